@@ -342,7 +342,7 @@ void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, std::vec
         ForEachCrossingPair(ctx, includeMoon, w, angle, atStart, atEnd, [&](int i, int j) {
             const double t = ClampToWindow(RefineAspect(ctx, w, angle, i, j, atEnd.lon[i], atEnd.lon[j]), w);
             found.push_back({static_cast<int16_t>(k), static_cast<int16_t>(i), static_cast<int16_t>(j),
-                             LocalClockText(ctx.settings, t)});
+                             LocalClockText(ctx.settings, t), t});
         });
     }
     if (found.empty())
@@ -365,6 +365,7 @@ void FindIngresses(SearchContext& ctx, double day, IngressResults& ingresses)
         const double t = ClampToWindow(RefineIngress(ctx, w, i, endIndex), w);
         ingresses.Sign[i] = static_cast<int16_t>(endIndex + 1);
         ingresses.Time[i] = LocalClockText(ctx.settings, t);
+        ingresses.UtcMoment[i] = t;
     }
 }
 
@@ -385,6 +386,7 @@ void FindStations(SearchContext& ctx, double day, StationResults& stations)
         stations.Direction[i] = static_cast<int16_t>(before <= after ? 1 : -1);
         const double t = ClampToWindow(StationTime(ctx, w.start, kPositionBody[i]), w);
         stations.Time[i] = LocalClockText(ctx.settings, t);
+        stations.UtcMoment[i] = t;
     }
 }
 

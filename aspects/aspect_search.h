@@ -75,6 +75,7 @@ struct AspectEvent {
     int16_t FirstBody = 0;    ///< search position of the first (lower) body, 1 to 11
     int16_t SecondBody = 0;   ///< search position of the second (higher) body
     std::string Time;         ///< local clock time of exactness, "HH:MM"
+    double UtcMoment = 0;     ///< the refined instant, universal-time date-time value (0: none)
 
     [[nodiscard]] bool IsEmpty() const { return AspectNumber == 0 || FirstBody == 0 || SecondBody == 0; }
     friend bool operator==(const AspectEvent&, const AspectEvent&) = default;
@@ -84,12 +85,14 @@ struct AspectEvent {
 struct StationResults {
     std::array<int16_t, kPositions + 1> Direction{}; ///< 1 turns direct, -1 turns retrograde, 0 none
     std::array<std::string, kPositions + 1> Time;    ///< local "HH:MM", empty when none
+    std::array<double, kPositions + 1> UtcMoment{};  ///< the refined instant, universal date-time value; 0 when none
 };
 
 /// Sign ingresses by search position, index 1 to 11 (entry 0 unused).
 struct IngressResults {
     std::array<int16_t, kPositions + 1> Sign{};   ///< sign entered, 1 Aries to 12 Pisces, 0 none
     std::array<std::string, kPositions + 1> Time; ///< local "HH:MM", empty when none
+    std::array<double, kPositions + 1> UtcMoment{}; ///< the refined instant, universal date-time value; 0 when none
 };
 
 /// Aspect-line matrix, index (i, j) both 1 to 11; for i < j the aspect number
