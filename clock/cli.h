@@ -29,6 +29,7 @@ struct CliArgs {
     bool json = false;             ///< --json
     QString helpText;              ///< the full help text (always filled)
     QString errorText;             ///< why the line is wrong (mode Error)
+    bool suggestHelp = true;       ///< with mode Error: point to --help after the text
 };
 
 /// The application title, also the window caption and what --version prints.

@@ -6,6 +6,7 @@
 #include "clock/app.h"
 #include "clock/cli.h"
 #include "clock/clock_context.h"
+#include "clock/settings_start.h"
 #include "core/arith.h"
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"
@@ -61,10 +62,6 @@ std::optional<double> ParseDay(const std::string& text)
 
 int RunEventsCommand(const CliArgs& args)
 {
-    if (args.at) {
-        Print("sarvelo: --at belongs to --positions; --events takes --day and --days\n", stderr);
-        return 2;
-    }
     std::optional<double> first;
     if (args.day) {
         const std::string text = args.day->toStdString();
@@ -87,14 +84,9 @@ int RunEventsCommand(const CliArgs& args)
         count = static_cast<int>(*n);
     }
 
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>(kApplicationTitle));
-    const std::string installDirectory =
-        settings::ResolveInstallDirectory(SARVELO_BUILD_EPHEM_DIR, SARVELO_INSTALL_EPHEM_DIR);
-    if (settings::LoadSettings(context.settingsPath, installDirectory, context.settings) ==
-        settings::LoadStatus::MissingDirectory) {
-        context.prompts->Message(settings::kInstallMessage);
+    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    if (!LoadSettingsForCommand(context))
         return 1;
-    }
     const double start = first ? *first : std::floor(context.Now());
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);
