@@ -107,6 +107,10 @@ int RunEventsCommand(const CliArgs& args)
         }
         count = static_cast<int>(*n);
     }
+    if (first && *first + (count - 1) > core::DateTimeValue(9999, 12, 31)) {
+        Print("sarvelo: --day and --days run past 9999-12-31\n", stderr);
+        return 2;
+    }
 
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>(kApplicationTitle));
     const std::string installDirectory =
