@@ -32,6 +32,7 @@ const OptionModes kOptionModes[] = {
     {"day", {CliMode::Events}},
     {"days", {CliMode::Events}},
     {"json", {CliMode::Positions, CliMode::Events}},
+    {"format", {CliMode::Events}},
 };
 
 /// "--days belongs to --events" for the first option of `parser` that the
@@ -87,8 +88,12 @@ CliArgs ParseArgs(const QStringList& arguments)
     const QCommandLineOption days(QStringLiteral("days"),
                                   QStringLiteral("Number of days for --events, from --day."),
                                   QStringLiteral("N"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("Print --events as text (the default), json, csv or ics (iCalendar)."),
+        QStringLiteral("FORMAT"));
     for (const QCommandLineOption* o :
-         {&help, &version, &settings, &positions, &at, &json, &events, &day, &days})
+         {&help, &version, &settings, &positions, &at, &json, &events, &day, &days, &format})
         parser.addOption(*o);
 
     CliArgs args;
@@ -120,6 +125,8 @@ CliArgs ParseArgs(const QStringList& arguments)
     if (parser.isSet(days))
         args.days = parser.value(days);
     args.json = parser.isSet(json);
+    if (parser.isSet(format))
+        args.format = parser.value(format);
 
     if (parser.isSet(help))
         args.mode = CliMode::Help;

@@ -188,11 +188,10 @@ TEST(ProgramSettings, DirectoryWithoutItsSlash)
 // is wrong with it, however many days ask for it.
 TEST(ProgramSettings, EachDataProblemIsReportedOnce)
 {
-    ClockTree tree;
-    for (const auto& entry : std::filesystem::directory_iterator(kBuildEphem))
-        std::filesystem::copy_file(entry.path(), tree.ephem + entry.path().filename().string());
+    ClockTree tree; // its ephem/ links to the generated data: links are replaced, never written through
+    for (const char* name : {"SATURN", "URANUS", "NEPTUNE", "DELTAT"})
+        std::filesystem::remove(tree.ephem + name);
     WriteAll(tree.ephem + "SATURN", "EPHM short");
-    std::filesystem::remove(tree.ephem + "URANUS");
     WriteAll(tree.ephem + "NEPTUNE", std::string(4096, 'x'));
     WriteAll(tree.ephem + "DELTAT", std::string(8, '\0'));
     tree.WriteSettings(SettingsText(tree.ephem));

@@ -40,8 +40,9 @@ TEST(TimeZone, CoordinatesOfTheTables)
         SCOPED_TRACE(row.text);
         const std::optional<ZonePlace> place = ParseZoneCoordinates(row.text);
         ASSERT_EQ(place.has_value(), row.place.has_value());
-        if (place)
+        if (place) {
             EXPECT_TRUE(same(*place, *row.place));
+        }
     }
 }
 
@@ -87,8 +88,9 @@ TEST(TimeZone, ZoneOfTheProcess)
         const SystemZone zone = CurrentSystemZone(std::time(nullptr));
         EXPECT_EQ(zone.known, row.known);
         EXPECT_EQ(zone.place.has_value(), row.hasPlace);
-        if (row.known)
+        if (row.known) {
             EXPECT_DOUBLE_EQ(zone.standardOffsetHours, row.standard);
+        }
     }
     if (old)
         ::setenv("TZ", saved.c_str(), 1);
