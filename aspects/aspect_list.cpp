@@ -28,11 +28,42 @@ bool ValidPosition(int p) { return p >= 1 && p <= kPositions; }
 
 } // namespace
 
+std::string_view ListItemKindName(ListItemKind kind)
+{
+    switch (kind) {
+    case ListItemKind::Aspect:
+        return "Aspect";
+    case ListItemKind::Special:
+        return "Special angle";
+    case ListItemKind::Station:
+        return "Station";
+    case ListItemKind::Ingress:
+        return "Ingress";
+    }
+    return "";
+}
+
+std::string FormatUtcInstant(double universal)
+{
+    if (universal == 0)
+        return {};
+    const core::CivilDateTime c = core::CivilFromValue(universal);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(c.year), c.month, c.day,
+                  c.hour, c.minute, c.second);
+    return buf;
+}
+
+std::string FormatListDate(int32_t year, int month, int day)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s %02d, %04d", core::MonthAbbrev(month), day, static_cast<int>(year));
+    return buf;
+}
+
 std::string AspectListHeading(int32_t year, int month, int day)
 {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "Aspects for %s %02d, %04d", core::MonthAbbrev(month), day, static_cast<int>(year));
-    return buf;
+    return "Aspects for " + FormatListDate(year, month, day);
 }
 
 std::string AspectListFileStem(int32_t year, int month, int day)
@@ -64,6 +95,7 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
             continue;
         ListItem item;
         item.time = e.Time;
+        item.utcMoment = e.UtcMoment;
         item.aspectNumber = e.AspectNumber;
         item.first = e.FirstBody;
         item.second = e.SecondBody;
@@ -87,10 +119,12 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
     }
 
     // A station or ingress line: time, body name, then `rest`.
-    const auto bodyItem = [&](ListItemKind kind, int p, const std::string& time, const std::string& rest) {
+    const auto bodyItem = [&](ListItemKind kind, int p, const std::string& time, double utc,
+                              const std::string& rest) {
         ListItem item;
         item.kind = kind;
         item.time = time;
+        item.utcMoment = utc;
         item.body = static_cast<int16_t>(p);
         item.firstName = name(p);
         item.text = time + " " + item.firstName + rest;
@@ -101,7 +135,8 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
             const int16_t dir = day.stations.Direction[p];
             if (dir != 1 && dir != -1)
                 continue;
-            items.push_back(bodyItem(ListItemKind::Station, p, day.stations.Time[p], dir == 1 ? " Direct" : " Retrogade"));
+            items.push_back(bodyItem(ListItemKind::Station, p, day.stations.Time[p], day.stations.UtcMoment[p],
+                                     dir == 1 ? " Direct" : " Retrogade"));
             items.back().direction = dir;
         }
     }
@@ -110,7 +145,7 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
             const int16_t sign = day.ingresses.Sign[p];
             if (sign < 1 || sign > 12)
                 continue;
-            items.push_back(bodyItem(ListItemKind::Ingress, p, day.ingresses.Time[p],
+            items.push_back(bodyItem(ListItemKind::Ingress, p, day.ingresses.Time[p], day.ingresses.UtcMoment[p],
                                      " Ingress " + std::string(kSignName[sign])));
             items.back().sign = sign;
         }
@@ -128,16 +163,11 @@ DayListing ListDay(SearchContext& ctx, int32_t year, int month, int day)
     return {year, month, day, BuildAspectListItems(events, ctx.settings)};
 }
 
-std::string FormatListingText(const std::vector<DayListing>& days)
+std::string FormatDayText(const DayListing& day)
 {
-    std::string out;
-    for (size_t d = 0; d < days.size(); ++d) {
-        if (d > 0)
-            out += "\n";
-        out += AspectListHeading(days[d].year, days[d].month, days[d].day) + "\n";
-        for (const ListItem& item : days[d].items)
-            out += item.text + "\n";
-    }
+    std::string out = AspectListHeading(day.year, day.month, day.day) + "\n";
+    for (const ListItem& item : day.items)
+        out += item.text + "\n";
     return out;
 }
 
@@ -159,7 +189,9 @@ std::string JsonAngle(float angle)
 
 std::string JsonEvent(const ListItem& item)
 {
-    std::string out = "{\"time\": " + JsonString(item.time) + ", \"kind\": ";
+    const std::string utc = FormatUtcInstant(item.utcMoment);
+    std::string out = "{\"time\": " + JsonString(item.time) + ", \"utc\": " + (utc.empty() ? "null" : JsonString(utc))
+        + ", \"kind\": ";
     switch (item.kind) {
     case ListItemKind::Aspect:
         out += "\"aspect\", \"aspect\": " + std::to_string(item.aspectNumber)
@@ -184,25 +216,23 @@ std::string JsonEvent(const ListItem& item)
 
 } // namespace
 
-std::string FormatListingJson(const std::vector<DayListing>& days)
+std::string ListingDate(const DayListing& day)
 {
-    std::string out = "{\"days\": [";
-    for (size_t d = 0; d < days.size(); ++d) {
-        const DayListing& day = days[d];
-        char date[24];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d", static_cast<int>(day.year), day.month, day.day);
-        out += d > 0 ? ",\n  " : "\n  ";
-        out += "{\"day\": " + JsonString(date) + ", \"heading\": "
-            + JsonString(AspectListHeading(day.year, day.month, day.day)) + ", \"lines\": [";
-        for (size_t i = 0; i < day.items.size(); ++i)
-            out += (i > 0 ? ", " : "") + JsonString(day.items[i].text);
-        out += "], \"events\": [";
-        for (size_t i = 0; i < day.items.size(); ++i)
-            out += (i > 0 ? ", " : "") + JsonEvent(day.items[i]);
-        out += "]}";
-    }
-    out += days.empty() ? "]}\n" : "\n]}\n";
-    return out;
+    char date[24];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", static_cast<int>(day.year), day.month, day.day);
+    return date;
+}
+
+std::string FormatDayJson(const DayListing& day)
+{
+    std::string out = "{\"day\": " + JsonString(ListingDate(day)) + ", \"heading\": "
+        + JsonString(AspectListHeading(day.year, day.month, day.day)) + ", \"lines\": [";
+    for (size_t i = 0; i < day.items.size(); ++i)
+        out += (i > 0 ? ", " : "") + JsonString(day.items[i].text);
+    out += "], \"events\": [";
+    for (size_t i = 0; i < day.items.size(); ++i)
+        out += (i > 0 ? ", " : "") + JsonEvent(day.items[i]);
+    return out + "]}";
 }
 
 } // namespace sarvelo::aspects

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sarvelo::aspects {
@@ -28,7 +29,18 @@ struct ListItem {
     std::string firstName;     ///< name of `first` (Aspect, Special) or of `body` (Station, Ingress)
     std::string secondName;    ///< name of `second` (Aspect, Special)
     std::string text;          ///< the line as listed
+    double utcMoment = 0;      ///< the refined instant, universal date-time value; 0 when none
 };
+
+/// The kind as a word for people: "Aspect", "Special angle", "Station", "Ingress".
+[[nodiscard]] std::string_view ListItemKindName(ListItemKind kind);
+
+/// A universal date-time value as an ISO 8601 instant to the second,
+/// "2026-12-12T14:05:37Z"; empty for 0 (no instant).
+[[nodiscard]] std::string FormatUtcInstant(double universal);
+
+/// A local date as the list writes it: "Dec 04, 2026".
+[[nodiscard]] std::string FormatListDate(int32_t year, int month, int day);
 
 /// Text of the list's heading for a local date: "Aspects for Dec 04, 2026".
 [[nodiscard]] std::string AspectListHeading(int32_t year, int month, int day);
@@ -69,16 +81,21 @@ struct DayListing {
 /// Runs the three day searches for the local date and builds its list.
 [[nodiscard]] DayListing ListDay(SearchContext& ctx, int32_t year, int month, int day);
 
-/// Plain text of listed days: per day the heading and then one line per
-/// item; days are separated by an empty line.
-[[nodiscard]] std::string FormatListingText(const std::vector<DayListing>& days);
+/// The listed day as "2026-12-12".
+[[nodiscard]] std::string ListingDate(const DayListing& day);
 
-/// JSON of listed days: {"days": [{"day": "2026-12-12", "heading": ...,
+/// Plain text of one listed day: the heading, then one line per item.
+[[nodiscard]] std::string FormatDayText(const DayListing& day);
+
+/// JSON object of one listed day, an element of the "days" array of the
+/// listing's JSON (event_export.h): {"day": "2026-12-12", "heading": ...,
 /// "lines": [...], "events": [...]}]}, "events" holding the items of
-/// "lines" in the same order: {"time", "kind": "aspect", "aspect", "name",
-/// "first", "second"}, {"time", "kind": "special", "angle", "first",
-/// "second"}, {"time", "kind": "station", "body", "direction"} with
-/// "Direct" or "Retrogade", {"time", "kind": "ingress", "body", "sign"}.
-[[nodiscard]] std::string FormatListingJson(const std::vector<DayListing>& days);
+/// "lines" in the same order: {"time", "utc", "kind": "aspect", "aspect",
+/// "name", "first", "second"}, {"time", "utc", "kind": "special", "angle",
+/// "first", "second"}, {"time", "utc", "kind": "station", "body",
+/// "direction"} with "Direct" or "Retrogade", {"time", "utc", "kind":
+/// "ingress", "body", "sign"}. "utc" is FormatUtcInstant of the item's
+/// instant, null when it has none.
+[[nodiscard]] std::string FormatDayJson(const DayListing& day);
 
 } // namespace sarvelo::aspects

@@ -4,6 +4,7 @@
 #include "core/arith.h"
 #include "core/datetime.h"
 #include "core/julian.h"
+#include "core/vector_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -326,6 +327,7 @@ bool AspectCrossing(double t1, double t2, float angle, float a1, float a2, float
 
 void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, std::vector<AspectEvent>& events)
 {
+    core::CleanVectorState();
     const auto angles = BuildAngleList(ctx.settings);
     const TimeWindow w = DayWindow(ctx.settings, day);
     const Sample atStart = SampleAll(ctx, w.start);
@@ -352,6 +354,7 @@ void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, std::vec
 
 void FindIngresses(SearchContext& ctx, double day, IngressResults& ingresses)
 {
+    core::CleanVectorState();
     const TimeWindow w = DayWindow(ctx.settings, day);
     const Sample atStart = SampleAll(ctx, w.start);
     const Sample atEnd = SampleAll(ctx, w.end);
@@ -459,6 +462,9 @@ double StationTime(SearchContext& ctx, double start, int16_t body)
 
 DayEvents SearchDay(SearchContext& ctx, double day)
 {
+    // Whatever ran before (a library, the window system) may have left the
+    // vector registers in a state that slows every legacy-SSE instruction.
+    core::CleanVectorState();
     DayEvents d;
     FindAspectEvents(ctx, day, true, d.events);
     FindStations(ctx, day, d.stations);
@@ -469,6 +475,7 @@ DayEvents SearchDay(SearchContext& ctx, double day)
 void FindAspectLines(SearchContext& ctx, double moment, bool includeMoon, int32_t aspectMask,
                      AspectLineMatrix& lines, const std::string& interval)
 {
+    core::CleanVectorState();
     const TimeWindow w = LineWindow(ctx.settings, moment, interval);
     const Sample atStart = SampleAll(ctx, w.start);
     const Sample atEnd = SampleAll(ctx, w.end);

@@ -40,8 +40,12 @@ CliArgs ParseArgs(const QStringList& arguments)
     const QCommandLineOption days(QStringLiteral("days"),
                                   QStringLiteral("Number of days for --events, from --day."),
                                   QStringLiteral("N"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("Print --events as text (the default), json, csv or ics (iCalendar)."),
+        QStringLiteral("FORMAT"));
     for (const QCommandLineOption* o :
-         {&help, &version, &settings, &positions, &at, &json, &events, &day, &days})
+         {&help, &version, &settings, &positions, &at, &json, &events, &day, &days, &format})
         parser.addOption(*o);
 
     CliArgs args;
@@ -73,6 +77,8 @@ CliArgs ParseArgs(const QStringList& arguments)
     if (parser.isSet(days))
         args.days = parser.value(days);
     args.json = parser.isSet(json);
+    if (parser.isSet(format))
+        args.format = parser.value(format);
 
     if (parser.isSet(help))
         args.mode = CliMode::Help;

@@ -27,6 +27,7 @@ struct CliArgs {
     std::optional<QString> day;    ///< --day YYYY-MM-DD
     std::optional<QString> days;   ///< --days N
     bool json = false;             ///< --json
+    std::optional<QString> format; ///< --format text|json|csv|ics (--events)
     QString helpText;              ///< the full help text (always filled)
     QString errorText;             ///< why the line is wrong (mode Error)
 };

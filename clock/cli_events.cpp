@@ -1,8 +1,9 @@
 // Headless --events: the aspect list of one or more local days under the
-// settings file, as text or JSON.
+// settings file, as text, JSON, CSV or iCalendar, written day by day.
 
 #include "aspects/aspect_list.h"
 #include "aspects/aspect_search.h"
+#include "aspects/event_export.h"
 #include "clock/app.h"
 #include "clock/cli.h"
 #include "clock/clock_context.h"
@@ -17,8 +18,10 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
-#include <vector>
+
+#include <unistd.h>
 
 namespace sarvelo::clock {
 
@@ -26,6 +29,9 @@ namespace {
 
 /// Most days one run lists (a century).
 constexpr int kMaxDays = 36525;
+
+/// Runs longer than this many days show their progress on a terminal.
+constexpr int kProgressAfterDays = 366;
 
 void Print(const std::string& text, std::FILE* stream)
 {
@@ -65,6 +71,21 @@ int RunEventsCommand(const CliArgs& args)
         Print("sarvelo: --at belongs to --positions; --events takes --day and --days\n", stderr);
         return 2;
     }
+    aspects::ExportFormat format = args.json ? aspects::ExportFormat::Json : aspects::ExportFormat::Text;
+    if (args.format) {
+        const std::string text = args.format->toStdString();
+        const auto named = aspects::ParseExportFormat(text);
+        if (!named) {
+            Print("sarvelo: --format: expected text, json, csv or ics, got " + ephemeris::JsonString(text) + "\n",
+                  stderr);
+            return 2;
+        }
+        if (args.json && *named != aspects::ExportFormat::Json) {
+            Print("sarvelo: --json and --format " + text + " ask for two formats; give one\n", stderr);
+            return 2;
+        }
+        format = *named;
+    }
     std::optional<double> first;
     if (args.day) {
         const std::string text = args.day->toStdString();
@@ -86,6 +107,10 @@ int RunEventsCommand(const CliArgs& args)
         }
         count = static_cast<int>(*n);
     }
+    if (first && *first + (count - 1) > core::DateTimeValue(9999, 12, 31)) {
+        Print("sarvelo: --day and --days run past 9999-12-31\n", stderr);
+        return 2;
+    }
 
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>(kApplicationTitle));
     const std::string installDirectory =
@@ -99,18 +124,35 @@ int RunEventsCommand(const CliArgs& args)
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);
     aspects::SearchContext search{source, context.settings};
-    std::vector<aspects::DayListing> days;
-    days.reserve(static_cast<size_t>(count));
+    aspects::ListingWriter writer(format, context.settings, aspects::UtcNow());
+    const bool progress = count > kProgressAfterDays && isatty(STDERR_FILENO) == 1;
     try {
+        Print(writer.Head(), stdout);
         for (int i = 0; i < count; ++i) {
             const core::CivilDateTime c = core::CivilFromValue(start + i);
-            days.push_back(aspects::ListDay(search, c.year, c.month, c.day));
+            Print(writer.Day(aspects::ListDay(search, c.year, c.month, c.day)), stdout);
+            if (progress && (i % 30 == 0 || i + 1 == count)) {
+                char line[80];
+                std::snprintf(line, sizeof line, "\rsarvelo: %04d-%02d-%02d, day %d of %d", static_cast<int>(c.year),
+                              c.month, c.day, i + 1, count);
+                Print(line, stderr);
+            }
         }
+        Print(writer.Tail(), stdout);
     } catch (const core::ArithmeticError& e) {
-        Print(std::string("sarvelo: the events could not be computed: ") + e.what() + "\n", stderr);
+        Print(std::string(progress ? "\n" : "") + "sarvelo: the events could not be computed: " + e.what() + "\n",
+              stderr);
+        return 1;
+    } catch (const std::runtime_error& e) {
+        Print(std::string(progress ? "\n" : "") + "sarvelo: " + e.what() + "\n", stderr);
         return 1;
     }
-    Print(args.json ? aspects::FormatListingJson(days) : aspects::FormatListingText(days), stdout);
+    if (progress)
+        Print("\r\033[K", stderr); // the progress line goes away
+    if (std::ferror(stdout) != 0) {
+        Print("sarvelo: the events could not be written to the standard output\n", stderr);
+        return 1;
+    }
     return 0;
 }
 

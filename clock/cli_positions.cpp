@@ -49,6 +49,10 @@ int RunPositionsCommand(const CliArgs& args, std::string_view installDirectory)
         Print("sarvelo: --day and --days belong to --events; --positions takes --at\n", stderr);
         return 2;
     }
+    if (args.format) {
+        Print("sarvelo: --format belongs to --events; --positions takes --json\n", stderr);
+        return 2;
+    }
     double when = 0;
     if (args.at) {
         const std::string text = args.at->toStdString();

@@ -5,6 +5,7 @@
 #include "core/datetime.h"
 #include "core/julian.h"
 #include "core/text.h"
+#include "core/vector_state.h"
 #include "ephemeris/lunar.h"
 
 #include <cctype>
@@ -111,6 +112,7 @@ float DecimalYear(int year, int month, int day)
 void ComputeChart(Ephemeris& eph, const settings::ClockSettings& settings, const BodyFlags& enabled,
                   ChartRecord& chart, ChartGlobals& g, double when)
 {
+    core::CleanVectorState();
     BodyTable& t = eph.table;
     std::string ephemDir = settings.EphemDirectory;
 

@@ -1,6 +1,8 @@
 // The aspect list's lines: shapes, filters and order.
 
 #include "aspects/aspect_list.h"
+#include "aspects/event_export.h"
+#include "core/datetime.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +134,8 @@ using namespace sarvelo::aspects;
 TEST(Listing, TextAndJsonHoldTheSameLines)
 {
     DayEvents d;
-    d.events = {{6, 1, 2, "14:05"}, {14, 5, 10, "09:41"}};
+    d.events = {{6, 1, 2, "14:05", sarvelo::core::DateTimeValue(2026, 12, 12, 19, 5, 37.4)},
+                {14, 5, 10, "09:41"}};
     d.stations.Direction[3] = -1;
     d.stations.Time[3] = "03:12";
     d.ingresses.Sign[4] = 3;
@@ -141,7 +144,7 @@ TEST(Listing, TextAndJsonHoldTheSameLines)
     const std::vector<DayListing> days{{2026, 12, 12, BuildAspectListItems(d, s)},
                                        {2026, 12, 13, BuildAspectListItems(DayEvents{}, s)}};
 
-    EXPECT_EQ(FormatListingText(days),
+    EXPECT_EQ(FormatListing(ExportFormat::Text, days, s, 0),
               "Aspects for Dec 12, 2026\n"
               "03:12 MERCURY Retrogade\n"
               "09:41 MARS 72.00 Degrees PLUTO\n"
@@ -149,16 +152,16 @@ TEST(Listing, TextAndJsonHoldTheSameLines)
               "22:57 VENUS Ingress Gemini\n"
               "\n"
               "Aspects for Dec 13, 2026\n");
-    EXPECT_EQ(FormatListingJson(days),
+    EXPECT_EQ(FormatListing(ExportFormat::Json, days, s, 0),
               "{\"days\": [\n"
               "  {\"day\": \"2026-12-12\", \"heading\": \"Aspects for Dec 12, 2026\", \"lines\": ["
               "\"03:12 MERCURY Retrogade\", \"09:41 MARS 72.00 Degrees PLUTO\", \"14:05 SUN Trine MOON\", "
               "\"22:57 VENUS Ingress Gemini\"], \"events\": ["
-              "{\"time\": \"03:12\", \"kind\": \"station\", \"body\": \"MERCURY\", \"direction\": \"Retrogade\"}, "
-              "{\"time\": \"09:41\", \"kind\": \"special\", \"angle\": 72.0, \"first\": \"MARS\", \"second\": \"PLUTO\"}, "
-              "{\"time\": \"14:05\", \"kind\": \"aspect\", \"aspect\": 6, \"name\": \"Trine\", \"first\": \"SUN\", "
+              "{\"time\": \"03:12\", \"utc\": null, \"kind\": \"station\", \"body\": \"MERCURY\", \"direction\": \"Retrogade\"}, "
+              "{\"time\": \"09:41\", \"utc\": null, \"kind\": \"special\", \"angle\": 72.0, \"first\": \"MARS\", \"second\": \"PLUTO\"}, "
+              "{\"time\": \"14:05\", \"utc\": \"2026-12-12T19:05:37Z\", \"kind\": \"aspect\", \"aspect\": 6, \"name\": \"Trine\", \"first\": \"SUN\", "
               "\"second\": \"MOON\"}, "
-              "{\"time\": \"22:57\", \"kind\": \"ingress\", \"body\": \"VENUS\", \"sign\": \"Gemini\"}]},\n"
+              "{\"time\": \"22:57\", \"utc\": null, \"kind\": \"ingress\", \"body\": \"VENUS\", \"sign\": \"Gemini\"}]},\n"
               "  {\"day\": \"2026-12-13\", \"heading\": \"Aspects for Dec 13, 2026\", \"lines\": [], \"events\": []}\n"
               "]}\n");
 }
@@ -169,7 +172,7 @@ TEST(Listing, JsonAngleKeepsItsDigits)
     d.events = {{10, 1, 3, "01:00"}};
     auto s = AllShown();
     s.SpecialAngles[1] = 22.5f;
-    const std::string json = FormatListingJson({{2026, 1, 2, BuildAspectListItems(d, s)}});
+    const std::string json = FormatListing(ExportFormat::Json, {{2026, 1, 2, BuildAspectListItems(d, s)}}, s, 0);
     EXPECT_NE(json.find("\"angle\": 22.5,"), std::string::npos) << json;
     EXPECT_NE(json.find("\"01:00 SUN 22.50 Degrees MERCURY\""), std::string::npos) << json;
 }

@@ -5,8 +5,15 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <libical/ical.h>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -22,6 +29,7 @@ struct ParseRow {
     const char* day;  // nullptr: not given
     const char* days; // nullptr: not given
     bool json;
+    const char* format = nullptr; // nullptr: not given
 };
 
 TEST(ParseArgs, Table)
@@ -40,6 +48,8 @@ TEST(ParseArgs, Table)
          CliMode::Positions, "", "2024-03-20 12:30", nullptr, nullptr, true},
         {"events day days", {"--events", "--day", "2024-01-01", "--days", "3"}, CliMode::Events, "",
          nullptr, "2024-01-01", "3", false},
+        {"events format", {"--events", "--format", "ics"}, CliMode::Events, "", nullptr, nullptr,
+         nullptr, false, "ics"},
         {"empty value kept as given", {"--positions", "--at", ""}, CliMode::Positions, "", "",
          nullptr, nullptr, false},
         {"both modes", {"--positions", "--events"}, CliMode::Error, "", nullptr, nullptr, nullptr,
@@ -62,6 +72,7 @@ TEST(ParseArgs, Table)
         EXPECT_EQ(args.day.value_or("<none>"), given(row.day));
         EXPECT_EQ(args.days.value_or("<none>"), given(row.days));
         EXPECT_EQ(args.json, row.json);
+        EXPECT_EQ(args.format.value_or("<none>"), given(row.format));
     }
 }
 
@@ -71,7 +82,7 @@ TEST(ParseArgs, HelpNamesEveryOptionAndTheProgram)
     EXPECT_TRUE(help.startsWith("Usage: sarvelo [options]")) << help.toStdString();
     for (const char* option :
          {"--help", "--version", "--settings", "--positions", "--at", "--json", "--events",
-          "--day", "--days"})
+          "--day", "--days", "--format"})
         EXPECT_TRUE(help.contains(QString(option))) << option;
 }
 
@@ -104,6 +115,103 @@ TEST(HeadlessProgram, HelpAndVersionNeedNoDisplay)
         EXPECT_EQ(process.exitCode(), row.status);
         EXPECT_TRUE(process.readAllStandardOutput().startsWith(row.stdoutStart));
     }
+}
+
+// --events in every format, from the program itself, on the generated data.
+class HeadlessEvents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        settings = dir.filePath("ORVANS.INI");
+        std::ofstream ini(settings.toStdString());
+        ini << "[EPHEM]\nDirectory=" SARVELO_BUILD_EPHEM_DIR "\n[SETUP]\nGMT=-5\n[OPTIONS HOR]\nVALUE= 1023\n"
+               "VALUE2= 3\nANG1= 72\n[DAY LIGHT SAVINGS]\nVALUE=1\n[LONGITUDE]\nDEGREE=74\nMINUTES=0\n"
+               "DIRECTION=W\n[LATITUDE]\nDEGREE=40\nMINUTES=43\nDIRECTION=N\n";
+    }
+
+    struct Result {
+        int status;
+        QByteArray out, err;
+    };
+    Result Run(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral(SARVELO_BINARY_DIR "/sarvelo"),
+                      QStringList{"--settings", settings} + arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+
+    QTemporaryDir dir;
+    QString settings;
+};
+
+TEST_F(HeadlessEvents, EveryFormatHoldsTheSameEvents)
+{
+    const QStringList days{"--events", "--day", "2026-06-20", "--days", "3"};
+    const Result text = Run(days);
+    ASSERT_EQ(text.status, 0) << text.err.toStdString();
+    int lines = 0;
+    for (const QByteArray& line : text.out.split('\n'))
+        lines += !line.isEmpty() && !line.startsWith("Aspects for");
+    ASSERT_GT(lines, 10);
+
+    const Result csv = Run(days + QStringList{"--format", "csv"});
+    ASSERT_EQ(csv.status, 0);
+    QList<QByteArray> rows = csv.out.split('\n');
+    ASSERT_EQ(rows.takeLast(), "");
+    ASSERT_EQ(rows.takeFirst(), "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line\r");
+    ASSERT_EQ(rows.size(), lines);
+    for (const QByteArray& row : rows)
+        EXPECT_EQ(row.count(','), 11) << row.toStdString();
+
+    const Result json = Run(days + QStringList{"--json"});
+    ASSERT_EQ(json.status, 0);
+    EXPECT_EQ(json.out.count("\"utc\": \""), lines);
+
+    // The calendar, twice: one event per line, the same UIDs both times.
+    std::set<std::string> uids[2];
+    for (auto& set : uids) {
+        const Result ics = Run(days + QStringList{"--format", "ics"});
+        ASSERT_EQ(ics.status, 0);
+        icalcomponent* calendar = icalparser_parse_string(ics.out.constData());
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT), lines);
+        for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+             e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            EXPECT_NE(icalcomponent_get_first_property(e, ICAL_SUMMARY_PROPERTY), nullptr);
+            EXPECT_TRUE(icaltime_is_utc(icalcomponent_get_dtstart(e)));
+            set.insert(icalcomponent_get_uid(e));
+        }
+        icalcomponent_free(calendar);
+    }
+    EXPECT_EQ(static_cast<int>(uids[0].size()), lines);
+    EXPECT_EQ(uids[0], uids[1]);
+}
+
+TEST_F(HeadlessEvents, BadValuesWriteNothingAndExit2)
+{
+    const QStringList rows[] = {
+        {"--format", "xml"},
+        {"--format", "ICS"},
+        {"--format", ""},
+        {"--json", "--format", "csv"},
+        {"--format", "csv", "--days", "0"},
+        {"--format", "ics", "--days", "36526"},
+        {"--format", "ics", "--day", "2026-02-30"},
+        {"--format", "ics", "--day", "9999-12-30", "--days", "3"},
+    };
+    for (const QStringList& row : rows) {
+        SCOPED_TRACE(row.join(' ').toStdString());
+        const Result r = Run(QStringList{"--events"} + row);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    }
+    const Result positions = Run({"--positions", "--format", "json"});
+    EXPECT_EQ(positions.status, 2);
+    EXPECT_TRUE(positions.out.isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,248 @@
+// Listed days as CSV and iCalendar, and the universal instant beside the
+// clock time.
+
+#include "fake_sky.h"
+#include "aspects/aspect_list.h"
+#include "aspects/event_export.h"
+#include "core/datetime.h"
+
+#include <libical/ical.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace sarvelo::aspects;
+using sarvelo::core::DateTimeValue;
+
+sarvelo::settings::ClockSettings NewYork()
+{
+    sarvelo::settings::ClockSettings s;
+    s.AspectMask = 131071;
+    s.EventMask = 131071;
+    s.SpecialAngles = {0, 120, 0, 0, 0, 72, 0};
+    s.GmtOffset = -5;
+    s.LongitudeDegrees = 74;
+    s.LongitudeMinutes = 0;
+    s.LongitudeDirection = "W";
+    s.LatitudeDegrees = 40;
+    s.LatitudeMinutes = 43;
+    s.LatitudeDirection = "N";
+    return s;
+}
+
+// Two days in New York (zone -5, no summer time), one event of each kind, a
+// trine and a 120-degree special angle of the same pair at the same second,
+// and one aspect without an instant.
+std::vector<DayListing> TwoDays(const sarvelo::settings::ClockSettings& s)
+{
+    DayEvents d1;
+    const double trine = DateTimeValue(2026, 12, 12, 19, 5, 37.4);
+    d1.events = {{6, 1, 2, "14:05", trine},
+                 {10, 1, 2, "14:05", trine},
+                 {14, 5, 10, "09:41", DateTimeValue(2026, 12, 12, 14, 41, 2)},
+                 {4, 4, 8, "23:59"}};
+    d1.stations.Direction[3] = -1;
+    d1.stations.Time[3] = "03:12";
+    d1.stations.UtcMoment[3] = DateTimeValue(2026, 12, 12, 8, 12, 30);
+    DayEvents d2;
+    d2.events = {AspectEvent{}};
+    d2.ingresses.Sign[4] = 3;
+    d2.ingresses.Time[4] = "22:57";
+    d2.ingresses.UtcMoment[4] = DateTimeValue(2026, 12, 14, 3, 57, 0);
+    return {{2026, 12, 12, BuildAspectListItems(d1, s)}, {2026, 12, 13, BuildAspectListItems(d2, s)}};
+}
+
+// A property's value: text values unescaped, others as written.
+std::string Text(icalcomponent* c, icalproperty_kind kind)
+{
+    icalproperty* p = icalcomponent_get_first_property(c, kind);
+    if (p == nullptr)
+        return "<none>";
+    const icalvalue* v = icalproperty_get_value(p);
+    return icalvalue_isa(v) == ICAL_TEXT_VALUE ? icalvalue_get_text(v) : icalproperty_get_value_as_string(p);
+}
+
+struct ParsedEvent {
+    std::string summary, categories, description, dtstart, dtstamp;
+    bool hasEnd;
+};
+
+// The events of a calendar text by UID, after checking the calendar's own lines.
+std::map<std::string, ParsedEvent> ParseCalendar(const std::string& text)
+{
+    std::map<std::string, ParsedEvent> events;
+    icalcomponent* calendar = icalparser_parse_string(text.c_str());
+    EXPECT_NE(calendar, nullptr);
+    if (calendar == nullptr)
+        return events;
+    EXPECT_EQ(icalcomponent_isa(calendar), ICAL_VCALENDAR_COMPONENT);
+    EXPECT_EQ(Text(calendar, ICAL_VERSION_PROPERTY), "2.0");
+    EXPECT_NE(Text(calendar, ICAL_PRODID_PROPERTY).find("Sarvelo 2.1"), std::string::npos);
+    EXPECT_EQ(icalcomponent_count_errors(calendar), 0);
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e != nullptr;
+         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        const std::string uid = Text(e, ICAL_UID_PROPERTY);
+        EXPECT_EQ(events.count(uid), 0u) << "UID twice: " << uid;
+        events[uid] = {Text(e, ICAL_SUMMARY_PROPERTY), Text(e, ICAL_CATEGORIES_PROPERTY),
+                       Text(e, ICAL_DESCRIPTION_PROPERTY), Text(e, ICAL_DTSTART_PROPERTY),
+                       Text(e, ICAL_DTSTAMP_PROPERTY),
+                       icalcomponent_get_first_property(e, ICAL_DTEND_PROPERTY) != nullptr
+                           || icalcomponent_get_first_property(e, ICAL_DURATION_PROPERTY) != nullptr};
+    }
+    icalcomponent_free(calendar);
+    return events;
+}
+
+TEST(Calendar, OneEventPerItemWithItsInstantAndAStableUid)
+{
+    const auto s = NewYork();
+    const auto days = TwoDays(s);
+    const std::string first = FormatListing(ExportFormat::Ics, days, s, DateTimeValue(2026, 12, 1, 10, 0, 0));
+    EXPECT_EQ(first.find('\n'), first.find("\r\n") + 1) << "CRLF line ends";
+    const auto events = ParseCalendar(first);
+
+    // Every item with an instant, the aspect without one left out.
+    struct Expected {
+        const char* summary;
+        const char* categories;
+        const char* dtstart;
+        const char* localTime;
+    };
+    const Expected expected[] = {
+        {"SUN Trine MOON", "Aspect", "20261212T190537Z", "14:05 local time on Dec 12, 2026"},
+        {"SUN 120.00 Degrees MOON", "Special angle", "20261212T190537Z", "14:05 local time on Dec 12, 2026"},
+        {"MARS 72.00 Degrees PLUTO", "Special angle", "20261212T144102Z", "09:41 local time on Dec 12, 2026"},
+        {"MERCURY Retrogade", "Station", "20261212T081230Z", "03:12 local time on Dec 12, 2026"},
+        {"VENUS Ingress Gemini", "Ingress", "20261214T035700Z", "22:57 local time on Dec 13, 2026"},
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (const Expected& x : expected) {
+        SCOPED_TRACE(x.summary);
+        const auto it = std::find_if(events.begin(), events.end(),
+                                     [&](const auto& e) { return e.second.summary == x.summary; });
+        ASSERT_NE(it, events.end());
+        EXPECT_EQ(it->second.categories, x.categories);
+        EXPECT_EQ(it->second.dtstart, x.dtstart);
+        EXPECT_EQ(it->second.dtstamp, "20261201T100000Z");
+        EXPECT_FALSE(it->second.hasEnd);
+        EXPECT_EQ(it->second.description,
+                  std::string(x.localTime) + " at 074W00 40N43, zone UTC-05:00, no summer time, geocentric.");
+    }
+
+    // A second run, made later: the same UIDs, a new stamp.
+    const auto again = ParseCalendar(FormatListing(ExportFormat::Ics, days, s, DateTimeValue(2026, 12, 2)));
+    ASSERT_EQ(again.size(), events.size());
+    for (const auto& [uid, event] : events) {
+        ASSERT_EQ(again.count(uid), 1u) << uid;
+        EXPECT_EQ(again.at(uid).summary, event.summary);
+        EXPECT_EQ(again.at(uid).dtstamp, "20261202T000000Z");
+    }
+    for (const DayListing& day : days) {
+        for (const ListItem& item : day.items) {
+            if (item.utcMoment != 0) {
+                EXPECT_EQ(events.count(EventUid(item, false)), 1u) << item.text;
+            }
+        }
+    }
+}
+
+TEST(Calendar, UidNamesTheEventAndTheMode)
+{
+    ListItem trine;
+    trine.kind = ListItemKind::Aspect;
+    trine.aspectNumber = 6;
+    trine.firstName = "SUN";
+    trine.secondName = "NORTH T.N.";
+    trine.utcMoment = DateTimeValue(2026, 12, 12, 19, 5, 37.4);
+    EXPECT_EQ(EventUid(trine, false), "20261212T190537Z-aspect-trine-sun-north-t-n-geo@sarvelo");
+    EXPECT_NE(EventUid(trine, true), EventUid(trine, false));
+    ListItem later = trine;
+    later.utcMoment += 1.0 / 86400;
+    EXPECT_NE(EventUid(later, false), EventUid(trine, false));
+}
+
+TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"", ""},
+        {"SUN Trine MOON", "SUN Trine MOON"},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"-5.00", "-5.00"},
+    };
+    for (const auto& [in, out] : rows)
+        EXPECT_EQ(CsvField(in), out) << in;
+}
+
+TEST(Csv, HeaderAndOneRowPerItemWithEmptyFieldsEmpty)
+{
+    const auto s = NewYork();
+    EXPECT_EQ(FormatListing(ExportFormat::Csv, TwoDays(s), s, 0),
+              "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line\r\n"
+              "2026-12-12,03:12,2026-12-12T08:12:30Z,Station,,,,,MERCURY,,Retrogade,03:12 MERCURY Retrogade\r\n"
+              "2026-12-12,09:41,2026-12-12T14:41:02Z,Special angle,MARS,,PLUTO,72.00,,,,09:41 MARS 72.00 Degrees PLUTO\r\n"
+              "2026-12-12,14:05,2026-12-12T19:05:37Z,Aspect,SUN,Trine,MOON,,,,,14:05 SUN Trine MOON\r\n"
+              "2026-12-12,14:05,2026-12-12T19:05:37Z,Special angle,SUN,,MOON,120.00,,,,14:05 SUN 120.00 Degrees MOON\r\n"
+              "2026-12-12,23:59,,Aspect,VENUS,Sextile,URANUS,,,,,23:59 VENUS Sextile URANUS\r\n"
+              "2026-12-13,22:57,2026-12-14T03:57:00Z,Ingress,,,,,VENUS,Gemini,,22:57 VENUS Ingress Gemini\r\n");
+    EXPECT_EQ(FormatListing(ExportFormat::Csv, {}, s, 0), std::string(CsvHeader()) + "\r\n");
+}
+
+TEST(ExportFormatName, OnlyTheFourNames)
+{
+    EXPECT_EQ(ParseExportFormat("text"), ExportFormat::Text);
+    EXPECT_EQ(ParseExportFormat("json"), ExportFormat::Json);
+    EXPECT_EQ(ParseExportFormat("csv"), ExportFormat::Csv);
+    EXPECT_EQ(ParseExportFormat("ics"), ExportFormat::Ics);
+    for (const char* bad : {"", "ICS", "ical", "csv ", "txt"})
+        EXPECT_FALSE(ParseExportFormat(bad).has_value()) << bad;
+}
+
+// The searches on a made-up sky under several zones: each listed item's
+// universal instant, moved by the zone and summer time, gives its clock time
+// and lies in the listed day.
+TEST(UtcInstant, AgreesWithTheClockTimeUnderZoneAndSummerTime)
+{
+    struct Row {
+        float zone;
+        int16_t summer;
+    };
+    const Row rows[] = {{0, 0}, {-5, 0}, {-5, 1}, {5.5f, 0}, {10, 1}, {-12, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "zone " << row.zone << " summer " << row.summer);
+        auto s = NewYork();
+        s.GmtOffset = row.zone;
+        s.DaylightSaving = row.summer;
+        sarvelo::aspects::testing::FakeSky sky;
+        // The Moon sweeps 13.2 degrees a day past the still bodies and into
+        // a new sign; Mars turns retrograde.
+        sky.Set(2, sarvelo::aspects::testing::Linear(27.5, DateTimeValue(2026, 12, 12, 13, 17, 41), 13.2));
+        sky.Set(5, sarvelo::aspects::testing::Turning(137.5, DateTimeValue(2026, 12, 12, 6, 0, 0), -0.2));
+        SearchContext ctx{sky, s};
+        const DayListing day = ListDay(ctx, 2026, 12, 12);
+        ASSERT_GE(day.items.size(), 3u);
+        const double shift = (row.zone + row.summer) / 24.0;
+        for (const ListItem& item : day.items) {
+            SCOPED_TRACE(item.text);
+            const std::string utc = FormatUtcInstant(item.utcMoment);
+            ASSERT_EQ(utc.size(), 20u);
+            const double parsed = DateTimeValue(std::stoi(utc.substr(0, 4)), std::stoi(utc.substr(5, 2)),
+                                                std::stoi(utc.substr(8, 2)), std::stoi(utc.substr(11, 2)),
+                                                std::stoi(utc.substr(14, 2)), std::stoi(utc.substr(17, 2)));
+            EXPECT_LE(std::fabs(parsed - item.utcMoment) * 86400, 0.5);
+            EXPECT_EQ(sarvelo::core::FormatHhMm(parsed + shift), item.time);
+            EXPECT_EQ(std::floor(parsed + shift + 0.5 / 86400), DateTimeValue(2026, 12, 12));
+        }
+    }
+}
+
+} // namespace
