@@ -96,4 +96,12 @@ std::optional<std::string> ClockContext::SaveSettingsOnClose()
     return message;
 }
 
+bool ClockContext::SaveAspectOptions()
+{
+    if (settings::SaveAspectOptions(settingsPath, settings))
+        return true;
+    ReportUnsaveable();
+    return false;
+}
+
 } // namespace sarvelo::clock

@@ -64,6 +64,10 @@ struct ClockContext {
     /// the user closed to show.
     std::optional<std::string> SaveSettingsOnClose();
 
+    /// Saves the aspect choices and special angles (OPTIONS HOR), telling the
+    /// user once on failure like SaveSettings. Returns whether the file was written.
+    bool SaveAspectOptions();
+
     /// Why the settings file cannot be saved ("" when it can): see
     /// settings::SettingsFileProblem.
     [[nodiscard]] std::string SettingsProblem() const;
