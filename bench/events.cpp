@@ -341,12 +341,12 @@ struct Stats {
     }
 };
 
-// Statistics group of a reference event: the node apart (its positions
-// differ from the reference's osculating node by arc minutes), and the days
-// after the last year of the program's delta-T table apart: there both delta
-// T values are predictions (the program's long-term formula against the
-// reference's own extrapolation), and they part by up to a few minutes by
-// 2100.
+// Statistics group of a reference event: the node apart (an aspect with the
+// node moves with the node's own error, up to a minute of arc, 11 times the
+// Moon's error in latitude), and the days after the last year of the
+// program's delta-T table apart: there both delta T values are predictions
+// (the program's long-term formula against the reference's own
+// extrapolation), and they part by up to a few minutes by 2100.
 std::string Group(const Event& e)
 {
     const bool node = e.i == asp::kNodePosition || e.j == asp::kNodePosition;

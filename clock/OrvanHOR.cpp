@@ -6,12 +6,20 @@
 #include "platform/qt/host_link.h"
 #include "platform/qt/single_instance.h"
 
+#include "core/arith.h"
+#include "core/datetime.h"
+
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 
 #include <cmath>
+#include <cstdio>
 
 namespace sarvelo::clock {
 
@@ -50,9 +58,27 @@ OrvanHOR::OrvanHOR(ClockContext& context, const OrvanHOROptions& options, QWidge
     HOR = new QWidget(client);
     HOR->setObjectName(QStringLiteral("HOR"));
     HOR->setMouseTracking(true);
-    Posicao = new QWidget(HOR);
+    // The wheel paints every pixel itself.
+    HOR->setAttribute(Qt::WA_OpaquePaintEvent);
+    HOR->installEventFilter(this);
+    Posicao = new QLabel(HOR);
     Posicao->setObjectName(QStringLiteral("Posicao"));
+    {
+        QFont font;
+        font.setFamilies({QString::fromLatin1(kTextFamily), QString::fromLatin1(kSignFamily)});
+        font.setPointSize(8);
+        font.setBold(false);
+        Posicao->setFont(font);
+        QPalette palette = Posicao->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        Posicao->setPalette(palette);
+        Posicao->setAutoFillBackground(true);
+        Posicao->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Posicao->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     Posicao->hide();
+    CheckWheelFonts();
     BuildMenus();
 
     ApplyBorderStyle(*this, BorderStyle::Sizable);
@@ -97,19 +123,28 @@ void OrvanHOR::BuildMenus()
     options->setObjectName(QStringLiteral("HOptions"));
     QAction* setup = AddItem(options, "&Setup", "HSetup", false);
     connect(setup, &QAction::triggered, this, &OrvanHOR::HSetup_Click);
-    AddItem(options, "&Heliocentric", "HTipo", false);
+    connect(AddItem(options, "&Heliocentric", "HTipo", false), &QAction::triggered, this,
+            &OrvanHOR::HTipo_Click);
     AddItem(options, "&Color Print", "HColorPRT", true);
-    AddItem(options, "&Real Time", "HRealTime", true);
-    AddItem(options, "Set &Date", "HSetDate", false);
+    connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
+            &OrvanHOR::HRealTime_Click);
+    connect(AddItem(options, "Set &Date", "HSetDate", false), &QAction::triggered, this,
+            &OrvanHOR::HSetDate_Click);
 
     QMenu* aspects = menuBar()->addMenu(QStringLiteral("&Aspects"));
     aspects->setObjectName(QStringLiteral("HASP"));
-    AddItem(aspects, "&Options", "HASPO", false);
-    AddItem(aspects, "Show &Lines", "HShLines", true);
-    AddItem(aspects, "&24 hours Aspects", "H24", true);
-    AddItem(aspects, "&1 Hour Aspects", "H1H", true);
-    AddItem(aspects, "&5 Minutes Aspects", "H5A", true);
-    AddItem(aspects, "Show &Aspects List", "HShalist", false);
+    connect(AddItem(aspects, "&Options", "HASPO", false), &QAction::triggered, this,
+            &OrvanHOR::HASPO_Click);
+    connect(AddItem(aspects, "Show &Lines", "HShLines", true), &QAction::triggered, this,
+            &OrvanHOR::HShLines_Click);
+    connect(AddItem(aspects, "&24 hours Aspects", "H24", true), &QAction::triggered, this,
+            [this] { SetInterval("D"); });
+    connect(AddItem(aspects, "&1 Hour Aspects", "H1H", true), &QAction::triggered, this,
+            [this] { SetInterval("1H"); });
+    connect(AddItem(aspects, "&5 Minutes Aspects", "H5A", true), &QAction::triggered, this,
+            [this] { SetInterval("5M"); });
+    connect(AddItem(aspects, "Show &Aspects List", "HShalist", false), &QAction::triggered, this,
+            &OrvanHOR::HShalist_Click);
 }
 
 std::string OrvanHOR::PlacementFile() const
@@ -177,7 +212,15 @@ void OrvanHOR::Form_Load()
     m_timer1.start();
     ChartColour = BodyColour;
 
-    RunDaySearches();
+    // The day searches and the first chart run as soon as the event loop
+    // does: the window is up to parent any question about the data files,
+    // and a request to quit meanwhile is still heard.
+    QTimer::singleShot(0, this, [this] {
+        if (m_unloadDone)
+            return;
+        RunDaySearches();
+        CalcAllChart();
+    });
     m_loaded = true;
 }
 
@@ -222,7 +265,15 @@ void OrvanHOR::changeEvent(QEvent* event)
         Form_Resize();
 }
 
-void OrvanHOR::Timer1_Timer() { CalcAllChart(); }
+void OrvanHOR::Timer1_Timer()
+{
+    // While the ephemeris store waits for an answer, or while a tick is
+    // still running (a question box runs its own event loop), a tick
+    // does nothing.
+    if (m_busy || m_ctx.ephemeris.store.QuestionOpen())
+        return;
+    CalcAllChart();
+}
 
 void OrvanHOR::HMEX_Click()
 {
@@ -276,14 +327,267 @@ void OrvanHOR::RestoreFromOtherStart()
     activateWindow();
 }
 
-// The day searches, the chart cycle, the setup dialog and the aspect list
-// window are not part of the program yet; these are their places in the
-// window's life.
-void OrvanHOR::EmptyDaySearchResults() {}
-void OrvanHOR::RunDaySearches() {}
-void OrvanHOR::CalcAllChart() {}
-void OrvanHOR::RedrawChart() {}
-void OrvanHOR::ShowSetupDialog() {}
-void OrvanHOR::UnloadAspectList() {}
+namespace {
+
+// Marks the window busy for one piece of chart work; re-entry is refused.
+class BusyScope {
+public:
+    explicit BusyScope(bool& busy) : m_busy(busy), m_entered(!busy) { busy = true; }
+    ~BusyScope()
+    {
+        if (m_entered)
+            m_busy = false;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    [[nodiscard]] bool Entered() const { return m_entered; }
+
+private:
+    bool& m_busy;
+    bool m_entered;
+};
+
+} // namespace
+
+bool OrvanHOR::RealTime() const
+{
+    return findChild<QAction*>(QStringLiteral("HRealTime"))->isChecked();
+}
+
+void OrvanHOR::ReportComputeFailure(const char* what)
+{
+    if (m_failureReported)
+        return;
+    m_failureReported = true;
+    if (m_ctx.prompts)
+        m_ctx.prompts->Message(std::string("The chart could not be computed: ") + what);
+}
+
+void OrvanHOR::EmptyDaySearchResults() { m_day = aspects::DayEvents{}; }
+
+void OrvanHOR::RunDaySearches()
+{
+    BusyScope busy(m_busy);
+    if (!busy.Entered())
+        return;
+    ++m_daySearches;
+    aspects::EphemerisSource source(m_ctx.ephemeris, m_ctx.settings.EphemWorkPath);
+    aspects::SearchContext search{source, m_ctx.settings};
+    try {
+        m_day = aspects::SearchDay(search, std::floor(m_ctx.ChartMoment));
+    } catch (const core::ArithmeticError& e) {
+        EmptyDaySearchResults();
+        ReportComputeFailure(e.what());
+    }
+}
+
+void OrvanHOR::CalcAllChart()
+{
+    if (RealTime()) {
+        m_ctx.ChartMoment = m_ctx.Now();
+        m_ctx.SavedMoment = m_ctx.ChartMoment;
+    }
+    // The chart day is the day of the settings' zone; any change (midnight,
+    // a clock jump, waking from sleep, another date) searches once.
+    const double day = std::floor(m_ctx.ChartMoment);
+    if (LastSearchDay == 0) {
+        LastSearchDay = day;
+    } else if (std::floor(LastSearchDay) != day) {
+        LastSearchDay = day;
+        EmptyDaySearchResults();
+        RunDaySearches();
+    }
+    RedrawChart();
+}
+
+void OrvanHOR::RedrawChart()
+{
+    BusyScope busy(m_busy);
+    if (!busy.Entered())
+        return;
+    try {
+        m_chart.Compute(m_ctx, m_ctx.ChartMoment, ChartWindowState, ChartColour, BodySize);
+    } catch (const core::ArithmeticError& e) {
+        ReportComputeFailure(e.what());
+        return;
+    }
+    BodyMarks[1].Name = FixedWidth(m_ctx.settings.Heliocentric != 0 ? "EARTH" : "SUN", kMarkNameLength);
+    RebuildPicture();
+
+    const double day = std::floor(m_ctx.ChartMoment);
+    if ((day != std::floor(LastListDay) || RefreshAspectList != 0) && m_ctx.ShowAspectList != 0) {
+        ShowAspectListWindow();
+        BuildAspectList();
+        LastListDay = day;
+        RefreshAspectList = 0;
+    }
+}
+
+ScreenMetrics OrvanHOR::WheelScreen() const
+{
+    ScreenMetrics metrics;
+    metrics.twipsPerPixel = TwipsPerPixel(*this);
+    if (const QScreen* s = screen())
+        metrics.widthTwips = s->geometry().width() * metrics.twipsPerPixel;
+    return metrics;
+}
+
+void OrvanHOR::RebuildPicture()
+{
+    const ScreenMetrics screenMetrics = WheelScreen();
+    const double tpp = screenMetrics.twipsPerPixel;
+    WheelPicture picture = BuildWheel(HOR->width() * tpp, HOR->height() * tpp, m_chart.Data(), ScreenStyle(),
+                                      screenMetrics, BodyMarks);
+    // Only a picture that would come out differently is painted again.
+    if (SamePicture(picture, m_picture, tpp))
+        return;
+    m_picture = std::move(picture);
+    ++m_repaints;
+    HOR->update();
+}
+
+void OrvanHOR::HOR_Paint()
+{
+    QPainter painter(HOR);
+    const double tpp = TwipsPerPixel(*this);
+    if (!m_chart.HasData()) {
+        // Nothing computed yet: a blank wheel until the first tick.
+        painter.fillRect(HOR->rect(), Qt::white);
+        return;
+    }
+    if (m_picture.widthTwips != HOR->width() * tpp || m_picture.heightTwips != HOR->height() * tpp)
+        m_picture = BuildWheel(HOR->width() * tpp, HOR->height() * tpp, m_chart.Data(), ScreenStyle(), WheelScreen(),
+                               BodyMarks);
+    PaintWheel(painter, m_picture, tpp);
+}
+
+bool OrvanHOR::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == HOR) {
+        if (event->type() == QEvent::Paint) {
+            HOR_Paint();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            const QPointF p = static_cast<QMouseEvent*>(event)->position();
+            const double tpp = TwipsPerPixel(*this);
+            HOR_MouseMove(p.x() * tpp, p.y() * tpp);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void OrvanHOR::HOR_MouseMove(double x, double y)
+{
+    // Maximized, the wheel shows its own table instead.
+    if (ChartWindowState == 2)
+        return;
+    const bool helio = m_ctx.settings.Heliocentric != 0;
+    const int xi = static_cast<int>(std::lround(x));
+    const int yi = static_cast<int>(std::lround(y));
+    bool hit = false;
+    for (int i = 1; i <= kShownBodies; ++i) {
+        if (helio && (i == 2 || i == kShownBodies))
+            continue;
+        if (!PointInCircle(xi, yi, BodyMarks[i]))
+            continue;
+        // Overlapping marks: the last one hit is the one shown.
+        hit = true;
+        const auto lines = ReadoutLines(BodyMarks[i], helio);
+        Posicao->setText(lines[0] + QLatin1Char('\n') + lines[1]);
+        Posicao->show();
+        Posicao->raise();
+    }
+    if (!hit && Posicao->isVisible())
+        Posicao->hide();
+}
+
+void OrvanHOR::SetDATEC(const QString& text)
+{
+    DATEC = text;
+    DATEC_Change();
+}
+
+void OrvanHOR::DATEC_Change()
+{
+    if (DATEC != QStringLiteral("0"))
+        CalcAllChart();
+}
+
+void OrvanHOR::HRealTime_Click()
+{
+    UnloadDateDialog();
+    findChild<QAction*>(QStringLiteral("HRealTime"))->setChecked(true);
+    m_ctx.ChartMoment = m_ctx.Now();
+    m_ctx.SavedMoment = m_ctx.ChartMoment;
+    CalcAllChart();
+}
+
+void OrvanHOR::HSetDate_Click()
+{
+    findChild<QAction*>(QStringLiteral("HRealTime"))->setChecked(false);
+    m_ctx.SavedMoment = m_ctx.ChartMoment;
+    ShowDateDialog();
+}
+
+void OrvanHOR::HTipo_Click()
+{
+    QAction* tipo = findChild<QAction*>(QStringLiteral("HTipo"));
+    if (tipo->text() == QStringLiteral("Heliocentric")) {
+        tipo->setText(QStringLiteral("Geocentric"));
+        m_ctx.settings.Heliocentric = -1;
+    } else {
+        tipo->setText(QStringLiteral("Heliocentric"));
+        m_ctx.settings.Heliocentric = 0;
+    }
+    m_ctx.SaveSettings();
+    EmptyDaySearchResults();
+    RunDaySearches();
+    RedrawChart();
+    if (m_ctx.ShowAspectList != 0) {
+        ShowAspectListWindow();
+        BuildAspectList();
+    }
+}
+
+void OrvanHOR::SetInterval(const char* interval)
+{
+    m_ctx.settings.AspectInterval = interval;
+    const std::string value = interval;
+    findChild<QAction*>(QStringLiteral("H24"))->setChecked(value == "D");
+    findChild<QAction*>(QStringLiteral("H1H"))->setChecked(value == "1H");
+    findChild<QAction*>(QStringLiteral("H5A"))->setChecked(value == "5M");
+    RedrawChart();
+}
+
+void OrvanHOR::HShLines_Click()
+{
+    QAction* lines = findChild<QAction*>(QStringLiteral("HShLines"));
+    lines->setChecked(!lines->isChecked());
+    m_ctx.settings.ShowAspectLines = lines->isChecked() ? -1 : 0;
+    RedrawChart();
+}
+
+void OrvanHOR::HASPO_Click()
+{
+    ShowAspectOptions();
+    RedrawChart();
+}
+
+void OrvanHOR::HShalist_Click()
+{
+    m_ctx.ShowAspectList = -1;
+    ShowAspectListWindow();
+    BuildAspectList();
+}
+
+// The dialogs and the aspect list window plug in here.
+void OrvanHOR::ShowDateDialog() {}       // GetDate, shown without waiting
+void OrvanHOR::UnloadDateDialog() {}     // closes GetDate when it is open
+void OrvanHOR::ShowAspectOptions() {}    // OrvanHo1, modal
+void OrvanHOR::ShowAspectListWindow() {} // OrvanHoA, shown without waiting
+void OrvanHOR::BuildAspectList() {}      // fills OrvanHoA from DayResults()
+void OrvanHOR::UnloadAspectList() {}     // closes OrvanHoA
+void OrvanHOR::ShowSetupDialog() {}      // OrvanSetup, modal
 
 } // namespace sarvelo::clock

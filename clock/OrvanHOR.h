@@ -2,7 +2,11 @@
 // The clock's main window: the chart wheel surface, the menus, the refresh
 // timer, the single-instance guard and the link to the host program.
 
+#include "aspects/aspect_search.h"
 #include "clock/tables.h"
+#include "clock/wheel.h"
+#include "clock/wheel_chart.h"
+#include "ephemeris/chart.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -11,10 +15,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
 class QCloseEvent;
+class QLabel;
 class QMenu;
 
 namespace sarvelo::platform {
@@ -67,7 +73,37 @@ public:
 
     /// The wheel surface and the pointer readout box on it.
     QWidget* HOR = nullptr;
-    QWidget* Posicao = nullptr;
+    QLabel* Posicao = nullptr;
+
+    /// The chart day for which the day searches last ran (0 before the first
+    /// tick) and for which the aspect list was last built (0 at start).
+    double LastSearchDay = 0;
+    double LastListDay = 0;
+    /// Non-zero: the next redraw rebuilds the aspect list even on the same day.
+    int16_t RefreshAspectList = 0;
+
+    /// Real time: the chart moment becomes the present; a new chart day runs
+    /// the day searches once; then the chart is recomputed and redrawn.
+    void CalcAllChart();
+    /// The date dialog's change notification: sets DATEC and runs DATEC_Change.
+    void SetDATEC(const QString& text);
+    /// The day searches' results for the chart day.
+    [[nodiscard]] const aspects::DayEvents& DayResults() const { return m_day; }
+    [[nodiscard]] ClockContext& Context() { return m_ctx; }
+
+    /// Pointer readout: x and y in twips of HOR.
+    void HOR_MouseMove(double x, double y);
+
+    /// What the last redraw computed and the picture it built (twips of HOR).
+    [[nodiscard]] const WheelData& ChartData() const { return m_chart.Data(); }
+    [[nodiscard]] const WheelChart& Chart() const { return m_chart; }
+    [[nodiscard]] const WheelPicture& Picture() const { return m_picture; }
+    /// How many times the day searches ran, and how many redraws changed
+    /// the picture (asked HOR to repaint), since the window was created.
+    [[nodiscard]] int DaySearchCount() const { return m_daySearches; }
+    [[nodiscard]] int RepaintCount() const { return m_repaints; }
+    /// The screen facts the wheel scales by.
+    [[nodiscard]] ScreenMetrics WheelScreen() const;
 
 signals:
     /// Form_Unload has saved everything: the program ends.
@@ -85,6 +121,7 @@ public slots:
     void Form_Unload();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -101,14 +138,32 @@ private:
     void OpenHostLink();
     void RestoreFromOtherStart();
 
-    // Filled by the chart cycle, the day searches and the dialogs; until
-    // then they do nothing.
     void EmptyDaySearchResults();
     void RunDaySearches();
-    void CalcAllChart();
     void RedrawChart();
-    void ShowSetupDialog();
+    void RebuildPicture();
+    void HOR_Paint();
+    void DATEC_Change();
+    [[nodiscard]] bool RealTime() const;
+    void ReportComputeFailure(const char* what);
+
+    void HRealTime_Click();
+    void HSetDate_Click();
+    void HTipo_Click();
+    void SetInterval(const char* interval);
+    void HShLines_Click();
+    void HASPO_Click();
+    void HShalist_Click();
+
+    // The windows of the date dialog, the aspect options, the aspect list
+    // and the location setup.
+    void ShowDateDialog();
+    void UnloadDateDialog();
+    void ShowAspectOptions();
+    void ShowAspectListWindow();
+    void BuildAspectList();
     void UnloadAspectList();
+    void ShowSetupDialog();
 
     ClockContext& m_ctx;
     OrvanHOROptions m_options;
@@ -118,6 +173,14 @@ private:
     bool m_duplicate = false;
     bool m_loaded = false;
     bool m_unloadDone = false;
+
+    aspects::DayEvents m_day;
+    WheelChart m_chart;
+    WheelPicture m_picture;
+    bool m_busy = false;
+    bool m_failureReported = false;
+    int m_daySearches = 0;
+    int m_repaints = 0;
 };
 
 } // namespace sarvelo::clock

@@ -1,5 +1,6 @@
 #include "clock/clock_context.h"
 
+#include "aspects/aspect_search.h"
 #include "core/datetime.h"
 #include "settings/settings_file.h"
 
@@ -33,13 +34,18 @@ bool DirectoryWritable(std::string directory)
 
 } // namespace
 
-double PresentMoment()
+double PresentUtcMoment()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     const QDate date = now.date();
     const QTime time = now.time();
     return core::DateTimeValue(date.year(), date.month(), date.day(), time.hour(), time.minute(),
                                time.second() + time.msec() / 1000.0);
+}
+
+double ZoneMoment(const settings::ClockSettings& settings, double utc)
+{
+    return utc + aspects::ZoneDays(settings) + aspects::SummerDays(settings);
 }
 
 std::string SettingsUnsaveableMessage(const std::string& settingsPath)
@@ -50,7 +56,8 @@ std::string SettingsUnsaveableMessage(const std::string& settingsPath)
 }
 
 ClockContext::ClockContext(std::string path, std::unique_ptr<ephemeris::UserPrompts> userPrompts)
-    : settingsPath(std::move(path)), prompts(std::move(userPrompts))
+    : settingsPath(std::move(path)), prompts(std::move(userPrompts)),
+      Now([this] { return ZoneMoment(settings, UtcNow()); })
 {
     ephemeris.store.SetPrompts(prompts.get());
 }

@@ -15,9 +15,14 @@
 
 namespace sarvelo::clock {
 
-/// The present moment of the system clock in local time, as days since
-/// 1899-12-30 with the time of day as fraction (millisecond resolution).
-[[nodiscard]] double PresentMoment();
+/// The present instant of the system's UTC clock, as days since 1899-12-30
+/// in universal time with the time of day as fraction (millisecond
+/// resolution). The machine's own time zone plays no part.
+[[nodiscard]] double PresentUtcMoment();
+
+/// The clock time in the settings' zone (its GMT offset and its summer-time
+/// hour) of a universal date-time value.
+[[nodiscard]] double ZoneMoment(const settings::ClockSettings& settings, double utc);
 
 struct ClockContext {
     /// `settingsPath`: the settings file in use; `prompts` answers the
@@ -39,8 +44,11 @@ struct ClockContext {
     int16_t ShowAspectList = 0;
     /// Which bodies the chart driver computes, index 0 to 22 (-1 computed).
     std::array<int16_t, 23> BodyEnabled{};
-    /// The present local moment (days since 1899-12-30); tests fix it.
-    std::function<double()> Now = PresentMoment;
+    /// The present universal instant (days since 1899-12-30); tests fix it.
+    std::function<double()> UtcNow = PresentUtcMoment;
+    /// The present moment in the settings' zone: UtcNow() expressed with the
+    /// settings' GMT offset and summer time (tests may fix it directly).
+    std::function<double()> Now;
 
     /// Saves the general settings. The first time a save fails (or when
     /// CheckSettingsWritable found the file unwritable) the user is told once

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,14 @@ ClockTree::ClockTree()
     settings = root + "cfg/ORVANS.INI";
     QDir(dir.path()).mkpath(QStringLiteral("ephem"));
     QDir(dir.path()).mkpath(QStringLiteral("cfg"));
+    // The generated ephemeris data, linked in, so that the window computes
+    // real charts without asking for files.
+    const QDir data(QStringLiteral(SARVELO_BUILD_EPHEM_DIR));
+    for (const QString& name : data.entryList(QDir::Files)) {
+        if (name.endsWith(QStringLiteral(".INI"), Qt::CaseInsensitive))
+            continue; // a placement file left by a manual run
+        QFile::link(data.filePath(name), QString::fromStdString(ephem) + name);
+    }
 }
 
 void ClockTree::WriteSettings(const std::string& bytes) const { WriteAll(settings, bytes); }

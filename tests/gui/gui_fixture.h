@@ -30,7 +30,8 @@ std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 
-/// A scratch directory holding "ephem/" and "cfg/ORVANS.INI".
+/// A scratch directory holding "ephem/" (links to the generated ephemeris
+/// data) and "cfg/ORVANS.INI".
 struct ClockTree {
     ClockTree();
     /// Writes cfg/ORVANS.INI with `bytes`.

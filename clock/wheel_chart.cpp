@@ -1,0 +1,65 @@
+#include "clock/wheel_chart.h"
+
+#include "clock/clock_context.h"
+#include "core/datetime.h"
+
+namespace sarvelo::clock {
+
+namespace {
+
+ephemeris::BodyFlags Flags(const std::array<int16_t, 23>& enabled)
+{
+    ephemeris::BodyFlags flags{};
+    for (size_t i = 0; i < flags.size(); ++i)
+        flags[i] = enabled[i] != 0;
+    return flags;
+}
+
+} // namespace
+
+void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
+                         const std::array<int16_t, kShownBodies + 1>& colours,
+                         const std::array<int16_t, kShownBodies + 1>& sizes)
+{
+    const settings::ClockSettings& s = ctx.settings;
+    ephemeris::ComputeChart(ctx.ephemeris, s, Flags(ctx.BodyEnabled), m_record, m_globals, moment);
+
+    WheelData data;
+    data.chart = m_record;
+    data.chart.windowState = windowState;
+    data.chart.colour = colours;
+    TakePositions(ctx.ephemeris.table, m_globals, data);
+    data.sizes = sizes;
+    data.heliocentric = s.Heliocentric != 0;
+    data.showLines = s.ShowAspectLines == -1;
+
+    // The aspect lines, for the moment as the chart record shows it. Their
+    // search overwrites the body table, which the data has copied above.
+    const ephemeris::ChartRecord& c = m_record;
+    const double shown = core::DateTimeValue(c.year, c.month, c.day, c.hour, c.minute, c.second);
+    const bool moon = (s.AspectMask & (1 << 9)) != 0;
+    const aspects::TimeWindow window = aspects::LineWindow(s, shown, c.interval);
+    LineKey key{aspects::MinuteCount(window.start),
+                aspects::MinuteCount(window.end),
+                s.AspectMask,
+                moon,
+                s.Heliocentric != 0,
+                s.GmtOffset,
+                s.DaylightSaving,
+                c.interval,
+                s.EphemDirectory};
+    if (!m_lineKey || !(*m_lineKey == key)) {
+        aspects::AspectLineMatrix lines{};
+        aspects::EphemerisSource source(ctx.ephemeris, ctx.settings.EphemWorkPath);
+        aspects::SearchContext search{source, s};
+        aspects::FindAspectLines(search, shown, moon, s.AspectMask, lines, c.interval);
+        ++m_lineSearches;
+        m_lines = lines;
+        m_lineKey = std::move(key);
+    }
+    data.lines = m_lines;
+    m_data = std::move(data);
+    m_have = true;
+}
+
+} // namespace sarvelo::clock
