@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
-#include <QMessageBox>
 #include <QTimer>
 
 namespace sarvelo::clock {
@@ -25,11 +24,6 @@ std::string SettingsPathFor(const CliArgs& args)
 int Main(int& argc, char** argv, const CliArgs& args)
 {
     QApplication app(argc, argv);
-    // Caught from here on; acted on once the event loop runs and the window
-    // exists, so a signal during start-up still closes the clock properly.
-    platform::QuitSignalWatcher quitSignals;
-    QObject::connect(&quitSignals, &platform::QuitSignalWatcher::quitRequested, &app,
-                     &QApplication::quit);
     const QString title = QString::fromUtf8(kApplicationTitle);
     QApplication::setApplicationName(QStringLiteral("sarvelo"));
     QApplication::setApplicationVersion(QStringLiteral(SARVELO_VERSION));
@@ -41,14 +35,24 @@ int Main(int& argc, char** argv, const CliArgs& args)
     platform::QtPrompts* boxes = prompts.get();
     ClockContext context(SettingsPathFor(args), std::move(prompts));
 
+    // A logout or Ctrl+C may come while a box waits for an answer, even one
+    // of the start (the data files' questions): nobody will answer it, so it
+    // is closed and no other is shown. Before the window runs, the close
+    // happens once the start is done.
+    platform::QuitSignalWatcher quitSignals;
+    bool quitDuringStart = false;
+    QObject::connect(&quitSignals, &platform::QuitSignalWatcher::quitRequested, &app, [&] {
+        quitDuringStart = true;
+        boxes->SetUnattended();
+    });
+
     const SettingsStart start = LoadSettingsAtStart(context);
     if (!start.firstRunNote.empty())
         PrintProblem(start.firstRunNote);
     if (start.status == settings::LoadStatus::MissingDirectory) {
         for (const std::string& problem : start.problems)
             PrintProblem(problem);
-        QMessageBox::information(nullptr, title, QString::fromUtf8(settings::kInstallMessage),
-                                 QMessageBox::Ok);
+        boxes->Message(settings::kInstallMessage);
         return 1;
     }
 
@@ -61,10 +65,19 @@ int Main(int& argc, char** argv, const CliArgs& args)
     // is there to answer a box; whatever else ends the event loop still
     // saves on the way out, as quietly.
     QObject::disconnect(&quitSignals, nullptr, &app, nullptr);
-    QObject::connect(&quitSignals, &platform::QuitSignalWatcher::quitRequested, &window,
-                     &OrvanHOR::CloseUnattended);
-    QObject::connect(&window, &OrvanHOR::unloaded, &app, &QApplication::quit,
-                     Qt::QueuedConnection);
+    if (quitDuringStart) {
+        window.CloseUnattended();
+        return 0;
+    }
+    QObject::connect(&quitSignals, &platform::QuitSignalWatcher::quitRequested, &window, [&window, boxes] {
+        boxes->SetUnattended();
+        window.CloseUnattended();
+    });
+    // Ends every event loop at once, a box's included. Quitting would first
+    // try to close every window again, which never finished when the close
+    // came while a computation waited on a box.
+    QObject::connect(
+        &window, &OrvanHOR::unloaded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QObject::connect(&app, &QApplication::aboutToQuit, &window, &OrvanHOR::CloseUnattended);
 
     window.show();

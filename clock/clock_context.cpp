@@ -24,10 +24,11 @@ double ZoneMoment(const settings::ClockSettings& settings, double utc)
     return utc + aspects::ZoneDays(settings) + aspects::SummerDays(settings);
 }
 
-std::string SettingsUnsaveableMessage(const std::string& settingsPath, const std::string& why)
+std::string SettingsUnsaveableMessage(const std::string& settingsPath, const std::string& why, bool closing)
 {
     return "The settings cannot be saved: " + settingsPath + " " + (why.empty() ? "could not be written" : why)
-         + ". The clock runs with the settings it has, and changes are lost when it closes.";
+         + (closing ? ". Changes made since the clock started are lost."
+                    : ". The clock runs with the settings it has, and changes are lost when it closes.");
 }
 
 void PrintProblem(const std::string& text)
@@ -91,7 +92,7 @@ std::optional<std::string> ClockContext::SaveSettingsOnClose()
     if (settings::SaveSettings(settingsPath, settings) || m_unsaveableReported)
         return std::nullopt;
     m_unsaveableReported = true;
-    const std::string message = SettingsUnsaveableMessage(settingsPath, SettingsProblem());
+    const std::string message = SettingsUnsaveableMessage(settingsPath, SettingsProblem(), true);
     PrintProblem(message);
     return message;
 }

@@ -88,7 +88,9 @@ private:
 void PrintProblem(const std::string& text);
 
 /// The message given when the settings file cannot be written: its path and
-/// `why` (see settings::SettingsFileProblem; a general text when empty).
-[[nodiscard]] std::string SettingsUnsaveableMessage(const std::string& settingsPath, const std::string& why);
+/// `why` (see settings::SettingsFileProblem; a general text when empty), and
+/// what follows for the running clock, or when `closing`, for the changes.
+[[nodiscard]] std::string SettingsUnsaveableMessage(const std::string& settingsPath, const std::string& why,
+                                                    bool closing = false);
 
 } // namespace sarvelo::clock

@@ -14,17 +14,39 @@ QtPrompts::QtPrompts(QString title, QWidget* parent)
 
 void QtPrompts::Message(const std::string& text)
 {
-    QMessageBox::information(m_parent, m_title, QString::fromStdString(text), QMessageBox::Ok);
+    if (m_unattended) {
+        std::fprintf(stderr, "sarvelo: %s\n", text.c_str());
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, m_title, QString::fromStdString(text), QMessageBox::Ok, m_parent);
+    m_open = &box;
+    box.exec();
+    m_open = nullptr;
 }
 
 std::optional<std::string> QtPrompts::Input(const std::string& prompt)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(m_parent, m_title, QString::fromStdString(prompt),
-                                                 QLineEdit::Normal, QString(), &ok);
-    if (!ok)
+    if (m_unattended) {
+        std::fprintf(stderr, "sarvelo: %s (no one to answer)\n", prompt.c_str());
         return std::nullopt;
-    return answer.toStdString();
+    }
+    QInputDialog box(m_parent);
+    box.setWindowTitle(m_title);
+    box.setLabelText(QString::fromStdString(prompt));
+    box.setTextValue(QString());
+    m_open = &box;
+    const bool ok = box.exec() == QDialog::Accepted;
+    m_open = nullptr;
+    if (!ok || m_unattended)
+        return std::nullopt;
+    return box.textValue().toStdString();
+}
+
+void QtPrompts::SetUnattended()
+{
+    m_unattended = true;
+    if (m_open)
+        m_open->reject();
 }
 
 CliPrompts::CliPrompts(std::string title) : m_title(std::move(title)) {}

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+class QDialog;
 class QWidget;
 
 namespace sarvelo::platform {
@@ -24,12 +25,19 @@ public:
 
     void SetParent(QWidget* parent) { m_parent = parent; }
 
+    /// From now on nobody can answer (the program is asked to end): the box
+    /// that is open is closed unanswered, and later messages and questions
+    /// go to standard error, every question unanswered.
+    void SetUnattended();
+
     void Message(const std::string& text) override;
     std::optional<std::string> Input(const std::string& prompt) override;
 
 private:
     QString m_title;
     QWidget* m_parent;
+    QDialog* m_open = nullptr;
+    bool m_unattended = false;
 };
 
 /// Questions on the command line: a message goes to standard error with the

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,39 @@ TEST(ProgramSettings, SignalCloseWithUnsaveableSettingsEnds)
     ASSERT_EQ(::stat(tree.settings.c_str(), &info), 0);
     EXPECT_EQ(info.st_size, size);
     EXPECT_EQ(ReadAll(tree.settings).substr(0, text.size()), text);
+}
+
+// A signal while the data files' questions wait for an answer: nobody will
+// give one, so the boxes close, no other opens, and the clock ends saving
+// its settings. The signal comes at different points of the start.
+TEST(ProgramSettings, SignalUnderAQuestionEnds)
+{
+    const QString socket =
+        QDir::tempPath() + "/" + sarvelo::platform::InstanceServerName(QStringLiteral("Sarvelo 2.1"));
+    for (const int delayMs : {0, 300, 1500}) {
+        SCOPED_TRACE(delayMs);
+        ClockTree tree;
+        std::filesystem::create_directory(tree.root + "empty");
+        tree.WriteSettings(SettingsText(tree.root + "empty/"));
+        ASSERT_FALSE(QFileInfo::exists(socket));
+        QProcess clock;
+        clock.setProcessEnvironment(CleanEnvironment());
+        clock.start(kProgram, {"--settings", QString::fromStdString(tree.settings)});
+        ASSERT_TRUE(clock.waitForStarted());
+        // Listening: the window is loading, its day searches about to ask.
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(socket); }, 20000));
+        QThread::msleep(delayMs);
+        ASSERT_EQ(::kill(static_cast<pid_t>(clock.processId()), SIGTERM), 0);
+        const bool ended = WaitUntil([&] { return clock.state() == QProcess::NotRunning; }, 20000);
+        if (!ended) {
+            clock.kill();
+            clock.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "the clock hung under a question";
+        EXPECT_EQ(clock.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(clock.exitCode(), 0);
+        EXPECT_NE(ReadAll(tree.settings).find("Tipo= 0"), std::string::npos);
+    }
 }
 
 // A settings file that cannot be read is named once with the reason; the
