@@ -9,6 +9,7 @@
 #include "ephemeris/chart.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -20,6 +21,13 @@
 
 class QAction;
 class QCloseEvent;
+
+namespace sarvelo::aspects {
+class OrvanHoA;
+}
+namespace sarvelo::settings {
+class GetDate;
+}
 class QLabel;
 class QMenu;
 
@@ -175,6 +183,8 @@ private:
     bool m_unloadDone = false;
 
     aspects::DayEvents m_day;
+    QPointer<aspects::OrvanHoA> m_listWindow;
+    QPointer<settings::GetDate> m_dateDialog;
     WheelChart m_chart;
     WheelPicture m_picture;
     bool m_busy = false;
