@@ -1,5 +1,6 @@
 #include "aspects/ui/OrvanHoA.h"
 
+#include "aspects/event_export.h"
 #include "clock/cli.h"
 #include "clock/clock_context.h"
 #include "clock/placement.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -18,6 +20,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 namespace sarvelo::aspects {
 
@@ -31,7 +34,25 @@ struct FormatChoice {
 };
 constexpr FormatChoice kFormatChoices[] = {
     {ListFileFormat::Text, "Text files (*.txt)", ".txt"},
+    {ListFileFormat::Csv, "CSV files (*.csv)", ".csv"},
+    {ListFileFormat::Calendar, "iCalendar files (*.ics)", ".ics"},
 };
+
+const FormatChoice* ChoiceOfFilter(const QString& filter)
+{
+    for (const FormatChoice& choice : kFormatChoices)
+        if (filter == QString::fromUtf8(choice.filter))
+            return &choice;
+    return nullptr;
+}
+
+const FormatChoice* ChoiceOfFileName(const QString& path)
+{
+    for (const FormatChoice& choice : kFormatChoices)
+        if (path.endsWith(QString::fromUtf8(choice.suffix), Qt::CaseInsensitive))
+            return &choice;
+    return nullptr;
+}
 
 } // namespace
 
@@ -116,16 +137,29 @@ bool OrvanHoA::SaveAspects()
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.selectFile(ListFileStem + QString::fromUtf8(kFormatChoices[0].suffix));
+    // Another filter gives a name without extension that filter's, and the
+    // day's default name the filter's extension.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &dialog](const QString& filter) {
+        const FormatChoice* choice = ChoiceOfFilter(filter);
+        if (choice == nullptr)
+            return;
+        dialog.setDefaultSuffix(QString::fromUtf8(choice->suffix + 1));
+        const QStringList typed = dialog.selectedFiles();
+        const QString name = typed.isEmpty() ? QString() : QFileInfo(typed.constFirst()).fileName();
+        const FormatChoice* named = ChoiceOfFileName(name);
+        if (named != nullptr && name.compare(ListFileStem + QString::fromUtf8(named->suffix), Qt::CaseInsensitive) == 0)
+            dialog.selectFile(ListFileStem + QString::fromUtf8(choice->suffix));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
 
-    ListFileFormat format = kFormatChoices[0].format;
-    for (const FormatChoice& choice : kFormatChoices)
-        if (dialog.selectedNameFilter() == QString::fromUtf8(choice.filter))
-            format = choice.format;
+    const QString path = dialog.selectedFiles().constFirst();
+    const FormatChoice* choice = ChoiceOfFileName(path);
+    if (choice == nullptr)
+        choice = ChoiceOfFilter(dialog.selectedNameFilter());
     show();
     raise();
-    return SaveListAs(dialog.selectedFiles().constFirst(), format);
+    return SaveListAs(path, choice != nullptr ? choice->format : ListFileFormat::Text);
 }
 
 std::string OrvanHoA::ListFileBytes(ListFileFormat format) const
@@ -136,19 +170,29 @@ std::string OrvanHoA::ListFileBytes(ListFileFormat format) const
         for (int row = 0; row < Lista->count(); ++row)
             bytes += Lista->item(row)->text().toStdString() + "\n";
         break;
+    case ListFileFormat::Csv:
+        bytes = FormatListing(ExportFormat::Csv, {m_listing}, m_ctx.settings, UtcNow());
+        break;
+    case ListFileFormat::Calendar:
+        bytes = FormatListing(ExportFormat::Ics, {m_listing}, m_ctx.settings, UtcNow());
+        break;
     }
     return bytes;
 }
 
 bool OrvanHoA::SaveListAs(const QString& path, ListFileFormat format)
 {
-    const std::string bytes = ListFileBytes(format);
-    errno = 0;
-    if (platform::ReplaceFileAtomically(QFile::encodeName(path).toStdString(), bytes))
-        return true;
-    const int cause = errno != 0 ? errno : EIO;
-    const std::string message = "The list could not be saved to " + path.toStdString() + ": "
-        + std::strerror(cause) + ".";
+    std::string reason;
+    try {
+        const std::string bytes = ListFileBytes(format);
+        errno = 0;
+        if (platform::ReplaceFileAtomically(QFile::encodeName(path).toStdString(), bytes))
+            return true;
+        reason = std::strerror(errno != 0 ? errno : EIO);
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
+    const std::string message = "The list could not be saved to " + path.toStdString() + ": " + reason + ".";
     platform::QtPrompts(QString::fromUtf8(clock::kApplicationTitle), this).Message(message);
     return false;
 }

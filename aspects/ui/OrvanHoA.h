@@ -24,7 +24,9 @@ namespace sarvelo::aspects {
 
 /// The forms a saved list can take.
 enum class ListFileFormat {
-    Text, ///< the lines as listed, each ended by a line feed
+    Text,     ///< the lines as listed, each ended by a line feed
+    Csv,      ///< a spreadsheet's rows under a header (event_export.h)
+    Calendar, ///< iCalendar, one event per line (event_export.h)
 };
 
 class OrvanHoA : public QDialog {
@@ -41,8 +43,10 @@ public:
     [[nodiscard]] const DayListing& Listing() const { return m_listing; }
 
     /// Asks for a file name (default `ListFileStem` + ".txt" in the current
-    /// directory) and writes the list there. Returns false when the dialog was
-    /// cancelled or the file could not be written.
+    /// directory) and writes the list there: as text, CSV or iCalendar after
+    /// the name's extension (.txt, .csv, .ics), or for any other name after
+    /// the dialog's chosen filter. Returns false when the dialog was cancelled
+    /// or the file could not be written.
     bool SaveAspects();
 
     /// Writes the list to `path` in `format`, replacing the file atomically.

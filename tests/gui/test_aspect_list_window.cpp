@@ -4,8 +4,10 @@
 #include "aspects/ui/OrvanHoA.h"
 
 #include "clock/clock_context.h"
+#include "core/datetime.h"
 #include "gui_fixture.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -16,8 +18,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <libical/ical.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -206,6 +211,79 @@ TEST(AspectListWindow, AFailedSaveNamesTheFileAndTheReasonAndChangesNothing)
     // A good path replaces an old file whole.
     EXPECT_TRUE(window.SaveListAs(QString::fromStdString(kept), ListFileFormat::Text));
     EXPECT_EQ(ReadAll(kept).substr(0, 24), "03:12 MERCURY Retrogade\n");
+}
+
+// A day as the searches leave it, instants included.
+DayListing SearchedListing(const sarvelo::settings::ClockSettings& settings)
+{
+    using sarvelo::core::DateTimeValue;
+    sarvelo::aspects::DayEvents d;
+    d.events = {{6, 1, 2, "14:05", DateTimeValue(2026, 12, 4, 19, 5, 37)},
+                {4, 4, 8, "23:59", DateTimeValue(2026, 12, 5, 4, 59, 10)}};
+    d.stations.Direction[3] = -1;
+    d.stations.Time[3] = "03:12";
+    d.stations.UtcMoment[3] = DateTimeValue(2026, 12, 4, 8, 12, 30);
+    return {2026, 12, 4, sarvelo::aspects::BuildAspectListItems(d, settings)};
+}
+
+// Save As in each format: by the dialog's filter (the day's name follows it),
+// or by the extension typed, whatever the filter.
+TEST(AspectListWindow, SavesTextCsvOrCalendarByFilterOrExtension)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    context->settings.AspectMask = 1023;
+    context->settings.EventMask = 3;
+    InDirectory here(tree.dir.path());
+    OrvanHoA window(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(window));
+    window.ShowListing(SearchedListing(context->settings));
+    ASSERT_EQ(window.Lista->count(), 3);
+
+    struct Row {
+        int filter;          // index in the dialog's filters
+        const char* typed;   // nullptr: the offered name
+        const char* file;    // what lands in the directory
+        const char* start;   // how it begins
+    };
+    const Row rows[] = {
+        {0, nullptr, "20261204.txt", "03:12 MERCURY Retrogade\n14:05 SUN Trine MOON\n"},
+        {1, nullptr, "20261204.csv", "date,time,utc,kind,"},
+        {0, "week.ics", "week.ics", "BEGIN:VCALENDAR\r\n"},
+        {2, "plain", "plain.ics", "BEGIN:VCALENDAR\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            auto* combo = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr;
+            auto* nameField = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!combo || !nameField || combo->count() != 3) {
+                ADD_FAILURE() << "expected the save dialog with three filters";
+                modal->close();
+                return;
+            }
+            // As the user picks a filter from the list.
+            combo->setCurrentIndex(row.filter);
+            emit combo->activated(row.filter);
+            emit combo->textActivated(combo->itemText(row.filter));
+            if (row.typed)
+                nameField->setText(QString::fromUtf8(row.typed));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        EXPECT_TRUE(window.SaveAspects());
+        const std::string saved = ReadAll(tree.root + row.file);
+        EXPECT_EQ(saved.substr(0, std::strlen(row.start)), row.start);
+    }
+
+    // The calendar holds one event per line, and the CSV one row per line.
+    icalcomponent* calendar = icalparser_parse_string(ReadAll(tree.root + "week.ics").c_str());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT), 3);
+    icalcomponent_free(calendar);
+    const std::string csv = ReadAll(tree.root + "20261204.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
+    EXPECT_NE(csv.find("\r\n2026-12-04,14:05,2026-12-04T19:05:37Z,Aspect,SUN,Trine,MOON,"), std::string::npos);
 }
 
 } // namespace
