@@ -2,6 +2,7 @@
 
 #include "clock/OrvanHOR.h"
 #include "clock/clock_context.h"
+#include "ephemeris/chart_text.h"
 #include "platform/qt/qt_prompts.h"
 #include "platform/qt/quit_signals.h"
 #include "settings/settings_file.h"
@@ -12,6 +13,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace sarvelo::clock {
 
 std::string SettingsPathFor(const CliArgs& args)
@@ -19,6 +22,34 @@ std::string SettingsPathFor(const CliArgs& args)
     if (args.settingsPath.isEmpty())
         return settings::DefaultSettingsPath();
     return QFileInfo(args.settingsPath).absoluteFilePath().toStdString();
+}
+
+bool LoadCommandSettings(const CliArgs& args, std::string_view installDirectory, ClockContext& context)
+{
+    if (settings::LoadSettings(context.settingsPath, installDirectory, context.settings) ==
+        settings::LoadStatus::MissingDirectory) {
+        context.prompts->Message(settings::kInstallMessage);
+        return false;
+    }
+    if (args.heliocentric)
+        context.settings.Heliocentric = -1;
+    return true;
+}
+
+bool ParseAtOption(const CliArgs& args, std::optional<double>& when)
+{
+    if (!args.at)
+        return true;
+    const std::string text = args.at->toStdString();
+    when = ephemeris::ParseLocalMoment(text);
+    if (!when) {
+        const std::string line =
+            "sarvelo: --at: expected YYYY-MM-DD HH:MM[:SS], got " + ephemeris::JsonString(text) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+        return false;
+    }
+    return true;
 }
 
 int Main(int& argc, char** argv, const CliArgs& args)

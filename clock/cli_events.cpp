@@ -115,11 +115,8 @@ int RunEventsCommand(const CliArgs& args)
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>(kApplicationTitle));
     const std::string installDirectory =
         settings::ResolveInstallDirectory(SARVELO_BUILD_EPHEM_DIR, SARVELO_INSTALL_EPHEM_DIR);
-    if (settings::LoadSettings(context.settingsPath, installDirectory, context.settings) ==
-        settings::LoadStatus::MissingDirectory) {
-        context.prompts->Message(settings::kInstallMessage);
+    if (!LoadCommandSettings(args, installDirectory, context))
         return 1;
-    }
     const double start = first ? *first : std::floor(context.Now());
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);

@@ -53,26 +53,14 @@ int RunPositionsCommand(const CliArgs& args, std::string_view installDirectory)
         Print("sarvelo: --format belongs to --events; --positions takes --json\n", stderr);
         return 2;
     }
-    double when = 0;
-    if (args.at) {
-        const std::string text = args.at->toStdString();
-        const std::optional<double> moment = ephemeris::ParseLocalMoment(text);
-        if (!moment) {
-            Print("sarvelo: --at: expected YYYY-MM-DD HH:MM[:SS], got " + ephemeris::JsonString(text) + "\n",
-                  stderr);
-            return 2;
-        }
-        when = *moment;
-    }
+    std::optional<double> at;
+    if (!ParseAtOption(args, at))
+        return 2;
 
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>(kApplicationTitle));
-    if (settings::LoadSettings(context.settingsPath, installDirectory, context.settings) ==
-        settings::LoadStatus::MissingDirectory) {
-        context.prompts->Message(settings::kInstallMessage);
+    if (!LoadCommandSettings(args, installDirectory, context))
         return 1;
-    }
-    if (!args.at)
-        when = context.Now();
+    const double when = at ? *at : context.Now();
 
     ephemeris::ChartRecord record;
     ephemeris::ChartGlobals globals;

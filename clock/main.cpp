@@ -5,6 +5,7 @@
 #include "clock/cli.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -36,6 +37,12 @@ int main(int argc, char** argv)
     case CliMode::Events: {
         QCoreApplication app(argc, argv);
         return RunEventsCommand(args);
+    }
+    case CliMode::Render: {
+        // Drawn off screen: no display is needed or used.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return RunRenderCommand(args);
     }
     case CliMode::Window:
         break;

@@ -503,6 +503,25 @@ void DrawWheel(QPainter& painter, double twipsPerDevicePixel, double widthTwips,
     PaintWheel(painter, BuildWheel(widthTwips, heightTwips, data, style, screen, marks), twipsPerDevicePixel);
 }
 
+void PrintWheel(QPainter& painter, double twipsPerDevicePixel, double pageWidthTwips, double pageHeightTwips,
+                const WheelData& data, bool colour, const ScreenMetrics& screen,
+                std::array<BodyMark, kShownBodies + 1>& marks)
+{
+    DrawWheel(painter, twipsPerDevicePixel, pageWidthTwips, pageHeightTwips, data, PrintStyle(colour), screen, marks);
+}
+
+std::array<BodyMark, kShownBodies + 1> NamedMarks(bool heliocentric)
+{
+    std::array<BodyMark, kShownBodies + 1> marks;
+    for (int i = 1; i <= kShownBodies; ++i) {
+        marks[i].Name = FixedWidth(kShownBody[i].name, kMarkNameLength);
+        marks[i].Abbrev = FixedWidth(kShownBody[i].abbrev, 2);
+    }
+    if (heliocentric)
+        marks[1].Name = FixedWidth("EARTH", kMarkNameLength);
+    return marks;
+}
+
 bool PointInCircle(int x, int y, const BodyMark& mark)
 {
     const double dx = x - static_cast<double>(mark.X);

@@ -187,6 +187,15 @@ void DrawWheel(QPainter& painter, double twipsPerDevicePixel, double widthTwips,
                const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
                std::array<BodyMark, kShownBodies + 1>& marks);
 
+/// The printed chart: DrawWheel in the printed style on a page of the given
+/// size (twips), marks and names in colour when `colour` is set.
+void PrintWheel(QPainter& painter, double twipsPerDevicePixel, double pageWidthTwips, double pageHeightTwips,
+                const WheelData& data, bool colour, const ScreenMetrics& screen,
+                std::array<BodyMark, kShownBodies + 1>& marks);
+
+/// Display records named as the window names them (mark 1 "SUN" or "EARTH").
+[[nodiscard]] std::array<BodyMark, kShownBodies + 1> NamedMarks(bool heliocentric);
+
 /// Whether a point (whole twips) lies inside a mark's hit circle; a point on
 /// the rim is outside.
 [[nodiscard]] bool PointInCircle(int x, int y, const BodyMark& mark);
