@@ -51,7 +51,7 @@ CliArgs ParseArgs(const QStringList& arguments)
         QStringLiteral("FILE"));
     const QCommandLineOption size(QStringLiteral("size"),
                                   QStringLiteral("The picture's size in pixels for --render "
-                                                 "(default 1000x1000)."),
+                                                 "(default 1400x1000)."),
                                   QStringLiteral("WxH"));
     const QCommandLineOption maximized(
         QStringLiteral("maximized"),

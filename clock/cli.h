@@ -55,8 +55,9 @@ int RunPositionsCommand(const CliArgs& args);
 
 /// Headless --render: draws the wheel into the file, returns the exit status
 /// (0 written, 1 the chart failed, 2 bad options or an unwritable file).
-/// Needs a QGuiApplication (any platform; no display is used).
-int RunRenderCommand(const CliArgs& args);
+/// Checks the options first, then creates its own off-screen
+/// QGuiApplication from argc/argv: no display is used.
+int RunRenderCommand(int& argc, char** argv, const CliArgs& args);
 
 /// Headless --events: writes to standard output, returns the exit status.
 /// Runs under a QCoreApplication; never opens a window or waits for input.

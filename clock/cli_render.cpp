@@ -11,6 +11,7 @@
 #include "settings/settings_file.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -35,7 +36,7 @@ constexpr ScreenMetrics kPictureScreen{1024 * kPictureTwipsPerPixel, kPictureTwi
 // Picture sizes accepted, pixels per side.
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 20000;
-constexpr int kDefaultSide = 1000;
+constexpr QSize kDefaultSize(1400, 1000);
 // The PDF's device resolution.
 constexpr int kPdfDpi = 1200;
 
@@ -62,7 +63,7 @@ QPageSize::PageSizeId LocalePaper()
 
 } // namespace
 
-int RunRenderCommand(const CliArgs& args)
+int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
 {
     if (args.day || args.days || args.json || args.format)
         return Fail(QStringLiteral("--day, --days, --json and --format belong to --events; --render takes --at"));
@@ -78,7 +79,7 @@ int RunRenderCommand(const CliArgs& args)
     else
         return Fail(QStringLiteral("--render: the file must end in .png, .svg or .pdf, got \"%1\"").arg(file));
 
-    QSize size(kDefaultSide, kDefaultSide);
+    QSize size = kDefaultSize;
     QPageSize::PageSizeId paper = LocalePaper();
     if (kind == FileKind::Pdf) {
         if (args.size || args.maximized)
@@ -114,6 +115,14 @@ int RunRenderCommand(const CliArgs& args)
     if (!ParseAtOption(args, at))
         return 2;
 
+    // Written beside the target and renamed into place only when complete.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return Fail(QStringLiteral("--render: cannot write \"%1\": %2").arg(file, out.errorString()));
+
+    // Drawn off screen: no display is needed or used.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>(kApplicationTitle));
     if (!LoadCommandSettings(args,
                              settings::ResolveInstallDirectory(SARVELO_BUILD_EPHEM_DIR, SARVELO_INSTALL_EPHEM_DIR),
@@ -132,10 +141,6 @@ int RunRenderCommand(const CliArgs& args)
     }
     auto marks = NamedMarks(context.settings.Heliocentric != 0);
 
-    // Written beside the target and renamed into place only when complete.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return Fail(QStringLiteral("--render: cannot write \"%1\": %2").arg(file, out.errorString()));
     bool drawn = true;
     switch (kind) {
     case FileKind::Png: {

@@ -5,7 +5,6 @@
 #include "clock/cli.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -38,12 +37,8 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return RunEventsCommand(args);
     }
-    case CliMode::Render: {
-        // Drawn off screen: no display is needed or used.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication app(argc, argv);
-        return RunRenderCommand(args);
-    }
+    case CliMode::Render:
+        return RunRenderCommand(argc, argv, args);
     case CliMode::Window:
         break;
     }
