@@ -91,7 +91,7 @@ std::vector<Comparison> Comparisons()
         {"Mercury", 6.0, TableEntry(eph::body::kMercury), SweBody(SE_MERCURY)},
         {"Venus", 6.0, TableEntry(eph::body::kVenus), SweBody(SE_VENUS)},
         {"Mars", 10.0, TableEntry(eph::body::kMars), SweBody(SE_MARS)},
-        {"True node", 120.0, TableEntry(eph::body::kNorthNode), SweBody(SE_TRUE_NODE)},
+        {"True node", 60.0, TableEntry(eph::body::kNorthNode), SweBody(SE_TRUE_NODE)},
         // The file bodies (data files of the build); accuracy_files covers 1800-2399.
         {"Jupiter", 2.0, TableEntry(eph::body::kJupiter), SweBody(SE_JUPITER)},
         {"Saturn", 2.0, TableEntry(eph::body::kSaturn), SweBody(SE_SATURN)},

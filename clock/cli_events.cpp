@@ -120,7 +120,8 @@ int RunEventsCommand(const CliArgs& args)
     const double start = first ? *first : std::floor(context.Now());
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);
-    aspects::SearchContext search{source, context.settings};
+    aspects::SampleMemo midnights; // one day's end is the next day's start
+    aspects::SearchContext search{source, context.settings, &midnights};
     aspects::ListingWriter writer(format, context.settings, aspects::UtcNow());
     const bool progress = count > kProgressAfterDays && isatty(STDERR_FILENO) == 1;
     try {

@@ -98,4 +98,12 @@ bool ClockContext::SaveSettings()
     return false;
 }
 
+bool ClockContext::SaveAspectOptions()
+{
+    if (settings::SaveAspectOptions(settingsPath, settings))
+        return true;
+    ReportUnsaveable();
+    return false;
+}
+
 } // namespace sarvelo::clock

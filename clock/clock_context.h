@@ -56,6 +56,10 @@ struct ClockContext {
     /// silent. Returns whether the file was written.
     bool SaveSettings();
 
+    /// Saves the aspect choices and special angles (OPTIONS HOR), telling the
+    /// user once on failure like SaveSettings. Returns whether the file was written.
+    bool SaveAspectOptions();
+
     /// True when the settings file can be written: it is writable, or it does
     /// not exist and its directory is writable (or could be created).
     [[nodiscard]] bool SettingsWritable() const;

@@ -5,8 +5,10 @@
 #include "core/arith.h"
 #include "ephemeris/lunar_terms.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace sarvelo::ephemeris {
 
@@ -15,6 +17,7 @@ namespace {
 using core::kJd1900;
 constexpr double kDaysPerCentury = 36525.0;
 constexpr double kArcsecPerDeg = 3600.0;
+constexpr double kRadPerDeg = core::kPi / 180.0;
 
 // 360 x (c0 + c1 d + c2 d^2 + c3 d^3) revolutions, reduced to [0, 360).
 double Revolutions(double d, double c0, double c1, double c2, double c3)
@@ -30,24 +33,74 @@ float OneTurn(double deg)
     return r == 360.0f ? 0.0f : r;
 }
 
-// The mean arguments as the series use them (degrees).
+// The mean arguments as the series use them (degrees), and their rates
+// (degrees per day).
 struct SeriesArgs {
     double D, M, l, F;
 };
 
-double TermArgument(const LunarTerm& t, const SeriesArgs& a)
+// cos and sin of k x for k = -kLunarMaxMultiple to kLunarMaxMultiple, by
+// repeated rotation from cos x and sin x: one pair of library calls per
+// argument instead of one per term.
+struct Multiples {
+    static constexpr int kMid = kLunarMaxMultiple;
+    std::array<double, 2 * kMid + 1> cos{}, sin{};
+
+    explicit Multiples(double deg)
+    {
+        const double c1 = core::CosDegD(deg);
+        const double s1 = core::SinDegD(deg);
+        cos[kMid] = 1.0;
+        sin[kMid] = 0.0;
+        for (int k = 1; k <= kMid; ++k) {
+            cos[kMid + k] = cos[kMid + k - 1] * c1 - sin[kMid + k - 1] * s1;
+            sin[kMid + k] = sin[kMid + k - 1] * c1 + cos[kMid + k - 1] * s1;
+            cos[kMid - k] = cos[kMid + k];
+            sin[kMid - k] = -sin[kMid + k];
+        }
+    }
+};
+
+struct ArgMultiples {
+    Multiples D, M, l, F;
+};
+
+// cos and sin of a term's argument D*D + M*M + l*l + F*F.
+struct Phase {
+    double cos, sin;
+};
+
+Phase TermPhase(const LunarTerm& t, const ArgMultiples& m)
 {
-    return t.D * a.D + t.M * a.M + t.l * a.l + t.F * a.F;
+    constexpr int mid = Multiples::kMid;
+    double c = m.D.cos[mid + t.D];
+    double s = m.D.sin[mid + t.D];
+    for (const auto& [mult, k] : {std::pair{&m.M, t.M}, std::pair{&m.l, t.l}, std::pair{&m.F, t.F}}) {
+        const double ck = mult->cos[mid + k];
+        const double sk = mult->sin[mid + k];
+        const double cNext = c * ck - s * sk;
+        s = s * ck + c * sk;
+        c = cNext;
+    }
+    return {c, s};
 }
 
-// Sum of coefficient x sin (or cos) of each term's argument, in arc seconds.
-// scaleByE: solar terms carry E once per multiple of M. fFactor: what terms
-// in F are multiplied by (1 where there is none).
+// A series sum in arc seconds and its rate in arc seconds per day.
+struct Sum {
+    double value = 0;
+    double ratePerDay = 0;
+};
+
+// Sum of coefficient x sin (or cos) of each term's argument. scaleByE: solar
+// terms carry E once per multiple of M. fFactor: what terms in F are
+// multiplied by (1 where there is none). The rate, when `rates` holds the
+// arguments' rates, is the derivative with the coefficients held fixed (E and
+// the factor change by parts in a million a century).
 template <std::size_t N>
-double SumTerms(const std::array<LunarTerm, N>& terms, const SeriesArgs& a, bool cosine,
-                double E, bool scaleByE, double fFactor)
+Sum SumTerms(const std::array<LunarTerm, N>& terms, const ArgMultiples& m, bool cosine, double E,
+             bool scaleByE, double fFactor, const SeriesArgs* rates)
 {
-    double sum = 0.0;
+    Sum sum;
     for (const LunarTerm& t : terms) {
         double c = t.coefficientArcsec;
         if (scaleByE)
@@ -55,8 +108,12 @@ double SumTerms(const std::array<LunarTerm, N>& terms, const SeriesArgs& a, bool
                 c *= E;
         if (t.F != 0)
             c *= fFactor;
-        const double arg = TermArgument(t, a);
-        sum += c * (cosine ? core::CosDegD(arg) : core::SinDegD(arg));
+        const Phase ph = TermPhase(t, m);
+        sum.value += c * (cosine ? ph.cos : ph.sin);
+        if (rates) {
+            const double argRate = (t.D * rates->D + t.M * rates->M + t.l * rates->l + t.F * rates->F) * kRadPerDeg;
+            sum.ratePerDay += c * argRate * (cosine ? -ph.sin : ph.cos);
+        }
     }
     return sum;
 }
@@ -97,12 +154,28 @@ ElementCorrections LongPeriodCorrections(double d)
     return c;
 }
 
-void ComputeMoon(const EarthState& earth, double jd, int16_t lunarOption, float nutationLon,
-                 BodyTable& table)
+// The Moon's place on the ecliptic and mean equinox of date, and what the
+// distance and the node take from the same evaluation.
+struct MoonSeries {
+    double lonDeg = 0;           ///< longitude, degrees, not reduced
+    double latDeg = 0;           ///< latitude, degrees
+    double lonRateDegPerDay = 0; ///< d lon / dt (when asked for)
+    double latRateDegPerDay = 0; ///< d lat / dt (when asked for)
+    double parallaxArcsec = 0;   ///< horizontal parallax (when asked for)
+    double meanNodeDeg = 0;      ///< Om, the mean node, [0, 360)
+};
+
+// The theory's series at jd (ephemeris time), in double precision. With
+// `rates` the time derivatives of longitude and latitude come along (from
+// the mean motions and the periodic terms; the long-period corrections
+// change by under 0.1" a day and are held fixed); with `parallax` the
+// parallax series.
+MoonSeries EvaluateMoon(double jd, bool rates, bool parallax)
 {
     const double d = jd - kJd1900;
     const double T = d / kDaysPerCentury;
     const LunarArguments m = LunarFundamentalArguments(jd);
+    const LunarArguments mRate = LunarArgumentRates(jd);
     const double E = LunarEccentricityFactor(T);
     const ElementCorrections corr = LongPeriodCorrections(d);
 
@@ -113,35 +186,65 @@ void ComputeMoon(const EarthState& earth, double jd, int16_t lunarOption, float 
         m.moonAnom + (corr.moonLon - corr.perigee) / kArcsecPerDeg,
         m.argLat + (corr.moonLon - corr.node) / kArcsecPerDeg,
     };
+    const SeriesArgs aRate{mRate.elong, mRate.sunAnom, mRate.moonAnom, mRate.argLat};
+    const SeriesArgs* r = rates ? &aRate : nullptr;
+    const ArgMultiples mult{Multiples(a.D), Multiples(a.M), Multiples(a.l), Multiples(a.F)};
+
+    MoonSeries out;
+    out.meanNodeDeg = m.node;
 
     // Longitude perturbation, arc seconds.
-    double p = corr.moonLon
-        + SumTerms(kLunarLongitudeTerms, a, false, E, true, corr.fFactor);
-    for (const LunarLongPeriodTerm& t : kLunarLongPeriodTerms)
-        p += t.coefficientArcsec * std::sin(t.phaseRad + t.rateRadPerCentury * T);
+    const Sum lon = SumTerms(kLunarLongitudeTerms, mult, false, E, true, corr.fFactor, r);
+    double p = corr.moonLon + lon.value;
+    double pRate = lon.ratePerDay;
+    for (const LunarLongPeriodTerm& t : kLunarLongPeriodTerms) {
+        const double arg = t.phaseRad + t.rateRadPerCentury * T;
+        p += t.coefficientArcsec * std::sin(arg);
+        if (rates)
+            pRate += t.coefficientArcsec * std::cos(arg) * t.rateRadPerCentury / kDaysPerCentury;
+    }
     p = core::CheckFinite(p, "lunar longitude");
-    table.GeoLon[body::kMoon] = OneTurn(m.moonLon + p / kArcsecPerDeg + nutationLon);
+    out.lonDeg = m.moonLon + p / kArcsecPerDeg;
+    out.lonRateDegPerDay = mRate.moonLon + pRate / kArcsecPerDeg;
 
     // Latitude through the auxiliary angle S. gamma1C changes the amplitude
     // of the whole series by the ratio k; sin S carries the inclination
     // factor g once and sin 3S three times.
-    const double S = a.F
-        + SumTerms(kLunarLatitudeAuxTerms, a, false, E, true, corr.fFactor) / kArcsecPerDeg;
-    const double k = 1.0
-        + SumTerms(kLunarLatitudeGamma1cTerms, a, true, E, false, 1.0) / kLunarLatitudeSinSArcsec;
+    const Sum aux = SumTerms(kLunarLatitudeAuxTerms, mult, false, E, true, corr.fFactor, r);
+    const double S = a.F + aux.value / kArcsecPerDeg;
+    const double sRate = (aRate.F + aux.ratePerDay / kArcsecPerDeg) * kRadPerDeg; // radians a day
+    const Sum gamma = SumTerms(kLunarLatitudeGamma1cTerms, mult, true, E, false, 1.0, r);
+    const double k = 1.0 + gamma.value / kLunarLatitudeSinSArcsec;
     const double g = corr.inclination;
-    const double latArcsec = k
-        * (kLunarLatitudeSinSArcsec * g * core::SinDegD(S)
-           + kLunarLatitudeSin3SArcsec * g * g * g * core::SinDegD(3.0 * S)
-           + SumTerms(kLunarLatitudeTerms, a, false, E, false, 1.0));
-    const double latDeg = core::CheckFinite(latArcsec / kArcsecPerDeg, "lunar latitude");
+    const double g3 = g * g * g;
+    const Sum rest = SumTerms(kLunarLatitudeTerms, mult, false, E, false, 1.0, r);
+    const double inner = kLunarLatitudeSinSArcsec * g * core::SinDegD(S)
+        + kLunarLatitudeSin3SArcsec * g3 * core::SinDegD(3.0 * S) + rest.value;
+    out.latDeg = core::CheckFinite(k * inner / kArcsecPerDeg, "lunar latitude");
+    if (rates) {
+        const double innerRate = kLunarLatitudeSinSArcsec * g * core::CosDegD(S) * sRate
+            + 3.0 * kLunarLatitudeSin3SArcsec * g3 * core::CosDegD(3.0 * S) * sRate + rest.ratePerDay;
+        out.latRateDegPerDay =
+            (gamma.ratePerDay / kLunarLatitudeSinSArcsec * inner + k * innerRate) / kArcsecPerDeg;
+    }
+
+    if (parallax)
+        out.parallaxArcsec = kLunarParallaxConstArcsec
+            + SumTerms(kLunarParallaxTerms, mult, true, E, false, 1.0, nullptr).value;
+    return out;
+}
+
+void ComputeMoon(const EarthState& earth, double jd, int16_t lunarOption, float nutationLon,
+                 BodyTable& table)
+{
+    const MoonSeries moon = EvaluateMoon(jd, false, true);
+    table.GeoLon[body::kMoon] = OneTurn(moon.lonDeg + nutationLon);
+    const double latDeg = moon.latDeg;
     table.GeoLat[body::kMoon] = static_cast<float>(latDeg);
 
     // Distance from the horizontal parallax; motion by the law of areas.
-    const double parallaxArcsec = kLunarParallaxConstArcsec
-        + SumTerms(kLunarParallaxTerms, a, true, E, false, 1.0);
     const double distAu = core::CheckFinite(
-        6.37816 / (149600.0 * core::SinDegD(parallaxArcsec / kArcsecPerDeg)), "lunar distance");
+        6.37816 / (149600.0 * core::SinDegD(moon.parallaxArcsec / kArcsecPerDeg)), "lunar distance");
     table.GeoDist[body::kMoon] = static_cast<float>(distAu);
     constexpr double kEcc = 0.05490049f;
     const double ratio = 0.00257185 / distAu;
@@ -171,35 +274,52 @@ void ComputeMoon(const EarthState& earth, double jd, int16_t lunarOption, float 
 
     // The node points by the caller's option (2: leave them alone).
     if (lunarOption == 1 || lunarOption == 3)
-        table.GeoLon[body::kNorthNode] = OneTurn(m.node);
+        table.GeoLon[body::kNorthNode] = OneTurn(moon.meanNodeDeg);
     if (lunarOption == 0 || lunarOption == 1)
-        table.GeoLon[body::kSouthNode] = OneTurn(m.node + 180.0);
+        table.GeoLon[body::kSouthNode] = OneTurn(moon.meanNodeDeg + 180.0);
     if (lunarOption == 0 || lunarOption == 1 || lunarOption == 3)
         table.GeoLat[body::kNorthNode] = table.GeoLat[body::kSouthNode] = 0.0f;
 }
 
-void ComputeNodes(double jd, int16_t& lunarOption, BodyTable& table)
+void ComputeNodes(double jd, float nutationLon, int16_t& lunarOption, BodyTable& table)
 {
-    const LunarArguments m = LunarFundamentalArguments(jd);
-    // Sines of single-precision degree arguments, no E factor.
-    double n = 0.0;
-    for (const LunarTerm& t : kLunarNodeTerms) {
-        const double arg = core::Mod360D(TermArgument(t, {m.elong, m.sunAnom, m.moonAnom, m.argLat}));
-        n += t.coefficientArcsec * core::SinDeg(static_cast<float>(arg));
-    }
-    const double trueNode = core::CheckFinite(
-        m.node + (n + 95.96 * core::SinDeg(static_cast<float>(m.node))) / kArcsecPerDeg, "true node");
+    const double node = TrueNodeLongitude(jd, nutationLon);
+    // On a grid of 2^-15 degree (0.11"), where a longitude below 360 and the
+    // same plus or minus 180 are both exact in single precision, so the two
+    // points stay exactly half a turn apart.
+    const double onGrid = core::Mod360D(std::round(node * 32768.0) / 32768.0);
+    const double opposite = onGrid < 180.0 ? onGrid + 180.0 : onGrid - 180.0;
 
     lunarOption = 2;
-    table.GeoLon[body::kNorthNode] = OneTurn(trueNode);
-    table.GeoLon[body::kSouthNode] = OneTurn(trueNode + 180.0);
+    table.GeoLon[body::kNorthNode] = static_cast<float>(onGrid);
+    table.GeoLon[body::kSouthNode] = static_cast<float>(opposite);
     for (const int16_t b : {body::kNorthNode, body::kSouthNode}) {
         table.GeoLat[b] = 0.0f;
         table.HelLat[b] = 0.0f;
         table.GeoDist[b] = 0.0025f;
         table.HelDist[b] = 1.0f;
+        // No daily motion: the true node turns back and forth every few
+        // days, and those turns are not stations.
+        table.GeoSpeed[b] = 0.0f;
     }
 }
+
+// The mean arguments as polynomials in revolutions of d = jd - 2415020.
+struct ArgumentPolynomial {
+    double LunarArguments::*field;
+    double c0, c1, c2, c3; // revolutions, per day, per day^2, per day^3
+};
+
+constexpr std::array<ArgumentPolynomial, 8> kArgumentPolynomials{{
+    {&LunarArguments::moonLon, 0.7512060108, 0.036601101463356, -2.3598e-15, 1.077e-22},
+    {&LunarArguments::perigee, 0.92869320988, 0.00030945577864, -2.149845e-14, -7.125e-22},
+    {&LunarArguments::node, 0.71995354167, -0.000147094228332, 4.3263e-15, 1.266e-22},
+    {&LunarArguments::elong, 0.97427079475, 0.033863192198393, -2.99023e-15, 1.077e-22},
+    {&LunarArguments::moonAnom, 0.82251280093, 0.036291645684716, 1.913865e-14, 8.203e-22},
+    {&LunarArguments::argLat, 0.03125246914, 0.036748195691688, -6.68609e-15, -1.9e-23},
+    {&LunarArguments::sunLon, 0.77693521605, 0.002737909264963, 6.3044e-16, 0.0},
+    {&LunarArguments::sunAnom, 0.9957662037, 0.002737778519279, -3.1233e-16, -1.9e-22},
+}};
 
 } // namespace
 
@@ -207,15 +327,35 @@ LunarArguments LunarFundamentalArguments(double jd)
 {
     const double d = core::CheckFinite(jd - kJd1900, "lunar arguments");
     LunarArguments a{};
-    a.moonLon = Revolutions(d, 0.7512060108, 0.036601101463356, -2.3598e-15, 1.077e-22);
-    a.perigee = Revolutions(d, 0.92869320988, 0.00030945577864, -2.149845e-14, -7.125e-22);
-    a.node = Revolutions(d, 0.71995354167, -0.000147094228332, 4.3263e-15, 1.266e-22);
-    a.elong = Revolutions(d, 0.97427079475, 0.033863192198393, -2.99023e-15, 1.077e-22);
-    a.moonAnom = Revolutions(d, 0.82251280093, 0.036291645684716, 1.913865e-14, 8.203e-22);
-    a.argLat = Revolutions(d, 0.03125246914, 0.036748195691688, -6.68609e-15, -1.9e-23);
-    a.sunLon = Revolutions(d, 0.77693521605, 0.002737909264963, 6.3044e-16, 0.0);
-    a.sunAnom = Revolutions(d, 0.9957662037, 0.002737778519279, -3.1233e-16, -1.9e-22);
+    for (const ArgumentPolynomial& p : kArgumentPolynomials)
+        a.*p.field = Revolutions(d, p.c0, p.c1, p.c2, p.c3);
     return a;
+}
+
+LunarArguments LunarArgumentRates(double jd)
+{
+    const double d = core::CheckFinite(jd - kJd1900, "lunar arguments");
+    LunarArguments a{};
+    for (const ArgumentPolynomial& p : kArgumentPolynomials)
+        a.*p.field = 360.0 * ((3.0 * p.c3 * d + 2.0 * p.c2) * d + p.c1);
+    return a;
+}
+
+double TrueNodeLongitude(double jd, float nutationLon)
+{
+    // The orbit's pole is the direction of r x v. With the Moon at longitude
+    // L and latitude B moving at L' and B', r x v = r^2 (L' cos B e_B - B' e_L),
+    // e_L and e_B the unit vectors of increasing longitude and latitude: the
+    // distance and its rate drop out. The ascending node lies at
+    // atan2(h_x, -h_y).
+    const MoonSeries moon = EvaluateMoon(jd, true, false);
+    const double cosL = core::CosDegD(moon.lonDeg), sinL = core::SinDegD(moon.lonDeg);
+    const double cosB = core::CosDegD(moon.latDeg), sinB = core::SinDegD(moon.latDeg);
+    const double along = moon.lonRateDegPerDay * cosB;
+    const double hx = -along * sinB * cosL + moon.latRateDegPerDay * sinL;
+    const double hy = -along * sinB * sinL - moon.latRateDegPerDay * cosL;
+    const double node = std::atan2(hx, -hy) / kRadPerDeg;
+    return core::Mod360D(core::CheckFinite(node + nutationLon, "true node"));
 }
 
 double LunarEccentricityFactor(double T)
@@ -229,7 +369,7 @@ void ComputeLunar(int16_t body, const EarthState& earth, double jd, int16_t& lun
     if (body == body::kMoon)
         ComputeMoon(earth, jd, lunarOption, nutationLon, table);
     else if (body == body::kNorthNode || body == body::kSouthNode)
-        ComputeNodes(jd, lunarOption, table);
+        ComputeNodes(jd, nutationLon, lunarOption, table);
 }
 
 } // namespace sarvelo::ephemeris

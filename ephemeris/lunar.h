@@ -18,8 +18,10 @@ namespace sarvelo::ephemeris {
 /// Earth's; HelSpeed the change of HelLon over one day with the Earth moved by
 /// its daily change and the Moon by GeoSpeed in longitude. With lunarOption 1 or 3 the mean node goes to GeoLon[16];
 /// with 0 or 1 the point opposite it to GeoLon[17]; with 2 neither.
-/// Nodes: GeoLon[16] the true ascending node (mean equinox of date), GeoLon[17]
-/// the point opposite, both in [0, 360); latitudes 0, GeoDist 0.0025, HelDist 1.
+/// Nodes: GeoLon[16] the true ascending node (TrueNodeLongitude, with
+/// `nutationLon`) and GeoLon[17] the point opposite, both in [0, 360) and
+/// exactly 180 degrees apart; latitudes 0, GeoSpeed 0, GeoDist 0.0025,
+/// HelDist 1.
 void ComputeLunar(int16_t body, const EarthState& earth, double jd, int16_t& lunarOption,
                   float nutationLon, BodyTable& table);
 
@@ -38,6 +40,17 @@ struct LunarArguments {
 /// The mean arguments at `jd` (ephemeris time), as polynomials in days from
 /// 1900 January 0.5 (JD 2415020), without long-period corrections.
 [[nodiscard]] LunarArguments LunarFundamentalArguments(double jd);
+
+/// The rates of the mean arguments at `jd`, degrees per day, in the same
+/// fields.
+[[nodiscard]] LunarArguments LunarArgumentRates(double jd);
+
+/// The true node: the ascending node of the Moon's osculating orbit at `jd`
+/// (ephemeris time), the direction of r x v from the theory's geocentric
+/// position and velocity on the ecliptic and mean equinox of date, plus
+/// `nutationLon` (degrees). Degrees [0, 360), double precision. Throws
+/// core::ArithmeticError on a floating-point fault.
+[[nodiscard]] double TrueNodeLongitude(double jd, float nutationLon);
 
 /// The eccentricity factor E = 1 - 0.002495 T - 7.52e-6 T^2 of the solar terms,
 /// T in Julian centuries from JD 2415020.

@@ -343,19 +343,4 @@ const std::array<LunarElementCorrection, 20> kLunarElementCorrections{{
     {LunarElement::NodeFactor, -0.698, 4, true}, // placalc.cpp:747
 }};
 
-// True node correction: this program's own coefficients. The first five
-// are J. Meeus' principal true-node terms (Astronomical Algorithms, 2nd ed.,
-// ch. 47) to within 3"; no published source of the rest was found.
-const std::array<LunarTerm, 9> kLunarNodeTerms{{
-    {5392.16, -2, 0, 0, 2},
-    {-540.96, 0, 1, 0, 0},
-    {-442.11, 2, 0, 0, 0},
-    {423.01, 0, 0, 0, 2},
-    {-290.95, 0, 0, 2, -2},
-    {220.73, -2, 1, 0, 2},
-    {-176.15, -2, 0, 1, 0},
-    {147.21, 0, 0, 1, -2},
-    {118.46, 0, 0, 1, 0},
-}};
-
 } // namespace sarvelo::ephemeris

@@ -14,6 +14,11 @@
 
 namespace sarvelo::ephemeris {
 
+/// Every multiplier D, M, l, F of the periodic tables lies within
+/// -kLunarMaxMultiple to kLunarMaxMultiple; the theory evaluates the terms
+/// from the multiples of the four arguments up to it.
+inline constexpr int kLunarMaxMultiple = 6;
+
 struct LunarTerm {
     double coefficientArcsec;
     int8_t D, M, l, F;
@@ -73,7 +78,5 @@ extern const std::array<LunarLongPeriodTerm, 8> kLunarLongPeriodTerms;
 extern const std::array<LunarLongPeriodArg, 9> kLunarLongPeriodArgs;
 /// Long-period corrections of the mean elements.
 extern const std::array<LunarElementCorrection, 20> kLunarElementCorrections;
-/// True node correction N, sine of degree arguments, no E factor.
-extern const std::array<LunarTerm, 9> kLunarNodeTerms;
 
 } // namespace sarvelo::ephemeris

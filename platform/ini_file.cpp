@@ -320,15 +320,25 @@ bool IniFile::Save(const std::string& path) const
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
 {
     std::optional<std::string> resolved = ResolveLinks(path);
-    if (!resolved || resolved->empty() || resolved->back() == '/')
+    if (!resolved) {
+        errno = ELOOP;
         return false;
+    }
+    if (resolved->empty() || resolved->back() == '/') {
+        errno = resolved->empty() ? ENOENT : EISDIR;
+        return false;
+    }
     const std::string& target = *resolved;
 
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
     // Renaming would get round a read-only file: honour it as a write would.
-    if (hadOld && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
+    if (hadOld && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         return false;
+    }
+    if (hadOld && ::access(target.c_str(), W_OK) != 0)
+        return false; // errno from access()
 
     std::size_t slash = target.rfind('/');
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -338,21 +348,30 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     if (fd < 0)
         return false;
 
+    // The first failing call's errno is the one reported.
+    int cause = 0;
+    const auto step = [&cause](bool ok) {
+        if (!ok && cause == 0)
+            cause = errno != 0 ? errno : EIO;
+        return ok;
+    };
     bool ok = true;
+    errno = 0;
     if (hadOld) {
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        ok = step(::fchmod(fd, old.st_mode & 07777) == 0);
         if (ok && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
             (void)!::fchown(fd, old.st_uid, old.st_gid); // allowed for root only
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
-        ok = ::fchmod(fd, 0666 & ~mask) == 0;
+        ok = step(::fchmod(fd, 0666 & ~mask) == 0);
     }
-    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    ok = ok && step(WriteAll(fd, bytes)) && step(::fsync(fd) == 0);
+    ok = step(::close(fd) == 0) && ok;
+    ok = ok && step(::rename(temp.c_str(), target.c_str()) == 0);
     if (!ok) {
         ::unlink(temp.c_str());
+        errno = cause;
         return false;
     }
     // Make the rename itself durable.

@@ -123,7 +123,8 @@ bool WriteProfileString(std::string_view section, std::string_view key,
 /// when allowed, owner) it takes; symbolic links are followed so the link stays.
 /// New files are created with mode 0666 less the umask. An old file that is
 /// read-only for this user, or not a regular file, is not replaced. Returns
-/// false on any failure, leaving the old file intact and no temporary file behind.
+/// false on any failure, leaving the old file intact and no temporary file behind;
+/// errno then holds the cause (EACCES, ENOSPC, EISDIR for a directory, ...).
 [[nodiscard]] bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace sarvelo::platform

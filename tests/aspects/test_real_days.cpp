@@ -8,10 +8,9 @@
 // (swe_calc_ut). Produced by `bench/events --table DAY...`.
 //
 // Tolerance: 2 minutes plus the time 5" of position takes at the bodies'
-// relative speed; with the node, 5' instead of 5" (the program's true node,
-// from its lunar series, and the reference's osculating node differ by a few
-// arc minutes); 30 minutes for stations, whose time the searches estimate
-// from daily longitudes.
+// relative speed, the node included (both sides give the osculating node);
+// 30 minutes for stations, whose time the searches estimate from daily
+// longitudes.
 
 #include "aspects/aspect_search.h"
 #include "core/datetime.h"
@@ -42,7 +41,7 @@ struct RefRow {
 // clang-format off
 const RefRow kRows[] = {
     {"2026-12-12", Kind::Aspect, 1, 2, 10, "23:53:08", 2.2}, // MOON Conjunction PLUTO
-    {"2026-12-12", Kind::Aspect, 2, 2, 11, "00:28:06", 11.1}, // MOON Semisextile NORTH T.N.
+    {"2026-12-12", Kind::Aspect, 2, 2, 11, "00:28:06", 2.2}, // MOON Semisextile NORTH T.N.
     {"2026-12-12", Kind::Aspect, 3, 2, 3, "03:32:45", 2.2}, // MOON Semisquare MERCURY
     {"2026-12-12", Kind::Aspect, 4, 2, 9, "19:22:29", 2.2}, // MOON Sextile NEPTUNE
     {"2026-12-12", Kind::Aspect, 4, 4, 5, "09:14:47", 6.1}, // VENUS Sextile MARS
@@ -65,7 +64,7 @@ const RefRow kRows[] = {
     {"2000-01-01", Kind::Aspect, 5, 2, 8, "14:58:49", 2.2}, // MOON Square URANUS
     {"2000-01-01", Kind::Aspect, 6, 1, 7, "12:37:03", 3.9}, // SUN Trine SATURN
     {"2000-01-01", Kind::Aspect, 9, 2, 7, "06:10:23", 2.2}, // MOON Opposition SATURN
-    {"1987-08-17", Kind::Aspect, 4, 2, 11, "04:08:32", 11.1}, // MOON Sextile NORTH T.N.
+    {"1987-08-17", Kind::Aspect, 4, 2, 11, "04:08:32", 2.2}, // MOON Sextile NORTH T.N.
     {"1987-08-17", Kind::Aspect, 6, 4, 8, "18:35:20", 3.6}, // VENUS Trine URANUS
     {"1987-08-17", Kind::Aspect, 7, 3, 9, "03:51:07", 3.0}, // MERCURY Sesquisquare NEPTUNE
     {"1987-08-17", Kind::Aspect, 8, 2, 9, "08:38:17", 2.2}, // MOON Quincunx NEPTUNE

@@ -36,6 +36,14 @@ TEST(LunarArguments, AtEpochAreTheConstantTerms)
     const LunarArguments a = LunarFundamentalArguments(kJd1900);
     for (const ArgCase& c : cases)
         EXPECT_NEAR(a.*c.field, c.deg, 1e-9) << c.name;
+    // The rates are the derivatives of the polynomials, here three centuries
+    // from the epoch where the higher terms count.
+    constexpr double jd = kJd1900 + 110000.0;
+    const LunarArguments rate = LunarArgumentRates(jd);
+    const LunarArguments before = LunarFundamentalArguments(jd - 0.5);
+    const LunarArguments after = LunarFundamentalArguments(jd + 0.5);
+    for (const ArgCase& c : cases)
+        EXPECT_NEAR(rate.*c.field, core::SignedDiffDeg(after.*c.field, before.*c.field), 1e-9) << c.name;
     EXPECT_DOUBLE_EQ(LunarEccentricityFactor(0.0), 1.0);
     EXPECT_NEAR(LunarEccentricityFactor(1.0), 1.0 - 0.002495 - 7.52e-6, 1e-15);
 }
@@ -94,13 +102,6 @@ TEST(LunarTerms, LeadingTermsAsDefined)
     for (const TermCase& c : parallax)
         ExpectContains(kLunarParallaxTerms, c, "parallax");
 
-    const TermCase node[] = {
-        {5392.16, -2, 0, 0, 2}, {-540.96, 0, 1, 0, 0},  {-442.11, 2, 0, 0, 0},
-        {423.01, 0, 0, 0, 2},   {-290.95, 0, 0, 2, -2}, {220.73, -2, 1, 0, 2},
-        {-176.15, -2, 0, 1, 0}, {147.21, 0, 0, 1, -2},  {118.46, 0, 0, 1, 0},
-    };
-    for (const TermCase& c : node)
-        ExpectContains(kLunarNodeTerms, c, "node");
 }
 
 // Reference: the Swiss Ephemeris (the files of swe-basic-data), apparent
@@ -137,8 +138,8 @@ TEST(Lunar, PositionsAgreeWithReference)
         EXPECT_LT(t.GeoSpeed[body::kMoon], 15.5f);
 
         ComputeLunar(body::kNorthNode, earth, c.jd, option, 0.0f, t);
-        // The node series is truncated: a few arc minutes from the osculating node.
-        EXPECT_NEAR(core::SignedDiffDeg(t.GeoLon[body::kNorthNode], c.trueNode) * 3600, 0.0, 250.0);
+        // The osculating node: 27" p95 over 1850-2150 (10" at most here).
+        EXPECT_NEAR(core::SignedDiffDeg(t.GeoLon[body::kNorthNode], c.trueNode) * 3600, 0.0, 30.0);
     }
 }
 
@@ -240,6 +241,36 @@ TEST(Lunar, NodeWritesBothPointsAndSetsOptionTwo)
         ComputeLunar(body::kMoon, earth, jd, option, 0.0f, t);
         EXPECT_EQ(t.GeoLon[16], trueNode);
     }
+}
+
+// Every 37 days over a whole turn of the node (18.6 years), so that it passes
+// 0 and 180 degrees: the two points stand exactly half a turn apart in single
+// precision, within half a grid step of the double-precision node, with the
+// nutation added and no daily motion.
+TEST(Lunar, NodePointsExactlyOppositeWithNutation)
+{
+    constexpr float kNutation = -0.0045f;
+    const EarthState earth;
+    bool nearZero = false;
+    for (double jd = 2451545.0; jd < 2451545.0 + 6800.0; jd += 37.0) {
+        SCOPED_TRACE(jd);
+        BodyTable t;
+        t.GeoSpeed[16] = t.GeoSpeed[17] = 5.0f;
+        int16_t option = 0;
+        ComputeLunar(body::kNorthNode, earth, jd, option, kNutation, t);
+        const double north = t.GeoLon[16];
+        const double south = t.GeoLon[17];
+        ASSERT_GE(north, 0.0);
+        ASSERT_LT(north, 360.0);
+        EXPECT_EQ(std::fabs(south - north), 180.0);
+        EXPECT_NEAR(core::SignedDiffDeg(north, TrueNodeLongitude(jd, kNutation)), 0.0, 0.5 / 32768.0);
+        EXPECT_NEAR(core::SignedDiffDeg(TrueNodeLongitude(jd, kNutation), TrueNodeLongitude(jd, 0.0f)),
+                    kNutation, 1e-9);
+        EXPECT_EQ(t.GeoSpeed[16], 0.0f);
+        EXPECT_EQ(t.GeoSpeed[17], 0.0f);
+        nearZero = nearZero || north < 2.0 || north > 358.0;
+    }
+    EXPECT_TRUE(nearZero); // the seam was crossed
 }
 
 TEST(Lunar, OtherBodiesDoNothing)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -65,7 +66,22 @@ TEST(LunarTerms, PeriodicTablesMatchDataFiles)
     ExpectTermsEqual(kLunarLatitudeGamma1cTerms, "latitude_gamma1c.csv");
     ExpectTermsEqual(kLunarLatitudeTerms, "latitude.csv");
     ExpectTermsEqual(kLunarParallaxTerms, "parallax.csv");
-    ExpectTermsEqual(kLunarNodeTerms, "node.csv");
+}
+
+// The theory builds each term from the multiples of its four arguments up
+// to kLunarMaxMultiple; a row beyond that would read outside them.
+TEST(LunarTerms, MultipliersWithinTheMultiplesTable)
+{
+    const auto check = [](const auto& table, const char* name) {
+        for (const LunarTerm& t : table)
+            for (const int k : {t.D, t.M, t.l, t.F})
+                EXPECT_LE(std::abs(k), kLunarMaxMultiple) << name << " term " << t.coefficientArcsec;
+    };
+    check(kLunarLongitudeTerms, "longitude");
+    check(kLunarLatitudeAuxTerms, "latitude auxiliary");
+    check(kLunarLatitudeGamma1cTerms, "gamma1C");
+    check(kLunarLatitudeTerms, "latitude");
+    check(kLunarParallaxTerms, "parallax");
 }
 
 TEST(LunarTerms, LongPeriodTablesMatchDataFiles)
