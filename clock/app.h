@@ -13,15 +13,6 @@ namespace sarvelo::clock {
 /// default ORVANS.INI in $XDG_CONFIG_HOME.
 [[nodiscard]] std::string SettingsPathFor(const CliArgs& args);
 
-struct ClockContext;
-
-/// The headless commands' settings: loads the settings file of `args` into
-/// `context` (a first run initialised with `installDirectory`). When the
-/// ephemeris directory is missing, tells the install message and returns
-/// false. --heliocentric then switches the mode for this run only (the file
-/// is not written).
-bool LoadCommandSettings(const CliArgs& args, std::string_view installDirectory, ClockContext& context);
-
 /// The moment of --at, when given, into `when`; a text that names no real
 /// moment prints one line on standard error and returns false.
 bool ParseAtOption(const CliArgs& args, std::optional<double>& when);

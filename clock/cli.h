@@ -38,6 +38,7 @@ struct CliArgs {
     bool color = false;            ///< --color (--render FILE.pdf)
     QString helpText;              ///< the full help text (always filled)
     QString errorText;             ///< why the line is wrong (mode Error)
+    bool suggestHelp = true;       ///< with mode Error: point to --help after the text
 };
 
 /// The application title, also the window caption and what --version prints.

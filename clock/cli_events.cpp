@@ -7,6 +7,7 @@
 #include "clock/app.h"
 #include "clock/cli.h"
 #include "clock/clock_context.h"
+#include "clock/settings_start.h"
 #include "core/arith.h"
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"
@@ -67,10 +68,6 @@ std::optional<double> ParseDay(const std::string& text)
 
 int RunEventsCommand(const CliArgs& args)
 {
-    if (args.at) {
-        Print("sarvelo: --at belongs to --positions; --events takes --day and --days\n", stderr);
-        return 2;
-    }
     aspects::ExportFormat format = args.json ? aspects::ExportFormat::Json : aspects::ExportFormat::Text;
     if (args.format) {
         const std::string text = args.format->toStdString();
@@ -112,11 +109,11 @@ int RunEventsCommand(const CliArgs& args)
         return 2;
     }
 
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>(kApplicationTitle));
-    const std::string installDirectory =
-        settings::ResolveInstallDirectory(SARVELO_BUILD_EPHEM_DIR, SARVELO_INSTALL_EPHEM_DIR);
-    if (!LoadCommandSettings(args, installDirectory, context))
+    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    if (!LoadSettingsForCommand(context))
         return 1;
+    if (args.heliocentric)
+        context.settings.Heliocentric = -1;
     const double start = first ? *first : std::floor(context.Now());
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);

@@ -4,11 +4,11 @@
 #include "clock/app.h"
 #include "clock/cli.h"
 #include "clock/clock_context.h"
+#include "clock/settings_start.h"
 #include "clock/wheel.h"
 #include "clock/wheel_chart.h"
 #include "core/arith.h"
 #include "platform/qt/qt_prompts.h"
-#include "settings/settings_file.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -65,8 +65,6 @@ QPageSize::PageSizeId LocalePaper()
 
 int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
 {
-    if (args.day || args.days || args.json || args.format)
-        return Fail(QStringLiteral("--day, --days, --json and --format belong to --events; --render takes --at"));
     const QString file = *args.render;
     const QString suffix = QFileInfo(file).suffix().toLower();
     FileKind kind = FileKind::Png;
@@ -123,11 +121,11 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
     // Drawn off screen: no display is needed or used.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>(kApplicationTitle));
-    if (!LoadCommandSettings(args,
-                             settings::ResolveInstallDirectory(SARVELO_BUILD_EPHEM_DIR, SARVELO_INSTALL_EPHEM_DIR),
-                             context))
+    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    if (!LoadSettingsForCommand(context))
         return 1;
+    if (args.heliocentric)
+        context.settings.Heliocentric = -1;
     context.BodyEnabled.fill(-1);
     const double moment = at ? *at : context.Now();
     CheckWheelFonts();
