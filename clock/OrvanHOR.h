@@ -196,6 +196,7 @@ private:
     QPointer<settings::GetDate> m_dateDialog;
     WheelChart m_chart;
     WheelPicture m_picture;
+    WheelBackdrop m_backdrop;
     bool m_busy = false;
     bool m_failureReported = false;
     int m_daySearches = 0;
