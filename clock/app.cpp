@@ -7,19 +7,11 @@
 #include "settings/settings_file.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
 namespace sarvelo::clock {
-
-std::string SettingsPathFor(const CliArgs& args)
-{
-    if (args.settingsPath.isEmpty())
-        return settings::DefaultSettingsPath();
-    return QFileInfo(args.settingsPath).absoluteFilePath().toStdString();
-}
 
 int Main(int& argc, char** argv, const CliArgs& args)
 {

@@ -1,7 +1,12 @@
 #include "clock/cli.h"
 
+#include "settings/settings_file.h"
+
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace sarvelo::clock {
 
@@ -92,6 +97,46 @@ CliArgs ParseArgs(const QStringList& arguments)
     else if (parser.isSet(events))
         args.mode = CliMode::Events;
     return args;
+}
+
+CliArgs ParseCommandLine(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return ParseArgs(arguments);
+}
+
+std::optional<int> RunHeadless(int argc, char** argv, const CliArgs& args)
+{
+    switch (args.mode) {
+    case CliMode::Help:
+        std::fputs(args.helpText.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CliMode::Version:
+        std::printf("%s\n", kApplicationTitle);
+        return 0;
+    case CliMode::Error:
+        std::fprintf(stderr, "sarvelo: %s\nTry 'sarvelo --help'.\n", args.errorText.toLocal8Bit().constData());
+        return 2;
+    case CliMode::Positions: {
+        QCoreApplication app(argc, argv);
+        return RunPositionsCommand(args);
+    }
+    case CliMode::Events: {
+        QCoreApplication app(argc, argv);
+        return RunEventsCommand(args);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string SettingsPathFor(const CliArgs& args)
+{
+    if (args.settingsPath.isEmpty())
+        return settings::DefaultSettingsPath();
+    return QFileInfo(args.settingsPath).absoluteFilePath().toStdString();
 }
 
 } // namespace sarvelo::clock

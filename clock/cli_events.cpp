@@ -6,11 +6,11 @@
 #include "aspects/event_export.h"
 #include "clock/app.h"
 #include "clock/cli.h"
+#include "clock/cli_prompts.h"
 #include "clock/clock_context.h"
 #include "core/arith.h"
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"
-#include "platform/qt/qt_prompts.h"
 #include "settings/settings_file.h"
 
 #include <charconv>
@@ -112,7 +112,7 @@ int RunEventsCommand(const CliArgs& args)
         return 2;
     }
 
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>(kApplicationTitle));
+    ClockContext context(SettingsPathFor(args), std::make_unique<CliPrompts>(kApplicationTitle));
     const std::string installDirectory =
         settings::ResolveInstallDirectory(SARVELO_BUILD_EPHEM_DIR, SARVELO_INSTALL_EPHEM_DIR);
     if (settings::LoadSettings(context.settingsPath, installDirectory, context.settings) ==

@@ -3,12 +3,12 @@
 
 #include "clock/app.h"
 #include "clock/cli_positions.h"
+#include "clock/cli_prompts.h"
 #include "clock/clock_context.h"
 #include "clock/tables.h"
 #include "core/arith.h"
 #include "ephemeris/chart.h"
 #include "ephemeris/chart_text.h"
-#include "platform/qt/qt_prompts.h"
 #include "settings/settings_file.h"
 
 #include <array>
@@ -65,7 +65,7 @@ int RunPositionsCommand(const CliArgs& args, std::string_view installDirectory)
         when = *moment;
     }
 
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>(kApplicationTitle));
+    ClockContext context(SettingsPathFor(args), std::make_unique<CliPrompts>(kApplicationTitle));
     if (settings::LoadSettings(context.settingsPath, installDirectory, context.settings) ==
         settings::LoadStatus::MissingDirectory) {
         context.prompts->Message(settings::kInstallMessage);

@@ -1,6 +1,6 @@
 #pragma once
-// The two ways the program answers the ephemeris store's questions: modal
-// boxes in the window, and a non-blocking form for the command line.
+// The window's way of answering the ephemeris store's questions: modal boxes
+// (the command line's is clock/cli_prompts.h).
 
 #include "ephemeris/prompts.h"
 
@@ -26,20 +26,6 @@ public:
 private:
     QString m_title;
     QWidget* m_parent;
-};
-
-/// Questions on the command line: a message goes to standard error with the
-/// title in front; an input is never asked, so the answer is always
-/// std::nullopt (the caller then skips what it needed). Never blocks.
-class CliPrompts final : public ephemeris::UserPrompts {
-public:
-    explicit CliPrompts(std::string title);
-
-    void Message(const std::string& text) override;
-    std::optional<std::string> Input(const std::string& prompt) override;
-
-private:
-    std::string m_title;
 };
 
 } // namespace sarvelo::platform
