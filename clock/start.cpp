@@ -4,6 +4,7 @@
 // the window program takes over this same process with the same arguments.
 
 #include "clock/cli.h"
+#include "platform/paths.h"
 #include "platform/program.h"
 
 #include <cstdio>

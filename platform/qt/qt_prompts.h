@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <set>
+#include <string>
+#include <utility>
+
 class QWidget;
 
 namespace sarvelo::platform {
