@@ -489,7 +489,7 @@ void OrvanHOR::HOR_Paint()
     if (m_picture.widthTwips != HOR->width() * tpp || m_picture.heightTwips != HOR->height() * tpp)
         m_picture = BuildWheel(HOR->width() * tpp, HOR->height() * tpp, m_chart.Data(), ScreenStyle(), WheelScreen(),
                                BodyMarks);
-    PaintWheel(painter, m_picture, tpp);
+    PaintWheel(painter, m_picture, tpp, &m_backdrop);
 }
 
 bool OrvanHOR::eventFilter(QObject* watched, QEvent* event)

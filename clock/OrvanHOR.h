@@ -186,6 +186,7 @@ private:
     aspects::DayEvents m_day;
     WheelChart m_chart;
     WheelPicture m_picture;
+    WheelBackdrop m_backdrop;
     bool m_busy = false;
     bool m_failureReported = false;
     int m_daySearches = 0;

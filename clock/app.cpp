@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+
 namespace sarvelo::clock {
 
 int Main(int& argc, char** argv, const CliArgs& args)

@@ -3,7 +3,9 @@
 
 #include "clock/cli.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sarvelo::clock {
 

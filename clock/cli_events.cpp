@@ -6,10 +6,10 @@
 #include "aspects/event_export.h"
 #include "clock/app.h"
 #include "clock/cli.h"
-#include "clock/cli_prompts.h"
 #include "clock/clock_context.h"
 #include "clock/settings_start.h"
 #include "core/arith.h"
+#include "platform/qt/cli_prompts.h"
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"
 #include "settings/settings_file.h"
@@ -109,9 +109,11 @@ int RunEventsCommand(const CliArgs& args)
         return 2;
     }
 
-    ClockContext context(SettingsPathFor(args), std::make_unique<CliPrompts>("sarvelo"));
+    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
     if (!LoadSettingsForCommand(context))
         return 1;
+    if (args.heliocentric)
+        context.settings.Heliocentric = -1;
     const double start = first ? *first : std::floor(context.Now());
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);

@@ -12,5 +12,7 @@ int main(int argc, char** argv)
     const CliArgs args = ParseCommandLine(argc, argv);
     if (const auto status = RunHeadless(argc, argv, args))
         return *status;
+    if (args.mode == CliMode::Render)
+        return RunRenderCommand(argc, argv, args);
     return Main(argc, argv, args);
 }

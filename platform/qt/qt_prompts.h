@@ -1,8 +1,10 @@
 #pragma once
-// The window's way of answering the ephemeris store's questions: modal boxes
-// (the command line's is clock/cli_prompts.h).
+// The two ways the program answers the ephemeris store's questions: modal
+// boxes in the window, and a non-blocking form for the command line
+// (cli_prompts.h).
 
 #include "ephemeris/prompts.h"
+#include "platform/qt/cli_prompts.h"
 
 #include <QString>
 

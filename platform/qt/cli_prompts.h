@@ -1,5 +1,6 @@
 #pragma once
-// The command line's way of answering the ephemeris store's questions.
+// The command line's way of answering the ephemeris store's questions
+// (no Qt: the headless program links it without the window libraries).
 
 #include "ephemeris/prompts.h"
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <utility>
 
-namespace sarvelo::clock {
+namespace sarvelo::platform {
 
 /// Questions on the command line: a message goes to standard error with the
 /// title in front; an input is never asked, so the answer is always
@@ -32,4 +33,4 @@ private:
     std::set<std::pair<std::string, std::string>> m_reported;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::platform

@@ -1,8 +1,8 @@
-#include "clock/cli_prompts.h"
+#include "platform/qt/cli_prompts.h"
 
 #include <cstdio>
 
-namespace sarvelo::clock {
+namespace sarvelo::platform {
 
 CliPrompts::CliPrompts(std::string title) : m_title(std::move(title)) {}
 
@@ -35,4 +35,4 @@ std::optional<std::string> CliPrompts::FileQuestion(const std::string&, const ep
     return std::nullopt;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::platform
