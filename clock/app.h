@@ -3,13 +3,11 @@
 
 #include "clock/cli.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sarvelo::clock {
-
-/// The settings file to use: `args.settingsPath` made absolute, or the
-/// default ORVANS.INI in $XDG_CONFIG_HOME.
-[[nodiscard]] std::string SettingsPathFor(const CliArgs& args);
 
 /// Runs the clock window: loads the settings (ending with the install
 /// message when the ephemeris directory is missing), refuses to run twice,

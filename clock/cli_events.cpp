@@ -9,9 +9,9 @@
 #include "clock/clock_context.h"
 #include "clock/settings_start.h"
 #include "core/arith.h"
+#include "platform/qt/cli_prompts.h"
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"
-#include "platform/qt/qt_prompts.h"
 #include "settings/settings_file.h"
 
 #include <charconv>
@@ -112,6 +112,8 @@ int RunEventsCommand(const CliArgs& args)
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
     if (!LoadSettingsForCommand(context))
         return 1;
+    if (args.heliocentric)
+        context.settings.Heliocentric = -1;
     const double start = first ? *first : std::floor(context.Now());
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);
