@@ -82,7 +82,7 @@ SettingsStart LoadSettingsAtStart(ClockContext& context, const std::optional<std
         platform::ExecutableDirectory(),
         SARVELO_BUILD_TREE_DIR,
         SARVELO_BUILD_EPHEM_DIR,
-        SARVELO_RELATIVE_EPHEM_DIR,
+        {SARVELO_RELATIVE_EPHEM_DIR, SARVELO_LIBEXEC_RELATIVE_EPHEM_DIR},
         SARVELO_INSTALL_EPHEM_DIR,
     };
     std::string directoryProblem;

@@ -211,8 +211,9 @@ std::string ResolveInstallDirectory(const DataDirectoryCandidates& c, std::strin
     const std::string exe = c.executableDirectory.empty() ? std::string() : asDirectory(c.executableDirectory);
     if (!exe.empty() && !c.buildTreeDirectory.empty() && exe == asDirectory(c.buildTreeDirectory))
         candidates.push_back(c.buildEphem);
-    if (!exe.empty() && !c.relativeEphem.empty())
-        candidates.push_back(exe + c.relativeEphem);
+    for (const std::string& relative : c.relativeEphem)
+        if (!exe.empty() && !relative.empty())
+            candidates.push_back(exe + relative);
     candidates.push_back(c.installEphem);
     for (const std::string& dir : candidates)
         if (platform::IsDirectory(dir))

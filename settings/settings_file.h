@@ -40,13 +40,15 @@ struct DataDirectoryCandidates {
     std::string executableDirectory; ///< the running program's directory ("" unknown)
     std::string buildTreeDirectory;  ///< the build tree whose program may use buildEphem
     std::string buildEphem;          ///< the build tree's generated data
-    std::string relativeEphem;       ///< the installed data, relative to the program's directory
+    /// The installed data, relative to the program's directory, one entry
+    /// for each place a program is installed (bin/, libexec/sarvelo/).
+    std::vector<std::string> relativeEphem;
     std::string installEphem;        ///< the installed data under the configured prefix
 };
 
 /// The directory used for first-run initialisation, with a trailing "/":
 /// $SARVELO_EPHEM_DIR when set; otherwise `buildEphem` when the program runs
-/// from `buildTreeDirectory`; otherwise `relativeEphem` beside the program;
+/// from `buildTreeDirectory`; otherwise `relativeEphem` from the program;
 /// otherwise `installEphem`; the first that is an existing directory, ""
 /// when none exists (empty candidates are skipped). A $SARVELO_EPHEM_DIR that
 /// is not an existing directory is passed over and described in `problem`.

@@ -336,6 +336,17 @@ TEST(ProgramSettings, InstallUnderAnotherPrefixFindsItsOwnData)
     const auto lines = Lines(run.err);
     ASSERT_EQ(lines.size(), 2u) << run.err; // the variable, and what the first run chose
     EXPECT_NE(lines[0].find("SARVELO_EPHEM_DIR names " + tree.root + "no-such-dir"), std::string::npos) << run.err;
+
+    // The window, run by the installed window program, finds the same data.
+    const std::string windowSettings = tree.root + "cfg/WINDOW.INI";
+    QProcess clock;
+    clock.setProcessEnvironment(CleanEnvironment());
+    clock.start(program, {"--settings", QString::fromStdString(windowSettings)});
+    ASSERT_TRUE(clock.waitForStarted());
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(QString::fromStdString(windowSettings)); }, 20000));
+    ::kill(static_cast<pid_t>(clock.processId()), SIGTERM);
+    EXPECT_TRUE(WaitUntil([&] { return clock.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(Keys(ReadAll(windowSettings)).at("EPHEM/Directory"), prefix.toStdString() + "/share/sarvelo/ephem/");
 }
 
 } // namespace

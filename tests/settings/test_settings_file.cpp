@@ -389,9 +389,9 @@ TEST(SettingsFile, InstallDirectoryFollowsTheProgram)
 {
     TempDir dir;
     for (const char* d : {"env", "build", "build/ephem", "opt", "opt/bin", "opt/share", "opt/share/ephem", "usr",
-                          "usr/ephem", "bare"})
+                          "usr/ephem", "bare", "opt/libexec", "opt/libexec/sarvelo"})
         std::filesystem::create_directory(dir.Path(d));
-    DataDirectoryCandidates c{"", dir.Path("build"), dir.Path("build/ephem/"), "../share/ephem/",
+    DataDirectoryCandidates c{"", dir.Path("build"), dir.Path("build/ephem/"), {"../share/ephem/", "../../share/ephem/"},
                               dir.Path("usr/ephem/")};
     struct Row {
         const char* name;
@@ -404,6 +404,8 @@ TEST(SettingsFile, InstallDirectoryFollowsTheProgram)
         {"variable first", "env", dir.Path("build"), dir.Path("env/"), false},
         {"build program uses the build tree", nullptr, dir.Path("build") + "/", dir.Path("build/ephem/"), false},
         {"installed program under another prefix", nullptr, dir.Path("opt/bin"), dir.Path("opt/share/ephem/"),
+         false},
+        {"window program under libexec", nullptr, dir.Path("opt/libexec/sarvelo"), dir.Path("opt/share/ephem/"),
          false},
         {"bad variable said and passed over", "missing", dir.Path("opt/bin"), dir.Path("opt/share/ephem/"), true},
         {"nothing beside the program", nullptr, dir.Path("bare"), dir.Path("usr/ephem/"), false},
