@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ class QAction;
 class QCloseEvent;
 class QLabel;
 class QMenu;
+class QPrinter;
 
 namespace sarvelo::platform {
 class HostLink;
@@ -105,11 +107,26 @@ public:
     /// The screen facts the wheel scales by.
     [[nodiscard]] ScreenMetrics WheelScreen() const;
 
+    /// The printer of this session: chosen in Printer Setup, used by Print.
+    [[nodiscard]] QPrinter& Printer();
+    /// Asks where to save the chart as a PDF when it cannot be printed,
+    /// starting from `suggested`; an empty answer cancels. A file dialog by
+    /// default.
+    std::function<QString(const QString& suggested)> ChoosePdfFile;
+
 signals:
     /// Form_Unload has saved everything: the program ends.
     void unloaded();
 
 public slots:
+    /// Print: the chart of the shown moment on the current printer, then the
+    /// screen wheel again. Without a usable printer the page is offered as a
+    /// PDF file instead.
+    void HMPRT_Click();
+    /// Printer Setup: the printer, paper and orientation for this session.
+    void HMPRTST_Click();
+    /// Color Print: switches ColorPrint and saves the settings.
+    void HColorPRT_Click();
     /// Exit: closes the aspect list window and then this one.
     void HMEX_Click();
     /// Location setup: the dialog, a redraw, the day searches again, then the
@@ -170,6 +187,7 @@ private:
     void BuildAspectList();
     void UnloadAspectList();
     void ShowSetupDialog();
+    void OfferPdf(bool noPrinter);
 
     ClockContext& m_ctx;
     OrvanHOROptions m_options;
@@ -187,6 +205,7 @@ private:
     WheelChart m_chart;
     WheelPicture m_picture;
     WheelBackdrop m_backdrop;
+    std::unique_ptr<QPrinter> m_printer;
     bool m_busy = false;
     bool m_failureReported = false;
     int m_daySearches = 0;
