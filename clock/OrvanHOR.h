@@ -9,6 +9,7 @@
 #include "ephemeris/chart.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -21,6 +22,13 @@
 
 class QAction;
 class QCloseEvent;
+
+namespace sarvelo::aspects {
+class OrvanHoA;
+}
+namespace sarvelo::settings {
+class GetDate;
+}
 class QLabel;
 class QMenu;
 class QPrinter;
@@ -202,6 +210,8 @@ private:
     void EmitUnloaded();
 
     aspects::DayEvents m_day;
+    QPointer<aspects::OrvanHoA> m_listWindow;
+    QPointer<settings::GetDate> m_dateDialog;
     WheelChart m_chart;
     WheelPicture m_picture;
     WheelBackdrop m_backdrop;

@@ -52,7 +52,8 @@ int Main(int& argc, char** argv, const CliArgs& args)
     const QString title = QString::fromUtf8(kApplicationTitle);
     QApplication::setApplicationName(QStringLiteral("sarvelo"));
     QApplication::setApplicationVersion(QStringLiteral(SARVELO_VERSION));
-    QApplication::setApplicationDisplayName(title);
+    // No application display name: Qt would append it to every caption
+    // ("Aspects — Sarvelo 2.1"), and each window's caption is its own.
     QApplication::setDesktopFileName(QStringLiteral("sarvelo"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("sarvelo")));
 
