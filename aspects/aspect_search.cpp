@@ -31,33 +31,37 @@ float SearchLongitude(const ephemeris::BodyTable& t, int16_t body, bool heliocen
     return heliocentric ? t.HelLon[body] : t.GeoLon[body];
 }
 
-// Longitudes and geocentric daily motions of the eleven positions at one instant.
-// A body without a position (its file skipped or missing: the unavailable
-// marker, longitude -1) takes part in nothing at that instant.
-struct Sample {
-    std::array<float, kPositions + 1> lon{};
-    std::array<float, kPositions + 1> speed{};
-    std::array<bool, kPositions + 1> available{};
-};
+using Sample = PositionSample;
 
 // Position p has a position at both ends of a window.
-bool AvailableAtBoth(const Sample& a, const Sample& b, int p) { return a.available[p] && b.available[p]; }
+bool AvailableAtBoth(const PositionSample& a, const PositionSample& b, int p)
+{
+    return a.available[p] && b.available[p];
+}
 
-// Body 0 and then the bodies of positions 1 to 11 in order, the Sun first.
-Sample SampleAll(SearchContext& ctx, double instant)
+// Body 0 and then the bodies of positions 1 to 11 in order, the Sun first;
+// taken from the context's memo when it holds the same instant and mode.
+PositionSample SampleAll(SearchContext& ctx, double instant)
 {
     const double jd = InstantJulianDay(instant);
+    const bool helio = IsHeliocentric(ctx.settings);
+    if (ctx.memo != nullptr)
+        if (const PositionSample* kept = ctx.memo->Find(jd, helio))
+            return *kept;
     ctx.positions.Compute(ephemeris::body::kNutation, jd);
     for (int p = 1; p <= kPositions; ++p)
         ctx.positions.Compute(kPositionBody[p], jd);
     const ephemeris::BodyTable& t = ctx.positions.Table();
-    const bool helio = IsHeliocentric(ctx.settings);
-    Sample s;
+    PositionSample s;
+    s.jd = jd;
+    s.heliocentric = helio;
     for (int p = 1; p <= kPositions; ++p) {
         s.lon[p] = SearchLongitude(t, kPositionBody[p], helio);
         s.speed[p] = t.GeoSpeed[kPositionBody[p]];
         s.available[p] = t.Available(kPositionBody[p]);
     }
+    if (ctx.memo != nullptr)
+        ctx.memo->Keep(s);
     return s;
 }
 
@@ -129,35 +133,136 @@ double LagrangeDerivative(const std::array<double, kNodes>& y, double x)
     return sum;
 }
 
-// Bisection of the aspect found in the window w between positions i and j:
-// keeps the crossing inside [lo, hi] down to a 5-second bracket.
-double RefineAspect(SearchContext& ctx, const TimeWindow& w, float angle, int i, int j, float aHi,
-                    float bHi)
+// Whole seconds of a window (a day: 86400).
+int64_t WindowSeconds(const TimeWindow& w)
 {
-    const double fiveSeconds = HmsToDays(0, 0, 5);
+    return std::llround((w.end - w.start) * 86400.0);
+}
+
+// f changes sign over [lo, hi] (or is 0 at an end), away from the jump of a
+// wrapped angle at +-180 degrees.
+bool Brackets(double flo, double fhi)
+{
+    constexpr double kNear = 90.0;
+    const bool changes = flo == 0.0 || fhi == 0.0 || (flo < 0.0) != (fhi < 0.0);
+    return changes && std::fabs(flo) < kNear && std::fabs(fhi) < kNear;
+}
+
+// Root, in seconds, of a crossing function f of whole seconds over
+// [lo, hi], where f(lo) = flo and f(hi) = fhi bracket it. Each trial is a
+// whole second strictly inside the bracket: the secant through the last two
+// trials when it falls inside, else regula falsi with the Illinois step (the
+// end kept twice in a row has its value halved); two trials that fail to
+// halve the bracket make the next two bisect. It ends when the secant
+// through two trials at most an hour apart moves less than half a second
+// (the curvature over that hour costs milliseconds), or when the bracket is
+// one second wide (then the linear interpolation inside it).
+template <class F>
+double CrossingRoot(F f, int64_t lo, double flo, int64_t hi, double fhi)
+{
+    constexpr int64_t kSecantSpan = 3600;
+    constexpr double kDone = 0.5;
+    if (flo == 0.0)
+        return static_cast<double>(lo);
+    if (fhi == 0.0)
+        return static_cast<double>(hi);
+    double wlo = flo, whi = fhi; // the values regula falsi weighs
+    int lastMoved = 0;           // -1 lo, +1 hi
+    int steps = 0;
+    int64_t widthBefore = hi - lo;
+    bool bisect = false;
+    bool havePrevious = false;
+    int64_t previous = 0;
+    double fPrevious = 0.0;
+    double secant = std::nan(""); // the secant's next trial, NaN when none
+    while (hi - lo > 1) {
+        double x = static_cast<double>(lo) + static_cast<double>(hi - lo) * (wlo / (wlo - whi));
+        if (bisect)
+            x = static_cast<double>(lo + (hi - lo) / 2);
+        else if (secant > static_cast<double>(lo) && secant < static_cast<double>(hi))
+            x = secant;
+        const int64_t t = std::clamp(static_cast<int64_t>(std::llround(x)), lo + 1, hi - 1);
+        const double ft = f(t);
+        if (ft == 0.0)
+            return static_cast<double>(t);
+        if ((ft < 0.0) == (flo < 0.0)) {
+            lo = t;
+            flo = wlo = ft;
+            if (lastMoved == -1)
+                whi /= 2.0;
+            lastMoved = -1;
+        } else {
+            hi = t;
+            fhi = whi = ft;
+            if (lastMoved == 1)
+                wlo /= 2.0;
+            lastMoved = 1;
+        }
+        secant = std::nan("");
+        if (havePrevious && ft != fPrevious) {
+            const double xs = static_cast<double>(t) - ft * static_cast<double>(t - previous) / (ft - fPrevious);
+            if (std::llabs(t - previous) <= kSecantSpan && std::fabs(xs - static_cast<double>(t)) < kDone
+                && xs >= static_cast<double>(lo) && xs <= static_cast<double>(hi))
+                return xs;
+            secant = xs;
+        }
+        havePrevious = true;
+        previous = t;
+        fPrevious = ft;
+        if (++steps % 2 == 0) {
+            bisect = (hi - lo) * 2 > widthBefore;
+            widthBefore = hi - lo;
+        }
+    }
+    return static_cast<double>(lo) + flo / (flo - fhi);
+}
+
+// Universal instant at which the crossing function f of whole seconds from
+// w.start changes sign, f0 and f1 being its values at the ends of w. When
+// they do not bracket a root (the crossing test's straight-line model saw
+// one that the positions only touch), the end nearer to it.
+template <class F>
+double CrossingInstant(const TimeWindow& w, F f, double f0, double f1)
+{
+    const int64_t n = WindowSeconds(w);
+    const double second = Brackets(f0, f1) ? CrossingRoot(f, 0, f0, n, f1)
+                                           : static_cast<double>(std::fabs(f0) < std::fabs(f1) ? 0 : n);
+    return w.start + second / 86400.0;
+}
+
+// Separation of two longitudes less the form of an angle, wrapped into
+// [-180, 180): zero where the aspect is exact.
+double AspectOffset(float a, float b, double form)
+{
+    return core::SignedDiffDeg(static_cast<double>(a) - static_cast<double>(b), form);
+}
+
+// Exact instant (universal) of the aspect `angle` that positions i and j
+// perfect in the window w, from their longitudes at the window's ends: the
+// root of the separation less the angle, taken for the side (+angle or
+// -angle) whose sign changes over the window.
+double RefineAspect(SearchContext& ctx, const TimeWindow& w, float angle, int i, int j,
+                    const PositionSample& atStart, const PositionSample& atEnd)
+{
     const bool helio = IsHeliocentric(ctx.settings);
     const int16_t bodyA = kPositionBody[i];
     const int16_t bodyB = kPositionBody[j];
-    double lo = w.start;
-    double hi = w.end;
-    for (;;) {
-        const double mid = (lo + hi) / 2.0;
-        ComputeAfterSun(ctx, InstantJulianDay(mid), {bodyA, bodyB});
-        const ephemeris::BodyTable& t = ctx.positions.Table();
-        const float aMid = SearchLongitude(t, bodyA, helio);
-        const float bMid = SearchLongitude(t, bodyB, helio);
-        if (AspectCrossing(mid, hi, angle, aMid, aHi, bMid, bHi)) {
-            lo = mid;
-            if (hi - lo <= fiveSeconds)
-                return lo + fiveSeconds;
-        } else {
-            hi = mid;
-            aHi = aMid;
-            bHi = bMid;
-            if (hi - lo <= fiveSeconds)
-                return hi - fiveSeconds;
-        }
+    double form = angle;
+    double f0 = AspectOffset(atStart.lon[i], atStart.lon[j], form);
+    double f1 = AspectOffset(atEnd.lon[i], atEnd.lon[j], form);
+    const double g0 = AspectOffset(atStart.lon[i], atStart.lon[j], -form);
+    const double g1 = AspectOffset(atEnd.lon[i], atEnd.lon[j], -form);
+    if (!Brackets(f0, f1) && (Brackets(g0, g1) || std::min(std::fabs(g0), std::fabs(g1)) < std::min(std::fabs(f0), std::fabs(f1)))) {
+        form = -form;
+        f0 = g0;
+        f1 = g1;
     }
+    const auto offsetAt = [&](int64_t second) {
+        ComputeAfterSun(ctx, InstantJulianDay(w.start + static_cast<double>(second) / 86400.0), {bodyA, bodyB});
+        const ephemeris::BodyTable& t = ctx.positions.Table();
+        return AspectOffset(SearchLongitude(t, bodyA, helio), SearchLongitude(t, bodyB, helio), form);
+    };
+    return CrossingInstant(w, offsetAt, f0, f1);
 }
 
 // Sign index 0 (Aries) to 11 (Pisces) of a longitude, single precision; a
@@ -168,39 +273,27 @@ int SignIndex(float lon)
     return idx >= 12 ? idx % 12 : idx;
 }
 
-// Ingress time of position i, universal: bisection down to 30 seconds.
-double RefineIngress(SearchContext& ctx, const TimeWindow& w, int i, int hiIndex)
+// Ingress instant (universal) of position i, whose longitude moves from
+// startLon to endLon over w into sign index endIndex: the root of the
+// longitude less the sign boundary it passes (the start of the new sign
+// going forward, the start of the old one going back).
+double RefineIngress(SearchContext& ctx, const TimeWindow& w, int i, float startLon, float endLon, int endIndex)
 {
-    const double thirtySeconds = HmsToDays(0, 0, 30);
     const bool helio = IsHeliocentric(ctx.settings);
     const int16_t body = kPositionBody[i];
-    double lo = w.start;
-    double hi = w.end;
-    for (;;) {
-        const double mid = (lo + hi) / 2.0;
-        ComputeAfterSun(ctx, InstantJulianDay(mid), {body});
-        if (SignIndex(SearchLongitude(ctx.positions.Table(), body, helio)) == hiIndex) {
-            hi = mid;
-            if (hi - lo <= thirtySeconds) {
-                hi -= thirtySeconds;
-                break;
-            }
-        } else {
-            lo = mid;
-            if (hi - lo <= thirtySeconds) {
-                hi = lo + thirtySeconds;
-                break;
-            }
-        }
-    }
-    return (hi + lo) / 2.0;
+    const bool forward = core::SignedDiffDeg(endLon, startLon) > 0.0;
+    const double boundary = 30.0 * (forward ? endIndex : SignIndex(startLon));
+    const auto offsetAt = [&](int64_t second) {
+        ComputeAfterSun(ctx, InstantJulianDay(w.start + static_cast<double>(second) / 86400.0), {body});
+        return core::SignedDiffDeg(SearchLongitude(ctx.positions.Table(), body, helio), boundary);
+    };
+    return CrossingInstant(w, offsetAt, core::SignedDiffDeg(startLon, boundary), core::SignedDiffDeg(endLon, boundary));
 }
 
-// A refined time kept inside its day: the bisections end up to 5 (aspects)
-// or 30 (ingresses) seconds beyond their bracket and the station estimate one
-// minute before its own, so an event in the first or last moments of the day
-// could otherwise show the clock time of the neighbouring day ("00:00" for
-// 23:59:40) in this day's list.
+// A refined time kept inside its day: a crossing found at the very end of
+// the window, or a station estimate (one minute before its own) at the start,
+// would otherwise show the clock time of the neighbouring day in this day's
+// list.
 double ClampToWindow(double t, const TimeWindow& w)
 {
     return std::clamp(t, w.start, w.end - HmsToDays(0, 0, 1));
@@ -233,15 +326,11 @@ void ForEachCrossingPair(const SearchContext& ctx, bool includeMoon, const TimeW
 // (GeoLon, with light time and nutation): its derivative, the apparent
 // motion, decides the day and is the function whose zero is the station.
 // The geometric daily motion GeoSpeed turns one light time earlier, 40
-// minutes for Jupiter and hours for the outer planets. Instants here are
-// exact (seconds kept), and the longitudes double where the source keeps
-// them, so the turn of a slow planet is not lost in single-precision noise.
+// minutes for Jupiter and hours for the outer planets. The longitudes are
+// double where the source keeps them, so the turn of a slow planet is not
+// lost in single-precision noise.
 
-constexpr double kMotionHalfSpan = 0.1;           // days either side of the instant
-constexpr double kStationBracket = 1.0 / 86400.0; // the zero is found to a second
-
-// Julian day of a universal-time date-time value, seconds included.
-double ExactJulianDay(double value) { return value + core::kJdOfDateTimeZero; }
+constexpr double kMotionHalfSpan = 0.1; // days either side of the instant
 
 // Positions whose turns are stations: not the Moon, and not the node, which
 // has no daily motion in this program (it turns back and forth every few
@@ -271,7 +360,7 @@ Motions ApparentMotions(SearchContext& ctx, double t)
     Motions m;
     m.available.fill(true);
     for (int side = 0; side < 2; ++side) {
-        const double jd = ExactJulianDay(t + (side == 0 ? -kMotionHalfSpan : kMotionHalfSpan));
+        const double jd = InstantJulianDay(t + (side == 0 ? -kMotionHalfSpan : kMotionHalfSpan));
         ctx.positions.Compute(ephemeris::body::kNutation, jd);
         for (int p = 1; p <= kPositions; ++p) { // the Sun first
             if (!CanTurn(p))
@@ -291,48 +380,10 @@ double ApparentMotion(SearchContext& ctx, int16_t body, double t)
 {
     std::array<double, 2> lon{};
     for (int side = 0; side < 2; ++side) {
-        ComputeAfterSun(ctx, ExactJulianDay(t + (side == 0 ? -kMotionHalfSpan : kMotionHalfSpan)), {body});
+        ComputeAfterSun(ctx, InstantJulianDay(t + (side == 0 ? -kMotionHalfSpan : kMotionHalfSpan)), {body});
         lon[side] = ctx.positions.GeoLongitude(body);
     }
     return MotionFrom(lon[0], lon[1]);
-}
-
-struct MotionAt {
-    double t;         // universal date-time value
-    double degPerDay; // apparent motion there
-};
-
-// Zero of a body's apparent motion between a and b (a.t < b.t, motions of
-// opposite signs), to a second: false position with the Illinois step
-// (the value kept at an end twice running is halved), after the first
-// estimate `guess` has split the bracket.
-double MotionZero(SearchContext& ctx, int16_t body, MotionAt a, MotionAt b, double guess)
-{
-    const auto split = [&](double t, int& keptSide) {
-        const double v = ApparentMotion(ctx, body, t);
-        if (MotionSign(v) == MotionSign(a.degPerDay)) {
-            a = {t, v};
-            if (keptSide == 1)
-                b.degPerDay /= 2.0;
-            keptSide = 1;
-        } else {
-            b = {t, v};
-            if (keptSide == -1)
-                a.degPerDay /= 2.0;
-            keptSide = -1;
-        }
-    };
-    const auto falsePosition = [&] {
-        const double t = (a.t * b.degPerDay - b.t * a.degPerDay) / (b.degPerDay - a.degPerDay);
-        return t > a.t && t < b.t ? t : (a.t + b.t) / 2.0;
-    };
-    int keptSide = 0;
-    if (guess > a.t && guess < b.t)
-        split(guess, keptSide);
-    keptSide = 0;
-    for (int step = 0; step < 60 && b.t - a.t > kStationBracket; ++step)
-        split(falsePosition(), keptSide);
-    return falsePosition();
 }
 
 } // namespace
@@ -378,7 +429,7 @@ std::string LocalClockText(const settings::ClockSettings& settings, double unive
 double InstantJulianDay(double value)
 {
     const core::CivilDateTime c = core::CivilFromValue(value);
-    const auto hour = static_cast<float>(c.hour + c.minute / 60.0);
+    const auto hour = static_cast<float>(c.hour + c.minute / 60.0 + c.second / 3600.0);
     return core::JulianDay(c.year, c.month, c.day, hour);
 }
 
@@ -448,7 +499,7 @@ void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, std::vec
                 continue;
         }
         ForEachCrossingPair(ctx, includeMoon, w, angle, atStart, atEnd, [&](int i, int j) {
-            const double t = ClampToWindow(RefineAspect(ctx, w, angle, i, j, atEnd.lon[i], atEnd.lon[j]), w);
+            const double t = ClampToWindow(RefineAspect(ctx, w, angle, i, j, atStart, atEnd), w);
             found.push_back({static_cast<int16_t>(k), static_cast<int16_t>(i), static_cast<int16_t>(j),
                              LocalClockText(ctx.settings, t), t});
         });
@@ -471,7 +522,7 @@ void FindIngresses(SearchContext& ctx, double day, IngressResults& ingresses)
         const int endIndex = SignIndex(atEnd.lon[i]);
         if (SignIndex(atStart.lon[i]) == endIndex)
             continue;
-        const double t = ClampToWindow(RefineIngress(ctx, w, i, endIndex), w);
+        const double t = ClampToWindow(RefineIngress(ctx, w, i, atStart.lon[i], atEnd.lon[i], endIndex), w);
         ingresses.Sign[i] = static_cast<int16_t>(endIndex + 1);
         ingresses.Time[i] = LocalClockText(ctx.settings, t);
         ingresses.UtcMoment[i] = t;
@@ -566,13 +617,29 @@ double StationTime(SearchContext& ctx, double start, int16_t body)
     }
 
     // That estimate rests on daily values; the turn itself is where the
-    // apparent motion changes sign, found between the ends of the day.
-    const double end = start + 1.0;
-    const double atStart = ApparentMotion(ctx, body, start);
-    const double atEnd = ApparentMotion(ctx, body, end);
-    if (MotionSign(atStart) == MotionSign(atEnd))
+    // apparent motion changes sign, found to a second between the ends of
+    // the day, the estimate splitting the bracket first.
+    const auto motion = [&](int64_t second) {
+        return ApparentMotion(ctx, body, start + static_cast<double>(second) / 86400.0);
+    };
+    int64_t lo = 0;
+    int64_t hi = WindowSeconds({start, start + 1.0});
+    double atLo = motion(lo);
+    double atHi = motion(hi);
+    if (MotionSign(atLo) == MotionSign(atHi))
         return start + n;
-    return MotionZero(ctx, body, {start, atStart}, {end, atEnd}, start + n);
+    const int64_t guess = std::llround(n * 86400.0);
+    if (guess > lo && guess < hi) {
+        const double atGuess = motion(guess);
+        if (MotionSign(atGuess) == MotionSign(atLo)) {
+            lo = guess;
+            atLo = atGuess;
+        } else {
+            hi = guess;
+            atHi = atGuess;
+        }
+    }
+    return start + CrossingRoot(motion, lo, atLo, hi, atHi) / 86400.0;
 }
 
 DayEvents SearchDay(SearchContext& ctx, double day)
@@ -580,11 +647,37 @@ DayEvents SearchDay(SearchContext& ctx, double day)
     // Whatever ran before (a library, the window system) may have left the
     // vector registers in a state that slows every legacy-SSE instruction.
     core::CleanVectorState();
+    // The three searches sample the same two ends of the day: once is enough.
+    SampleMemo local;
+    SampleMemo* const before = ctx.memo;
+    if (before == nullptr)
+        ctx.memo = &local;
     DayEvents d;
-    FindAspectEvents(ctx, day, true, d.events);
-    FindStations(ctx, day, d.stations);
-    FindIngresses(ctx, day, d.ingresses);
+    try {
+        FindAspectEvents(ctx, day, true, d.events);
+        FindStations(ctx, day, d.stations);
+        FindIngresses(ctx, day, d.ingresses);
+    } catch (...) {
+        ctx.memo = before;
+        throw;
+    }
+    ctx.memo = before;
     return d;
+}
+
+const PositionSample* SampleMemo::Find(double jd, bool heliocentric) const
+{
+    for (size_t k = 0; k < m_count; ++k)
+        if (m_kept[k].jd == jd && m_kept[k].heliocentric == heliocentric)
+            return &m_kept[k];
+    return nullptr;
+}
+
+void SampleMemo::Keep(const PositionSample& sample)
+{
+    m_kept[m_next] = sample;
+    m_next = (m_next + 1) % m_kept.size();
+    m_count = std::min(m_count + 1, m_kept.size());
 }
 
 void FindAspectLines(SearchContext& ctx, double moment, bool includeMoon, int32_t aspectMask,

@@ -5,10 +5,13 @@
 // Times: a "date-time value" counts days from 1899-12-30 (core/datetime.h).
 // The searches take a local day or moment, work on universal-time values
 // inside (local minus the zone minus summer time) and report local clock
-// times as "HH:MM". Positions at an instant come from the Julian day of the
-// instant's year, month, day, hour and minute (seconds dropped), so every
-// instant within one clock minute sees the same positions. That Julian day
-// is handed to the position service as it stands (see PositionSource). A
+// times as "HH:MM", beside the exact universal instant. Positions at an
+// instant come from the Julian day of the instant's year, month, day, hour,
+// minute and second, as the chart's do, so the wheel at an event's second
+// shows the bodies where the search found them. That Julian day is handed
+// to the position service as it stands (see PositionSource). An event found
+// at the window's ends is timed by a root finder on whole seconds
+// (regula falsi with the Illinois step) to within a second. A
 // body without a position at either end of a window (the unavailable marker,
 // longitude -1, when its data file is missing) takes part in no event there.
 
@@ -19,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -62,6 +66,39 @@ private:
     double m_lastJdUt = 0;      ///< universal-time Julian day of the last offset
     double m_deltaTDays = 0;    ///< delta T of that day, days
     bool m_haveOffset = false;
+    struct DeltaTEntry {
+        float year = std::numeric_limits<float>::quiet_NaN(); ///< decimal year looked up (NaN: none)
+        double days = 0;                                       ///< its delta T, days
+    };
+    std::array<DeltaTEntry, 2> m_deltaT{}; ///< the last two dates' delta T
+    size_t m_nextDeltaT = 0;                ///< the entry replaced next
+};
+
+/// What the searches read of the eleven search positions at one instant:
+/// longitudes (geocentric or heliocentric by mode), geocentric daily motions,
+/// and whether each body has a position there.
+struct PositionSample {
+    double jd = 0;              ///< the Julian day computed (universal time)
+    bool heliocentric = false;  ///< the mode of `lon`
+    std::array<float, kPositions + 1> lon{};
+    std::array<float, kPositions + 1> speed{};
+    std::array<bool, kPositions + 1> available{};
+};
+
+/// The last two samples of window ends, so that the three searches of a day
+/// take each end of the day once, and a run of days takes each midnight once
+/// (one day's end is the next day's start).
+class SampleMemo {
+public:
+    /// The sample kept for this Julian day and mode, or null.
+    [[nodiscard]] const PositionSample* Find(double jd, bool heliocentric) const;
+    /// Keeps `sample`, forgetting the oldest of two.
+    void Keep(const PositionSample& sample);
+
+private:
+    std::array<PositionSample, 2> m_kept{};
+    size_t m_count = 0;
+    size_t m_next = 0;
 };
 
 /// What every search reads: the positions, and from the settings the zone
@@ -70,6 +107,11 @@ private:
 struct SearchContext {
     PositionSource& positions;
     const settings::ClockSettings& settings;
+    /// Samples of window ends kept between searches, or null. Give one only
+    /// to a run over which the positions cannot change (the same data files,
+    /// one run of days on the command line); SearchDay shares the ends of its
+    /// own day between its three searches in any case.
+    SampleMemo* memo = nullptr;
 };
 
 /// One exact aspect or special angle. The zero record (all fields 0, Time
@@ -137,7 +179,8 @@ struct TimeWindow {
 [[nodiscard]] std::string LocalClockText(const settings::ClockSettings& settings, double universal);
 
 /// Julian day of an instant: JulianDay of its year, month, day and hour +
-/// minute / 60 (the value rounded to the second, then seconds dropped).
+/// minute / 60 + second / 3600 (the value rounded to the second), as the
+/// chart takes its moment.
 [[nodiscard]] double InstantJulianDay(double value);
 
 /// Whole-minute count of an instant: whole days * 1440 + hour * 60 + minute.
@@ -151,7 +194,8 @@ struct TimeWindow {
 /// round. Bodies with equal rates count when their separation (or 360 less
 /// it) lies within 0.00001 degrees of the angle. Throws
 /// core::ArithmeticError when the window holds no whole minute yet the
-/// longitudes differ (a caller error: positions change only by the minute).
+/// longitudes differ (a caller error: the searches test only windows of
+/// whole minutes).
 [[nodiscard]] bool AspectCrossing(double t1, double t2, float angle, float a1, float a2, float b1,
                                   float b2);
 

@@ -26,7 +26,8 @@
 //
 // A time is right when within 2 minutes plus the time 5" of position error
 // takes at the two bodies' relative speed (one body's speed for an ingress).
-// The program's time is the shown "HH:MM" minute.
+// The program's time is the event's refined instant (UtcMoment), not the
+// shown "HH:MM" minute, which is up to a minute earlier.
 //
 //   events [days] [--list]     (default 400 days; --list prints every miss)
 //   events --table YYYY-MM-DD...   reference rows of those days for a test table
@@ -295,17 +296,26 @@ double ShownTime(double day, const std::string& hhmm)
     return day + (std::stoi(hhmm.substr(0, 2)) * 60 + std::stoi(hhmm.substr(3, 2))) / 1440.0;
 }
 
+// The program's instant of an event: its refined universal instant, or the
+// shown minute where it has none.
+double ProgramTime(double day, double utcMoment, const std::string& shown)
+{
+    return utcMoment != 0 ? utcMoment : ShownTime(day, shown);
+}
+
 std::vector<Event> ProgramDay(const asp::DayEvents& d, double day)
 {
     std::vector<Event> out;
     for (const auto& e : d.events)
         if (!e.IsEmpty())
-            out.push_back({Kind::Aspect, e.AspectNumber, e.FirstBody, e.SecondBody, ShownTime(day, e.Time)});
+            out.push_back({Kind::Aspect, e.AspectNumber, e.FirstBody, e.SecondBody, ProgramTime(day, e.UtcMoment, e.Time)});
     for (int p = 1; p <= asp::kPositions; ++p) {
         if (d.ingresses.Sign[p] != 0)
-            out.push_back({Kind::Ingress, d.ingresses.Sign[p], p, 0, ShownTime(day, d.ingresses.Time[p])});
+            out.push_back({Kind::Ingress, d.ingresses.Sign[p], p, 0,
+                           ProgramTime(day, d.ingresses.UtcMoment[p], d.ingresses.Time[p])});
         if (d.stations.Direction[p] != 0)
-            out.push_back({Kind::Station, d.stations.Direction[p], p, 0, ShownTime(day, d.stations.Time[p])});
+            out.push_back({Kind::Station, d.stations.Direction[p], p, 0,
+                           ProgramTime(day, d.stations.UtcMoment[p], d.stations.Time[p])});
     }
     return out;
 }
@@ -524,7 +534,7 @@ int main(int argc, char** argv)
                     asp::FindStations(ctx, day, res);
                     if (res.Direction[p] != 0) {
                         ++listings;
-                        const double err = (ShownTime(day, res.Time[p]) - ts) * 1440.0;
+                        const double err = (ProgramTime(day, res.UtcMoment[p], res.Time[p]) - ts) * 1440.0;
                         if (std::fabs(err) < std::fabs(bestErr)) {
                             bestErr = err;
                             bestDir = res.Direction[p];

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -198,7 +199,6 @@ void OrvanHOR::Form_Load()
 
     ChartWindowState = WidgetPlacement(*this).State();
     m_ctx.BodyEnabled.fill(-1);
-    m_ctx.settings.EphemDirectory = WithTrailingSeparator(m_ctx.settings.EphemDirectory);
 
     for (int i = 1; i <= kShownBodies; ++i) {
         BodyColour[i] = kBodyColour[i];
@@ -314,8 +314,39 @@ void OrvanHOR::Form_Unload()
     const std::string file = PlacementFile();
     SaveWindowState(file, placement);
     SaveWindowPlacement(file, placement);
-    m_ctx.SaveSettings();
+    const std::optional<std::string> failure = m_ctx.SaveSettingsOnClose();
+    if (!failure || m_unattended) {
+        EmitUnloaded();
+        return;
+    }
+    // Not modal: the end waits for the box, never on it.
+    auto* box = new QMessageBox(QMessageBox::Information, QString::fromUtf8(kApplicationTitle),
+                                QString::fromStdString(*failure), QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("closeMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    connect(box, &QMessageBox::finished, this, &OrvanHOR::EmitUnloaded);
+    connect(this, &OrvanHOR::unloaded, box, &QMessageBox::close);
+    box->show();
+}
+
+void OrvanHOR::EmitUnloaded()
+{
+    if (m_unloadedEmitted)
+        return;
+    m_unloadedEmitted = true;
     emit unloaded();
+}
+
+void OrvanHOR::CloseUnattended()
+{
+    m_unattended = true;
+    if (m_unloadDone) {
+        EmitUnloaded(); // a box from Exit may still be up: the end does not wait for it
+        return;
+    }
+    Form_Unload();
+    close();
 }
 
 void OrvanHOR::RestoreFromOtherStart()

@@ -117,8 +117,14 @@ public slots:
     void HSetup_Click();
     /// Closes the aspect list window, saves the window state, the placement
     /// and the settings, and emits unloaded(). Runs once; later calls (the
-    /// close box after Exit, the application quitting) do nothing.
+    /// close box after Exit, the application quitting) do nothing. When the
+    /// settings cannot be saved and the user closed the window, a box says so
+    /// without holding up the end: unloaded() follows when it is dismissed,
+    /// or at once on CloseUnattended().
     void Form_Unload();
+    /// Closes the window with nobody to answer (a signal, the application
+    /// quitting): nothing is shown, problems go to standard error.
+    void CloseUnattended();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -173,6 +179,9 @@ private:
     bool m_duplicate = false;
     bool m_loaded = false;
     bool m_unloadDone = false;
+    bool m_unattended = false;
+    bool m_unloadedEmitted = false;
+    void EmitUnloaded();
 
     aspects::DayEvents m_day;
     WheelChart m_chart;

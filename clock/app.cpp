@@ -2,6 +2,7 @@
 
 #include "clock/OrvanHOR.h"
 #include "clock/clock_context.h"
+#include "clock/settings_start.h"
 #include "platform/qt/qt_prompts.h"
 #include "platform/qt/quit_signals.h"
 #include "settings/settings_file.h"
@@ -40,10 +41,12 @@ int Main(int& argc, char** argv, const CliArgs& args)
     platform::QtPrompts* boxes = prompts.get();
     ClockContext context(SettingsPathFor(args), std::move(prompts));
 
-    const std::string installDirectory =
-        settings::ResolveInstallDirectory(SARVELO_BUILD_EPHEM_DIR, SARVELO_INSTALL_EPHEM_DIR);
-    if (settings::LoadSettings(context.settingsPath, installDirectory, context.settings) ==
-        settings::LoadStatus::MissingDirectory) {
+    const SettingsStart start = LoadSettingsAtStart(context);
+    if (!start.firstRunNote.empty())
+        PrintProblem(start.firstRunNote);
+    if (start.status == settings::LoadStatus::MissingDirectory) {
+        for (const std::string& problem : start.problems)
+            PrintProblem(problem);
         QMessageBox::information(nullptr, title, QString::fromUtf8(settings::kInstallMessage),
                                  QMessageBox::Ok);
         return 1;
@@ -54,17 +57,21 @@ int Main(int& argc, char** argv, const CliArgs& args)
         return 0;
     boxes->SetParent(&window);
 
-    // A logout or Ctrl+C closes the clock like its Exit command; whatever
-    // else ends the event loop still saves on the way out.
+    // A logout or Ctrl+C closes the clock like its Exit command, but nobody
+    // is there to answer a box; whatever else ends the event loop still
+    // saves on the way out, as quietly.
     QObject::disconnect(&quitSignals, nullptr, &app, nullptr);
     QObject::connect(&quitSignals, &platform::QuitSignalWatcher::quitRequested, &window,
-                     &OrvanHOR::close);
+                     &OrvanHOR::CloseUnattended);
     QObject::connect(&window, &OrvanHOR::unloaded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
-    QObject::connect(&app, &QApplication::aboutToQuit, &window, &OrvanHOR::Form_Unload);
+    QObject::connect(&app, &QApplication::aboutToQuit, &window, &OrvanHOR::CloseUnattended);
 
     window.show();
-    QTimer::singleShot(0, &window, [&context] { context.CheckSettingsWritable(); });
+    QTimer::singleShot(0, &window,
+                       [&context, problems = start.problems, usable = start.fileUsable] {
+                           context.ReportSettingsProblems(problems, !usable);
+                       });
     return app.exec();
 }
 

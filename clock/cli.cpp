@@ -3,7 +3,55 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace sarvelo::clock {
+
+namespace {
+
+/// The option that chooses each mode.
+QString ModeOption(CliMode mode)
+{
+    switch (mode) {
+    case CliMode::Positions: return QStringLiteral("--positions");
+    case CliMode::Events: return QStringLiteral("--events");
+    default: return {};
+    }
+}
+
+/// The options that act only in some modes, and those modes. Used in any
+/// other mode (the window included) they would do nothing, so the command
+/// line is refused.
+struct OptionModes {
+    const char* option;
+    std::initializer_list<CliMode> modes;
+};
+const OptionModes kOptionModes[] = {
+    {"at", {CliMode::Positions}},
+    {"day", {CliMode::Events}},
+    {"days", {CliMode::Events}},
+    {"json", {CliMode::Positions, CliMode::Events}},
+    {"format", {CliMode::Events}},
+};
+
+/// "--days belongs to --events" for the first option of `parser` that the
+/// mode does not take; "" when every option fits.
+QString MisplacedOption(const QCommandLineParser& parser, CliMode mode)
+{
+    for (const OptionModes& row : kOptionModes) {
+        const QString option = QString::fromLatin1(row.option);
+        if (!parser.isSet(option) || std::find(row.modes.begin(), row.modes.end(), mode) != row.modes.end())
+            continue;
+        QStringList owners;
+        for (CliMode owner : row.modes)
+            owners << ModeOption(owner);
+        return QStringLiteral("--%1 belongs to %2.").arg(option, owners.join(QStringLiteral(" or ")));
+    }
+    return {};
+}
+
+} // namespace
 
 CliArgs ParseArgs(const QStringList& arguments)
 {
@@ -91,6 +139,14 @@ CliArgs ParseArgs(const QStringList& arguments)
         args.mode = CliMode::Positions;
     else if (parser.isSet(events))
         args.mode = CliMode::Events;
+
+    if (args.mode != CliMode::Help && args.mode != CliMode::Version && args.mode != CliMode::Error) {
+        if (const QString misplaced = MisplacedOption(parser, args.mode); !misplaced.isEmpty()) {
+            args.mode = CliMode::Error;
+            args.errorText = misplaced;
+            args.suggestHelp = false;
+        }
+    }
     return args;
 }
 

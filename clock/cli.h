@@ -30,6 +30,7 @@ struct CliArgs {
     std::optional<QString> format; ///< --format text|json|csv|ics (--events)
     QString helpText;              ///< the full help text (always filled)
     QString errorText;             ///< why the line is wrong (mode Error)
+    bool suggestHelp = true;       ///< with mode Error: point to --help after the text
 };
 
 /// The application title, also the window caption and what --version prints.

@@ -7,6 +7,7 @@
 #include "clock/app.h"
 #include "clock/cli.h"
 #include "clock/clock_context.h"
+#include "clock/settings_start.h"
 #include "core/arith.h"
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"
@@ -67,10 +68,6 @@ std::optional<double> ParseDay(const std::string& text)
 
 int RunEventsCommand(const CliArgs& args)
 {
-    if (args.at) {
-        Print("sarvelo: --at belongs to --positions; --events takes --day and --days\n", stderr);
-        return 2;
-    }
     aspects::ExportFormat format = args.json ? aspects::ExportFormat::Json : aspects::ExportFormat::Text;
     if (args.format) {
         const std::string text = args.format->toStdString();
@@ -112,18 +109,14 @@ int RunEventsCommand(const CliArgs& args)
         return 2;
     }
 
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>(kApplicationTitle));
-    const std::string installDirectory =
-        settings::ResolveInstallDirectory(SARVELO_BUILD_EPHEM_DIR, SARVELO_INSTALL_EPHEM_DIR);
-    if (settings::LoadSettings(context.settingsPath, installDirectory, context.settings) ==
-        settings::LoadStatus::MissingDirectory) {
-        context.prompts->Message(settings::kInstallMessage);
+    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    if (!LoadSettingsForCommand(context))
         return 1;
-    }
     const double start = first ? *first : std::floor(context.Now());
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);
-    aspects::SearchContext search{source, context.settings};
+    aspects::SampleMemo midnights; // one day's end is the next day's start
+    aspects::SearchContext search{source, context.settings, &midnights};
     aspects::ListingWriter writer(format, context.settings, aspects::UtcNow());
     const bool progress = count > kProgressAfterDays && isatty(STDERR_FILENO) == 1;
     try {

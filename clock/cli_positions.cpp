@@ -4,6 +4,7 @@
 #include "clock/app.h"
 #include "clock/cli_positions.h"
 #include "clock/clock_context.h"
+#include "clock/settings_start.h"
 #include "clock/tables.h"
 #include "core/arith.h"
 #include "ephemeris/chart.h"
@@ -39,20 +40,11 @@ void Print(const std::string& text, std::FILE* stream)
 
 int RunPositionsCommand(const CliArgs& args)
 {
-    return RunPositionsCommand(
-        args, settings::ResolveInstallDirectory(SARVELO_BUILD_EPHEM_DIR, SARVELO_INSTALL_EPHEM_DIR));
+    return RunPositionsCommand(args, std::nullopt);
 }
 
-int RunPositionsCommand(const CliArgs& args, std::string_view installDirectory)
+int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& installDirectory)
 {
-    if (args.day || args.days) {
-        Print("sarvelo: --day and --days belong to --events; --positions takes --at\n", stderr);
-        return 2;
-    }
-    if (args.format) {
-        Print("sarvelo: --format belongs to --events; --positions takes --json\n", stderr);
-        return 2;
-    }
     double when = 0;
     if (args.at) {
         const std::string text = args.at->toStdString();
@@ -65,12 +57,9 @@ int RunPositionsCommand(const CliArgs& args, std::string_view installDirectory)
         when = *moment;
     }
 
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>(kApplicationTitle));
-    if (settings::LoadSettings(context.settingsPath, installDirectory, context.settings) ==
-        settings::LoadStatus::MissingDirectory) {
-        context.prompts->Message(settings::kInstallMessage);
+    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    if (!LoadSettingsForCommand(context, installDirectory))
         return 1;
-    }
     if (!args.at)
         when = context.Now();
 

@@ -6,33 +6,9 @@
 
 #include <QDateTime>
 
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace sarvelo::clock {
-
-namespace {
-
-// True when `directory` is writable or does not exist yet but its nearest
-// existing ancestor is (SaveSettings creates missing directories).
-bool DirectoryWritable(std::string directory)
-{
-    while (!directory.empty()) {
-        struct stat info {};
-        if (::stat(directory.c_str(), &info) == 0)
-            return S_ISDIR(info.st_mode) && ::access(directory.c_str(), W_OK | X_OK) == 0;
-        if (errno != ENOENT)
-            return false;
-        const std::size_t slash = directory.find_last_of('/', directory.size() - 2);
-        if (slash == std::string::npos)
-            return ::access(".", W_OK | X_OK) == 0;
-        directory.resize(slash == 0 ? 1 : slash);
-    }
-    return false;
-}
-
-} // namespace
 
 double PresentUtcMoment()
 {
@@ -48,11 +24,17 @@ double ZoneMoment(const settings::ClockSettings& settings, double utc)
     return utc + aspects::ZoneDays(settings) + aspects::SummerDays(settings);
 }
 
-std::string SettingsUnsaveableMessage(const std::string& settingsPath)
+std::string SettingsUnsaveableMessage(const std::string& settingsPath, const std::string& why)
 {
-    return "The settings cannot be saved: " + settingsPath +
-           " is not writable. The clock runs with the settings it has, and changes are lost "
-           "when it closes.";
+    return "The settings cannot be saved: " + settingsPath + " " + (why.empty() ? "could not be written" : why)
+         + ". The clock runs with the settings it has, and changes are lost when it closes.";
+}
+
+void PrintProblem(const std::string& text)
+{
+    const std::string line = "sarvelo: " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 
 ClockContext::ClockContext(std::string path, std::unique_ptr<ephemeris::UserPrompts> userPrompts)
@@ -62,15 +44,9 @@ ClockContext::ClockContext(std::string path, std::unique_ptr<ephemeris::UserProm
     ephemeris.store.SetPrompts(prompts.get());
 }
 
-bool ClockContext::SettingsWritable() const
+std::string ClockContext::SettingsProblem() const
 {
-    struct stat info {};
-    if (::stat(settingsPath.c_str(), &info) == 0)
-        return S_ISREG(info.st_mode) && ::access(settingsPath.c_str(), W_OK) == 0 &&
-               DirectoryWritable(settingsPath.substr(0, settingsPath.rfind('/') + 1));
-    const std::size_t slash = settingsPath.rfind('/');
-    return DirectoryWritable(slash == std::string::npos ? std::string(".")
-                                                        : settingsPath.substr(0, slash + 1));
+    return settings::SettingsFileProblem(settingsPath);
 }
 
 void ClockContext::ReportUnsaveable()
@@ -79,20 +55,50 @@ void ClockContext::ReportUnsaveable()
         return;
     m_unsaveableReported = true;
     if (prompts)
-        prompts->Message(SettingsUnsaveableMessage(settingsPath));
+        prompts->Message(SettingsUnsaveableMessage(settingsPath, SettingsProblem()));
 }
 
-bool ClockContext::CheckSettingsWritable()
+bool ClockContext::ReportSettingsProblems(const std::vector<std::string>& problems, bool savingTold)
 {
-    if (SettingsWritable())
-        return true;
-    ReportUnsaveable();
-    return false;
+    m_unsaveableReported = m_unsaveableReported || savingTold;
+    std::string text;
+    for (const std::string& problem : problems) {
+        PrintProblem(problem);
+        text += (text.empty() ? "" : "\n\n") + problem;
+    }
+    const std::string why = SettingsProblem();
+    if (!why.empty() && !m_unsaveableReported) {
+        m_unsaveableReported = true;
+        const std::string unsaveable = SettingsUnsaveableMessage(settingsPath, why);
+        PrintProblem(unsaveable);
+        text += (text.empty() ? "" : "\n\n") + unsaveable;
+    }
+    if (!text.empty() && prompts)
+        prompts->Message(text);
+    return why.empty();
 }
 
 bool ClockContext::SaveSettings()
 {
     if (settings::SaveSettings(settingsPath, settings))
+        return true;
+    ReportUnsaveable();
+    return false;
+}
+
+std::optional<std::string> ClockContext::SaveSettingsOnClose()
+{
+    if (settings::SaveSettings(settingsPath, settings) || m_unsaveableReported)
+        return std::nullopt;
+    m_unsaveableReported = true;
+    const std::string message = SettingsUnsaveableMessage(settingsPath, SettingsProblem());
+    PrintProblem(message);
+    return message;
+}
+
+bool ClockContext::SaveAspectOptions()
+{
+    if (settings::SaveAspectOptions(settingsPath, settings))
         return true;
     ReportUnsaveable();
     return false;

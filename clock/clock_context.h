@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace sarvelo::clock {
 
@@ -51,25 +53,42 @@ struct ClockContext {
     std::function<double()> Now;
 
     /// Saves the general settings. The first time a save fails (or when
-    /// CheckSettingsWritable found the file unwritable) the user is told once
-    /// through `prompts`, with the settings file's path; later failures are
-    /// silent. Returns whether the file was written.
+    /// ReportSettingsProblems found the file unsaveable) the user is told
+    /// once through `prompts`, with the settings file's path and why; later
+    /// failures are silent. Returns whether the file was written.
     bool SaveSettings();
 
-    /// True when the settings file can be written: it is writable, or it does
-    /// not exist and its directory is writable (or could be created).
-    [[nodiscard]] bool SettingsWritable() const;
+    /// Saves the general settings on the way out, without asking or showing
+    /// anything. When the save fails and that has not been told yet, the
+    /// message is written on standard error and returned, for a window that
+    /// the user closed to show.
+    std::optional<std::string> SaveSettingsOnClose();
 
-    /// Tells the user once that the settings cannot be saved, when that is
-    /// so; returns whether they are writable.
-    bool CheckSettingsWritable();
+    /// Saves the aspect choices and special angles (OPTIONS HOR), telling the
+    /// user once on failure like SaveSettings. Returns whether the file was written.
+    bool SaveAspectOptions();
+
+    /// Why the settings file cannot be saved ("" when it can): see
+    /// settings::SettingsFileProblem.
+    [[nodiscard]] std::string SettingsProblem() const;
+
+    /// Tells the user once, in one message through `prompts` and on standard
+    /// error, the problems found while loading the settings (`problems`) and
+    /// that the settings cannot be saved, when that is so and `problems`
+    /// have not said it already (`savingTold`). Returns whether they can be
+    /// saved.
+    bool ReportSettingsProblems(const std::vector<std::string>& problems = {}, bool savingTold = false);
 
 private:
     void ReportUnsaveable();
     bool m_unsaveableReported = false;
 };
 
-/// The message given when the settings file cannot be written.
-[[nodiscard]] std::string SettingsUnsaveableMessage(const std::string& settingsPath);
+/// Writes `text` on standard error as one line starting "sarvelo: ".
+void PrintProblem(const std::string& text);
+
+/// The message given when the settings file cannot be written: its path and
+/// `why` (see settings::SettingsFileProblem; a general text when empty).
+[[nodiscard]] std::string SettingsUnsaveableMessage(const std::string& settingsPath, const std::string& why);
 
 } // namespace sarvelo::clock

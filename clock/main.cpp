@@ -26,8 +26,8 @@ int main(int argc, char** argv)
         std::printf("%s\n", kApplicationTitle);
         return 0;
     case CliMode::Error:
-        std::fprintf(stderr, "sarvelo: %s\nTry 'sarvelo --help'.\n",
-                     args.errorText.toLocal8Bit().constData());
+        std::fprintf(stderr, "sarvelo: %s\n%s", args.errorText.toLocal8Bit().constData(),
+                     args.suggestHelp ? "Try 'sarvelo --help'.\n" : "");
         return 2;
     case CliMode::Positions: {
         QCoreApplication app(argc, argv);

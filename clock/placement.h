@@ -117,6 +117,11 @@ private:
 /// Twips per pixel of the widget's screen: 1440 / its logical DPI.
 [[nodiscard]] double TwipsPerPixel(const QWidget& widget);
 
+/// Prepares a secondary window (the aspect list and the dialogs): sized to
+/// its layout when it has no size yet, kept above other windows, and put in
+/// the middle of the screen with CenterWindow.
+void CenterOnTop(QWidget& window);
+
 /// Gives `widget` the window flags of `style` (the sizable styles keep a
 /// resizable frame; the fixed ones fix the current size) and remembers the
 /// style for WidgetPlacement.

@@ -150,4 +150,14 @@ double WidgetPlacement::ScreenHeight() const
     return screen ? screen->geometry().height() * m_twipsPerPixel : 0;
 }
 
+void CenterOnTop(QWidget& window)
+{
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window.ensurePolished();
+    if (!window.testAttribute(Qt::WA_Resized))
+        window.adjustSize();
+    WidgetPlacement placement(window);
+    CenterWindow(placement);
+}
+
 } // namespace sarvelo::clock

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sarvelo::ephemeris {
 
@@ -64,24 +67,53 @@ struct TabularHeader {
     double step = 0;   ///< S, days, > 0
 };
 
+/// What is wrong with a data file that could not be opened or read whole:
+/// missing, a directory, unreadable, or shorter than `needed` bytes.
+std::string Diagnose(const std::string& path, std::streamoff needed)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == EACCES ? "unreadable (permission denied)" : "missing";
+    if (S_ISDIR(info.st_mode))
+        return "a directory, not a file";
+    if (::access(path.c_str(), R_OK) != 0)
+        return "unreadable (permission denied)";
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    if (info.st_size < needed)
+        return "too short (" + std::to_string(info.st_size) + " bytes)";
+    return "unreadable (read error)";
+}
+
 /// Reads and checks the header of an open tabular file: "EPHM", a positive
 /// step, a finite epoch, and a file long enough for the N + 3 records the
-/// header announces. Anything else is an invalid file.
-std::optional<TabularHeader> ReadTabularHeader(std::ifstream& in)
+/// header announces. Anything else is an invalid file; `why` says what is
+/// wrong with it.
+std::optional<TabularHeader> ReadTabularHeader(std::ifstream& in, const std::string& path, std::string& why)
 {
-    if (!in.is_open())
-        return std::nullopt;
     unsigned char raw[kHeaderBytes];
-    if (!ReadAt(in, 0, raw, kHeaderBytes) || std::memcmp(raw, "EPHM", 4) != 0)
+    if (!in.is_open() || !ReadAt(in, 0, raw, kHeaderBytes)) {
+        why = Diagnose(path, kHeaderBytes);
         return std::nullopt;
+    }
+    if (std::memcmp(raw, "EPHM", 4) != 0) {
+        why = "not an ephemeris file (no \"EPHM\" header)";
+        return std::nullopt;
+    }
     TabularHeader h;
     h.count = FromLittleEndian<uint16_t>(raw + 12); // a stored -1 is 65535
     h.jd0 = FromLittleEndian<double>(raw + 14);
     h.step = FromLittleEndian<int16_t>(raw + 22);
-    if (h.step <= 0 || !std::isfinite(h.jd0) || std::fabs(h.jd0) > kMaxAbsJd)
+    if (h.step <= 0 || !std::isfinite(h.jd0) || std::fabs(h.jd0) > kMaxAbsJd) {
+        why = "not an ephemeris file (its header holds no valid epoch and step)";
         return std::nullopt;
-    if (FileSize(in) < kHeaderBytes + kRecordBytes * (h.count + 3))
+    }
+    const std::streamoff size = FileSize(in);
+    if (size < kHeaderBytes + kRecordBytes * (h.count + 3)) {
+        why = "too short (" + std::to_string(size) + " bytes for the "
+            + std::to_string(h.count + 3) + " records its header announces)";
         return std::nullopt;
+    }
     return h;
 }
 
@@ -122,7 +154,8 @@ double AnswerValue(const std::string& s)
     return end == begin || !std::isfinite(v) ? 0.0 : v;
 }
 
-/// A directory as the store uses it: with its trailing separator.
+/// A directory as file names are appended to it: with its trailing
+/// separator, whether or not it was written with one.
 std::string AsDirectory(std::string dir)
 {
     if (!dir.empty() && dir.back() != '/')
@@ -214,26 +247,27 @@ float DeltaTFormula(float year)
 
 FileStore::FileStore(UserPrompts* prompts) : m_prompts(prompts) {}
 
-void FileStore::Tell(const std::string& text)
+void FileStore::Tell(const std::string& text, const DataFileProblem& problem)
 {
     if (m_prompts) {
         FlagScope open(m_questionOpen);
-        m_prompts->Message(text);
+        m_prompts->FileMessage(text, problem);
     }
 }
 
-std::optional<std::string> FileStore::Ask(const std::string& prompt)
+std::optional<std::string> FileStore::Ask(const std::string& prompt, const DataFileProblem& problem)
 {
     if (!m_prompts)
         return std::nullopt;
     FlagScope open(m_questionOpen);
-    return m_prompts->Input(prompt);
+    return m_prompts->FileQuestion(prompt, problem);
 }
 
-FileStore::Answer FileStore::AskDirectory(std::string& ephemDir)
+FileStore::Answer FileStore::AskDirectory(const DataFileProblem& problem, std::string& ephemDir)
 {
     const std::optional<std::string> answer = Ask("Was looking for ephemerides in " + ephemDir
-                                                  + "\r\nEnter Drive\\path to use now (type Q to Quit)");
+                                                  + "\r\nEnter Drive\\path to use now (type Q to Quit)",
+                                                  problem);
     if (!answer)
         return Answer::Unavailable;
     const std::string dir = Trimmed(*answer);
@@ -243,20 +277,21 @@ FileStore::Answer FileStore::AskDirectory(std::string& ephemDir)
     return Answer::Retry;
 }
 
-FileStore::Answer FileStore::AskAfterInvalidFile(const std::string& fileName, std::string& ephemDir)
+FileStore::Answer FileStore::AskAfterInvalidFile(const DataFileProblem& problem, std::string& ephemDir)
 {
-    Tell("INVALID EPHEMERIS:  " + fileName);
-    return AskDirectory(ephemDir);
+    Tell("INVALID EPHEMERIS:  " + problem.file, problem);
+    return AskDirectory(problem, ephemDir);
 }
 
-FileStore::Answer FileStore::AskAfterOutOfRange(const std::string& fileName, std::string& ephemDir)
+FileStore::Answer FileStore::AskAfterOutOfRange(const DataFileProblem& problem, std::string& ephemDir)
 {
     const std::optional<std::string> answer =
-        Ask("Date out of range of ephemeris: " + fileName
-            + "\r\n<cr> to skip planet, 1 to change disks & reread");
+        Ask("Date out of range of ephemeris: " + problem.file
+                + "\r\n<cr> to skip planet, 1 to change disks & reread",
+            problem);
     if (!answer || AnswerValue(*answer) == 0)
         return Answer::Unavailable;
-    return AskDirectory(ephemDir);
+    return AskDirectory(problem, ephemDir);
 }
 
 bool FileStore::ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Vec3f& pos, Vec3f& rate)
@@ -306,23 +341,24 @@ bool FileStore::LoadBlock(int16_t body, double jd, std::string& ephemDir)
         m_spanExtension.clear();
         return false;
     };
-    const auto ask = [&](Answer (FileStore::*question)(const std::string&, std::string&),
-                         const std::string& fileName) {
+    const auto ask = [&](Answer (FileStore::*question)(const DataFileProblem&, std::string&),
+                         const std::string& fileName, const std::string& what) {
         // One question at a time: a request arriving while one is open
         // (a timer tick under a modal box) does not ask again.
-        if (m_questionOpen || (this->*question)(fileName, ephemDir) == Answer::Unavailable)
+        if (m_questionOpen || (this->*question)({fileName, what}, ephemDir) == Answer::Unavailable)
             return false;
         direction = 0;
         return true;
     };
 
     for (;;) {
-        const std::string fileName = ephemDir + BodyFileName(body) + m_spanExtension;
+        const std::string fileName = AsDirectory(ephemDir) + BodyFileName(body) + m_spanExtension;
         std::ifstream in(fileName, std::ios::binary);
-        const std::optional<TabularHeader> h = ReadTabularHeader(in);
+        std::string why;
+        const std::optional<TabularHeader> h = ReadTabularHeader(in, fileName, why);
         if (!h) {
             in.close();
-            if (!ask(&FileStore::AskAfterInvalidFile, fileName))
+            if (!ask(&FileStore::AskAfterInvalidFile, fileName, why))
                 return unavailable();
             continue;
         }
@@ -351,7 +387,7 @@ bool FileStore::LoadBlock(int16_t body, double jd, std::string& ephemDir)
                 m_blocks[body] = block;
                 return true;
             }
-            if (!ask(&FileStore::AskAfterInvalidFile, fileName))
+            if (!ask(&FileStore::AskAfterInvalidFile, fileName, "damaged (a record near the date holds no position)"))
                 return unavailable();
             continue;
         }
@@ -366,7 +402,7 @@ bool FileStore::LoadBlock(int16_t body, double jd, std::string& ephemDir)
             direction = want;
             continue;
         }
-        if (!ask(&FileStore::AskAfterOutOfRange, fileName))
+        if (!ask(&FileStore::AskAfterOutOfRange, fileName, "does not cover the date asked for"))
             return unavailable();
     }
 }
@@ -387,12 +423,17 @@ float FileStore::LookupDeltaT(float year, std::string& ephemDir)
         // The table's value for `year`; none with `bad` set when the file is
         // missing or damaged, none with `bad` clear when the formula applies.
         bool bad = true;
+        std::string why;
         std::optional<float> fromFile;
-        std::ifstream in(ephemDir + "DELTAT", std::ios::binary);
+        const std::string fileName = AsDirectory(ephemDir) + "DELTAT";
+        std::ifstream in(fileName, std::ios::binary);
         unsigned char raw[8];
-        if (in.is_open() && ReadAt(in, 0, raw, 8)) {
+        if (!in.is_open() || !ReadAt(in, 0, raw, 8)) {
+            why = Diagnose(fileName, 8);
+        } else {
             const float first = FromLittleEndian<float>(raw);
             const float last = FromLittleEndian<float>(raw + 4);
+            why = "not a delta-T table (its first year is 0 or not a number)";
             if (first != 0 && std::isfinite(first) && std::isfinite(last)) {
                 bad = false;
                 const double wanted = std::fmin(year, last);
@@ -404,8 +445,10 @@ float FileStore::LookupDeltaT(float year, std::string& ephemDir)
                     if (index < 1.0e7 && ReadAt(in, 8 + 4 * static_cast<std::streamoff>(index), value, 4)
                         && std::isfinite(FromLittleEndian<float>(value)))
                         fromFile = FromLittleEndian<float>(value);
-                    else
+                    else {
                         bad = true;
+                        why = "too short for the years its header announces, or damaged";
+                    }
                 }
             }
         }
@@ -418,7 +461,8 @@ float FileStore::LookupDeltaT(float year, std::string& ephemDir)
             return DeltaTFormula(year); // not cached: the question is asked once it is answered
         const std::optional<std::string> answer =
             Ask("BAD DELTA T FILE IN " + ephemDir + "\r\nPut ephemeris disk in " + ephemDir
-                + " & hit <cr>\r\nor give corrected disk:\\path\\ for ephemeris");
+                + " & hit <cr>\r\nor give corrected disk:\\path\\ for ephemeris",
+                {fileName, why});
         if (!answer) { // no one to answer: the formula
             deltaT = DeltaTFormula(year);
             break;

@@ -68,8 +68,8 @@ public:
     void SetPrompts(UserPrompts* prompts) { m_prompts = prompts; }
 
     /// Heliocentric rectangular ecliptic position (AU) and its rate (AU/day)
-    /// of body 6 to 15 at `jd` (ephemeris time). `ephemDir` (with trailing
-    /// "/") may be replaced by the user's answer to a question. Returns false
+    /// of body 6 to 15 at `jd` (ephemeris time). `ephemDir` (a directory,
+    /// with or without its trailing "/") may be replaced by the user's answer to a question. Returns false
     /// when the body is unavailable (skipped by the user, no answer, or a
     /// question would be needed while another one is open).
     bool ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Vec3f& pos, Vec3f& rate);
@@ -95,11 +95,11 @@ private:
     enum class Answer { Retry, Unavailable };
 
     bool LoadBlock(int16_t body, double jd, std::string& ephemDir);
-    Answer AskAfterInvalidFile(const std::string& fileName, std::string& ephemDir);
-    Answer AskAfterOutOfRange(const std::string& fileName, std::string& ephemDir);
-    Answer AskDirectory(std::string& ephemDir);
-    void Tell(const std::string& text);
-    std::optional<std::string> Ask(const std::string& prompt);
+    Answer AskAfterInvalidFile(const DataFileProblem& problem, std::string& ephemDir);
+    Answer AskAfterOutOfRange(const DataFileProblem& problem, std::string& ephemDir);
+    Answer AskDirectory(const DataFileProblem& problem, std::string& ephemDir);
+    void Tell(const std::string& text, const DataFileProblem& problem);
+    std::optional<std::string> Ask(const std::string& prompt, const DataFileProblem& problem);
 
     UserPrompts* m_prompts;
     std::array<BodyBlockCache, kBodyTableSize> m_blocks{};

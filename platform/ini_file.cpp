@@ -54,40 +54,55 @@ bool HasLineBreakOrNul(std::string_view text)
 constexpr off_t kMaxFileBytes = 64 << 20;
 
 /// Reads the whole file: the bytes, "missing" (empty optional inside a true
-/// result) or an error (false).
-bool ReadWholeFile(const std::string& path, std::optional<std::string>& bytes)
+/// result) or an error (false); `state` says which.
+bool ReadWholeFile(const std::string& path, std::optional<std::string>& bytes, FileState& state)
 {
     bytes.reset();
     // Non-blocking, so that a FIFO in the file's place cannot hang the program.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
-        ::close(fd);
-        return false;
+    if (fd < 0) {
+        switch (errno) {
+        case ENOENT: state = FileState::Missing; return true;
+        case ENOTDIR: state = FileState::PathNotDirectory; return true;
+        case EACCES:
+        case EPERM: state = FileState::NoPermission; return false;
+        default: state = FileState::ReadError; return false;
+        }
     }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    state = !ok                       ? FileState::ReadError
+          : S_ISDIR(st.st_mode)       ? FileState::IsDirectory
+          : !S_ISREG(st.st_mode)      ? FileState::NotRegular
+          : st.st_size > kMaxFileBytes ? FileState::TooLarge
+                                      : FileState::Ok;
     std::string data;
     char buffer[65536];
-    for (;;) {
+    while (state == FileState::Ok) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return false;
+            if (errno != EINTR)
+                state = FileState::ReadError;
+            continue;
         }
         if (n == 0)
             break;
-        if (data.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxFileBytes)) {
-            ::close(fd);
-            return false;
-        }
-        data.append(buffer, static_cast<std::size_t>(n));
+        if (data.size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kMaxFileBytes))
+            state = FileState::TooLarge;
+        else
+            data.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
+    if (state != FileState::Ok)
+        return false;
     bytes = std::move(data);
     return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::optional<std::string>& bytes)
+{
+    FileState state = FileState::Ok;
+    return ReadWholeFile(path, bytes, state);
 }
 
 std::string DirectoryOf(const std::string& path)
@@ -144,10 +159,29 @@ IniFile::IniFile(std::string bytes) : m_bytes(std::move(bytes))
     Index();
 }
 
-std::optional<IniFile> IniFile::Load(const std::string& path)
+std::string DescribeFileState(FileState state)
+{
+    switch (state) {
+    case FileState::Ok:
+    case FileState::Missing: return "";
+    case FileState::PathNotDirectory: return "lies under a path that is not a directory";
+    case FileState::IsDirectory: return "is a directory";
+    case FileState::NotRegular: return "is not a regular file";
+    case FileState::TooLarge: return "is larger than 64 MiB";
+    case FileState::NoPermission: return "cannot be read (permission denied)";
+    case FileState::ReadError: return "cannot be read (input/output error)";
+    }
+    return "";
+}
+
+std::optional<IniFile> IniFile::Load(const std::string& path, FileState* state)
 {
     std::optional<std::string> bytes;
-    if (!ReadWholeFile(path, bytes))
+    FileState found = FileState::Ok;
+    const bool read = ReadWholeFile(path, bytes, found);
+    if (state)
+        *state = found;
+    if (!read)
         return std::nullopt;
     IniFile file(bytes ? std::move(*bytes) : std::string());
     file.m_exists = bytes.has_value();
@@ -222,6 +256,26 @@ std::optional<std::size_t> IniFile::FindKey(std::size_t sectionLine, std::string
     }
     return std::nullopt;
 }
+
+bool IniFile::LooksLikeIniFile() const
+{
+    // Control bytes other than blanks and line ends (and the old end-of-file
+    // mark ^Z) do not occur in text.
+    for (unsigned char c : m_bytes)
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1A)
+            || c == 0x7F)
+            return false;
+    bool onlyComments = true;
+    for (const Line& l : m_lines) {
+        if (l.isSection)
+            return true;
+        const std::size_t begin = (l.begin == 0 && m_bytes.starts_with("\xEF\xBB\xBF")) ? 3 : l.begin;
+        const std::string_view text = Trimmed(Text(begin, l.end));
+        onlyComments = onlyComments && (text.empty() || text.front() == ';' || text == "\x1A");
+    }
+    return onlyComments; // empty, or only blank lines and comments
+}
+
 
 std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const
 {
@@ -320,15 +374,25 @@ bool IniFile::Save(const std::string& path) const
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
 {
     std::optional<std::string> resolved = ResolveLinks(path);
-    if (!resolved || resolved->empty() || resolved->back() == '/')
+    if (!resolved) {
+        errno = ELOOP;
         return false;
+    }
+    if (resolved->empty() || resolved->back() == '/') {
+        errno = resolved->empty() ? ENOENT : EISDIR;
+        return false;
+    }
     const std::string& target = *resolved;
 
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0;
     // Renaming would get round a read-only file: honour it as a write would.
-    if (hadOld && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
+    if (hadOld && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         return false;
+    }
+    if (hadOld && ::access(target.c_str(), W_OK) != 0)
+        return false; // errno from access()
 
     std::size_t slash = target.rfind('/');
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -338,21 +402,30 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes)
     if (fd < 0)
         return false;
 
+    // The first failing call's errno is the one reported.
+    int cause = 0;
+    const auto step = [&cause](bool ok) {
+        if (!ok && cause == 0)
+            cause = errno != 0 ? errno : EIO;
+        return ok;
+    };
     bool ok = true;
+    errno = 0;
     if (hadOld) {
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        ok = step(::fchmod(fd, old.st_mode & 07777) == 0);
         if (ok && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
             (void)!::fchown(fd, old.st_uid, old.st_gid); // allowed for root only
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
-        ok = ::fchmod(fd, 0666 & ~mask) == 0;
+        ok = step(::fchmod(fd, 0666 & ~mask) == 0);
     }
-    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    ok = ok && step(WriteAll(fd, bytes)) && step(::fsync(fd) == 0);
+    ok = step(::close(fd) == 0) && ok;
+    ok = ok && step(::rename(temp.c_str(), target.c_str()) == 0);
     if (!ok) {
         ::unlink(temp.c_str());
+        errno = cause;
         return false;
     }
     // Make the rename itself durable.

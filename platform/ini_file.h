@@ -26,6 +26,22 @@
 
 namespace sarvelo::platform {
 
+/// What reading a file found, beyond its bytes.
+enum class FileState {
+    Ok,              ///< read whole
+    Missing,         ///< no such file
+    PathNotDirectory,///< a part of the path before the name is not a directory
+    IsDirectory,     ///< the path names a directory
+    NotRegular,      ///< a FIFO, a device, a socket
+    TooLarge,        ///< larger than 64 MiB, the most an INI file is taken to hold
+    NoPermission,    ///< reading is not permitted
+    ReadError,       ///< an I/O error while reading
+};
+
+/// Why a file in `state` could not be read, as the end of a sentence about
+/// it ("is a directory", "is larger than 64 MiB"); "" for Ok and Missing.
+[[nodiscard]] std::string DescribeFileState(FileState state);
+
 /// An INI file held in memory as its exact bytes, with an index of its lines.
 /// Load once, answer many reads, apply several changes, save once.
 class IniFile {
@@ -40,10 +56,19 @@ public:
     /// exists but cannot be read (permissions, not a regular file, larger than
     /// 64 MiB, I/O error) gives std::nullopt, so that a writer never replaces
     /// what it could not read.
-    [[nodiscard]] static std::optional<IniFile> Load(const std::string& path);
+    /// `state`, when given, receives what the read found (PathNotDirectory
+    /// comes with an empty file, like Missing).
+    [[nodiscard]] static std::optional<IniFile> Load(const std::string& path,
+                                                     FileState* state = nullptr);
 
     /// Whether Load found a file (true for objects built from bytes).
     [[nodiscard]] bool Exists() const { return m_exists; }
+
+    /// Whether the bytes read as an INI file: text without NUL or other
+    /// control bytes that holds a section line, or nothing but blank lines
+    /// and comments. Binary data or a stray text file does not, and a writer
+    /// must not add keys to it.
+    [[nodiscard]] bool LooksLikeIniFile() const;
 
     /// The file's exact bytes, with any changes made by SetValue.
     [[nodiscard]] const std::string& Bytes() const { return m_bytes; }
@@ -123,7 +148,8 @@ bool WriteProfileString(std::string_view section, std::string_view key,
 /// when allowed, owner) it takes; symbolic links are followed so the link stays.
 /// New files are created with mode 0666 less the umask. An old file that is
 /// read-only for this user, or not a regular file, is not replaced. Returns
-/// false on any failure, leaving the old file intact and no temporary file behind.
+/// false on any failure, leaving the old file intact and no temporary file behind;
+/// errno then holds the cause (EACCES, ENOSPC, EISDIR for a directory, ...).
 [[nodiscard]] bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace sarvelo::platform

@@ -4,7 +4,9 @@
 #include "platform/paths.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <unistd.h>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -83,6 +85,12 @@ private:
 
 using Entry = std::pair<Key, std::string>;
 
+std::string Trimmed(std::string text)
+{
+    text.erase(0, text.find_first_not_of(' '));
+    return text;
+}
+
 /// Sets every entry in order on `file`; false when one could not be stored
 /// (the others are still set).
 bool SetAll(IniFile& file, const std::vector<Entry>& entries)
@@ -109,33 +117,68 @@ bool WriteEntries(const std::string& path, const std::vector<Entry>& entries)
     if (!platform::IsDirectory(dir))
         platform::MakeDirectories(dir);
     std::optional<IniFile> file = IniFile::Load(path);
-    if (!file)
-        return false; // never replace a file that could not be read
+    // Never replace a file that could not be read, nor add keys to one that
+    // is not a settings file.
+    if (!file || !file->LooksLikeIniFile())
+        return false;
     bool ok = SetAll(*file, entries);
     return file->Save(path) && ok;
 }
 
-std::vector<Entry> FirstRunEntries(std::string_view installDirectory)
+std::vector<Entry> FirstRunEntries(const FirstRunValues& v)
 {
     return {
-        {kDirectory, std::string(installDirectory)},
+        {kDirectory, v.ephemDirectory},
         {kHostValue, FormatClassicNumber(kHostDefault)},
         {kHostPlanets, FormatClassicNumber(kAllMask)},
         {kHostSelect, FormatClassicNumber(0)},
-        {kGmt, FormatClassicNumber(-5)},
+        {kGmt, FormatClassicNumber(v.gmtOffset)},
         {kAspectMask, FormatClassicNumber(kAllMask)},
-        {kLonDegrees, "0"},
-        {kLonMinutes, "0"},
-        {kLonDirection, "W"},
-        {kLatDegrees, "0"},
-        {kLatMinutes, "0"},
-        {kLatDirection, "N"},
-        {kDaylight, "0"},
+        {kLonDegrees, Trimmed(FormatClassicNumber(v.longitudeDegrees))},
+        {kLonMinutes, Trimmed(FormatClassicNumber(v.longitudeMinutes))},
+        {kLonDirection, v.longitudeDirection},
+        {kLatDegrees, Trimmed(FormatClassicNumber(v.latitudeDegrees))},
+        {kLatMinutes, Trimmed(FormatClassicNumber(v.latitudeMinutes))},
+        {kLatDirection, v.latitudeDirection},
+        {kDaylight, Trimmed(FormatClassicNumber(v.daylightSaving))},
         {kShowLines, "-1"},
         {kInterval, "D"},
         {kTipo, "0"},
         {kColorPrint, "0"},
     };
+}
+
+bool SameKey(Key a, Key b)
+{
+    return std::string_view(a.section) == b.section && std::string_view(a.name) == b.name;
+}
+
+/// A field's physical range, for the warning about values beyond it.
+struct Range {
+    Key key;
+    float ClockSettings::*field;
+    double low, high;
+    bool highIncluded;
+    const char* unit;
+};
+
+constexpr std::array<Range, 5> kRanges{{
+    {kGmt, &ClockSettings::GmtOffset, -16, 16, true, "hours"},
+    {kLonDegrees, &ClockSettings::LongitudeDegrees, 0, 180, true, "degrees"},
+    {kLonMinutes, &ClockSettings::LongitudeMinutes, 0, 60, false, "minutes"},
+    {kLatDegrees, &ClockSettings::LatitudeDegrees, 0, 90, true, "degrees"},
+    {kLatMinutes, &ClockSettings::LatitudeMinutes, 0, 60, false, "minutes"},
+}};
+
+std::string RangeText(double low, double high, bool highIncluded, const char* unit)
+{
+    return Trimmed(FormatClassicNumber(static_cast<float>(low))) + (highIncluded ? " to " : " to under ")
+         + Trimmed(FormatClassicNumber(static_cast<float>(high))) + " " + unit;
+}
+
+std::string KeyText(Key k, const std::string& value)
+{
+    return std::string("[") + k.section + "] " + k.name + "=" + value;
 }
 
 } // namespace
@@ -145,46 +188,98 @@ std::string DefaultSettingsPath()
     return platform::ConfigHome() + "/" + kSettingsFileName;
 }
 
-std::string ResolveInstallDirectory(std::string_view compiledBuildDir,
-                                    std::string_view compiledInstallDir)
+std::string ResolveInstallDirectory(const DataDirectoryCandidates& c, std::string* problem)
 {
-    std::vector<std::string> candidates;
-    if (const char* env = std::getenv("SARVELO_EPHEM_DIR"))
-        candidates.emplace_back(env);
-    candidates.emplace_back(compiledBuildDir);
-    candidates.emplace_back(compiledInstallDir);
-    for (std::string& dir : candidates) {
-        if (!platform::IsDirectory(dir))
-            continue;
+    if (problem)
+        problem->clear();
+    const auto asDirectory = [](std::string dir) {
+        dir = platform::NormalPath(dir);
         if (dir.back() != '/')
             dir += '/';
         return dir;
+    };
+    if (const char* env = std::getenv("SARVELO_EPHEM_DIR"); env && *env) {
+        if (platform::IsDirectory(env))
+            return asDirectory(env);
+        if (problem)
+            *problem = std::string("SARVELO_EPHEM_DIR names ") + env + ", which is not a directory; it is not used.";
     }
+    // The build tree's data serves only the program built there; an
+    // installed program finds its data relative to itself, whatever prefix
+    // it was installed under.
+    std::vector<std::string> candidates;
+    const std::string exe = c.executableDirectory.empty() ? std::string() : asDirectory(c.executableDirectory);
+    if (!exe.empty() && !c.buildTreeDirectory.empty() && exe == asDirectory(c.buildTreeDirectory))
+        candidates.push_back(c.buildEphem);
+    if (!exe.empty() && !c.relativeEphem.empty())
+        candidates.push_back(exe + c.relativeEphem);
+    candidates.push_back(c.installEphem);
+    for (const std::string& dir : candidates)
+        if (platform::IsDirectory(dir))
+            return asDirectory(dir);
     return {};
 }
 
 LoadStatus LoadSettings(const std::string& path, std::string_view installDirectory,
                         ClockSettings& settings)
 {
-    // An unreadable file reads like a missing one, but is never written.
-    std::optional<IniFile> loaded = IniFile::Load(path);
-    const bool writable = loaded.has_value();
+    FirstRunValues firstRun;
+    firstRun.ephemDirectory = installDirectory;
+    return LoadSettings(path, firstRun, settings);
+}
+
+LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
+                        ClockSettings& settings, LoadReport* report)
+{
+    LoadReport unused;
+    LoadReport& r = report ? *report : unused;
+    r = LoadReport{};
+
+    // A file that cannot be read, or is not a settings file, reads like a
+    // missing one but is never written.
+    platform::FileState state = platform::FileState::Ok;
+    std::optional<IniFile> loaded = IniFile::Load(path, &state);
+    bool writable = loaded.has_value();
+    if (!loaded || state == platform::FileState::PathNotDirectory) {
+        r.problems.push_back("The settings file " + path + " " + platform::DescribeFileState(state)
+                             + "; the clock goes on with its defaults and cannot save changes.");
+        writable = false;
+        r.fileUsable = false;
+    } else if (!loaded->LooksLikeIniFile()) {
+        r.problems.push_back("The settings file " + path
+                             + " does not look like a settings file; it is left as it is, and the "
+                               "clock goes on with its defaults and cannot save changes.");
+        writable = false;
+        r.fileUsable = false;
+        loaded.reset();
+    }
     IniFile file = loaded ? std::move(*loaded) : IniFile();
     Reader read(file);
 
     ClockSettings s = settings;
     s.CallingProgram = read.Text(kCalling, "");
     if (read.Text(kDirectory, "").empty()) {
-        if (installDirectory.empty())
+        if (firstRun.ephemDirectory.empty())
             return LoadStatus::MissingDirectory;
-        // First run: the install keys go into the file, and the load goes on
-        // from them even when the file cannot be written.
-        SetAll(file, FirstRunEntries(installDirectory));
+        // First run: the keys that are missing are filled in; a value that
+        // is there stays. The load goes on from them even when the file
+        // cannot be written.
+        r.firstRun = true;
+        for (const auto& [key, value] : FirstRunEntries(firstRun)) {
+            const std::optional<std::string> present = file.Value(key.section, key.name);
+            if (present && !present->empty())
+                continue;
+            file.SetValue(key.section, key.name, value);
+            r.firstRunGmt = r.firstRunGmt || SameKey(key, kGmt);
+            r.firstRunDaylight = r.firstRunDaylight || SameKey(key, kDaylight);
+            for (Key place : {kLonDegrees, kLonMinutes, kLonDirection, kLatDegrees, kLatMinutes, kLatDirection})
+                r.firstRunPlace = r.firstRunPlace || SameKey(key, place);
+        }
         if (writable) {
             std::string dir = ParentDirectory(path);
             if (!platform::IsDirectory(dir))
                 platform::MakeDirectories(dir);
-            (void)file.Save(path);
+            r.firstRunSaved = file.Save(path);
         }
         if (read.Text(kDirectory, "").empty())
             return LoadStatus::MissingDirectory;
@@ -215,8 +310,59 @@ LoadStatus LoadSettings(const std::string& path, std::string_view installDirecto
         if (!text.empty())
             s.SpecialAngles[i] = ToSingleField(LeadingNumber(text));
     }
+    for (std::string& problem : OutOfRangeValues(s))
+        r.problems.push_back(std::move(problem));
     settings = std::move(s);
     return LoadStatus::Ok;
+}
+
+std::vector<std::string> OutOfRangeValues(const ClockSettings& s)
+{
+    std::vector<std::string> out;
+    const auto outside = [](double v, double low, double high, bool highIncluded) {
+        return !(v >= low && (highIncluded ? v <= high : v < high));
+    };
+    for (const Range& range : kRanges) {
+        const float value = s.*range.field;
+        if (outside(value, range.low, range.high, range.highIncluded))
+            out.push_back("Settings: " + KeyText(range.key, Trimmed(FormatClassicNumber(value))) + " is outside "
+                          + RangeText(range.low, range.high, range.highIncluded, range.unit)
+                          + "; the chart is computed with it as it stands.");
+    }
+    // Degrees and minutes that are each in range may still add up beyond the pole
+    // or the antimeridian.
+    const auto place = [&](float degrees, float minutes, double limit, Key key, const char* name) {
+        const double total = degrees + minutes / 60.0;
+        if (!outside(degrees, 0, limit, true) && !outside(minutes, 0, 60, false) && total > limit)
+            out.push_back("Settings: " + KeyText(key, Trimmed(FormatClassicNumber(minutes))) + " makes the " + name
+                          + " " + Trimmed(FormatClassicNumber(static_cast<float>(total)))
+                          + " degrees, beyond " + Trimmed(FormatClassicNumber(static_cast<float>(limit)))
+                          + "; the chart is computed with it as it stands.");
+    };
+    place(s.LongitudeDegrees, s.LongitudeMinutes, 180, kLonMinutes, "longitude");
+    place(s.LatitudeDegrees, s.LatitudeMinutes, 90, kLatMinutes, "latitude");
+    if (outside(s.DaylightSaving, 0, 2, true))
+        out.push_back("Settings: " + KeyText(kDaylight, Trimmed(FormatClassicNumber(s.DaylightSaving)))
+                      + " is outside 0 to 2 hours; the chart is computed with it as it stands.");
+    return out;
+}
+
+std::string SettingsFileProblem(const std::string& path)
+{
+    platform::FileState state = platform::FileState::Ok;
+    const std::optional<IniFile> file = IniFile::Load(path, &state);
+    if (!file || state == platform::FileState::PathNotDirectory)
+        return platform::DescribeFileState(state);
+    const std::string dir = ParentDirectory(path);
+    if (!file->Exists())
+        return platform::CanCreateIn(dir) ? "" : "cannot be created (its directory is not writable)";
+    if (!file->LooksLikeIniFile())
+        return "does not look like a settings file";
+    if (::access(path.c_str(), W_OK) != 0)
+        return "is not writable";
+    if (!platform::CanCreateIn(dir))
+        return "lies in a directory that is not writable";
+    return "";
 }
 
 bool SaveSettings(const std::string& path, const ClockSettings& s)

@@ -8,8 +8,10 @@
 #include "settings/clock_settings.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sarvelo::settings {
 
@@ -33,12 +35,48 @@ enum class LoadStatus {
 /// holds an absolute path, otherwise ~/.config/ORVANS.INI.
 [[nodiscard]] std::string DefaultSettingsPath();
 
-/// The directory used for first-run initialisation: $SARVELO_EPHEM_DIR when set
-/// and an existing directory, else `compiledBuildDir`, else `compiledInstallDir`,
-/// the first that is an existing directory, with a trailing "/" added when
-/// missing; "" when none exists (empty arguments are skipped).
-[[nodiscard]] std::string ResolveInstallDirectory(std::string_view compiledBuildDir,
-                                                  std::string_view compiledInstallDir);
+/// Where the first run looks for the ephemeris data.
+struct DataDirectoryCandidates {
+    std::string executableDirectory; ///< the running program's directory ("" unknown)
+    std::string buildTreeDirectory;  ///< the build tree whose program may use buildEphem
+    std::string buildEphem;          ///< the build tree's generated data
+    std::string relativeEphem;       ///< the installed data, relative to the program's directory
+    std::string installEphem;        ///< the installed data under the configured prefix
+};
+
+/// The directory used for first-run initialisation, with a trailing "/":
+/// $SARVELO_EPHEM_DIR when set; otherwise `buildEphem` when the program runs
+/// from `buildTreeDirectory`; otherwise `relativeEphem` beside the program;
+/// otherwise `installEphem`; the first that is an existing directory, ""
+/// when none exists (empty candidates are skipped). A $SARVELO_EPHEM_DIR that
+/// is not an existing directory is passed over and described in `problem`.
+[[nodiscard]] std::string ResolveInstallDirectory(const DataDirectoryCandidates& candidates,
+                                                  std::string* problem = nullptr);
+
+/// What a first run puts into the keys that are missing. The defaults are
+/// the classic ones: New York's zone at 0 N 0 W.
+struct FirstRunValues {
+    std::string ephemDirectory; ///< "": no first run (the install message instead)
+    float gmtOffset = -5;       ///< hours, negative west
+    int16_t daylightSaving = 0; ///< 0 or 1
+    float longitudeDegrees = 0, longitudeMinutes = 0;
+    std::string longitudeDirection = "W";
+    float latitudeDegrees = 0, latitudeMinutes = 0;
+    std::string latitudeDirection = "N";
+};
+
+/// What LoadSettings found besides the values.
+struct LoadReport {
+    /// One sentence per problem: a file that cannot be read or does not
+    /// look like a settings file, a value out of its physical range.
+    std::vector<std::string> problems;
+    bool fileUsable = true;     ///< false: the file cannot be read or is not a settings file
+    bool firstRun = false;      ///< EPHEM Directory was missing: first-run keys filled in
+    bool firstRunGmt = false;   ///< the first run filled in SETUP GMT
+    bool firstRunDaylight = false; ///< the first run filled in the summer time
+    bool firstRunPlace = false; ///< the first run filled in a longitude or latitude key
+    bool firstRunSaved = false; ///< and they were written to the file
+};
 
 /// Fills every field of `settings` from the settings file at `path`, reading
 /// the file once as it is now. Missing keys take their defaults; numbers are
@@ -47,15 +85,32 @@ enum class LoadStatus {
 /// present with an empty value keeps the element's current value; fields
 /// changed in memory since the last save are otherwise replaced.
 ///
-/// When EPHEM Directory is missing or empty and `installDirectory` is not
-/// empty (first run), the first-run keys are written to the file (EPHEM
-/// Directory = `installDirectory`, the options, location, summer time, NC and
-/// printer keys) and loading goes on with them; if that write fails, the
-/// record is still filled as if it had succeeded (the next save reports the
-/// failure). With an empty `installDirectory` the result is MissingDirectory
-/// and `settings` is left unchanged.
+/// When EPHEM Directory is missing or empty and `firstRun.ephemDirectory` is
+/// not empty (first run), the first-run keys that are missing from the file
+/// are filled in (EPHEM Directory, the options, zone, location, summer time,
+/// NC and printer keys; a key that has a value keeps it) and written to the
+/// file, and loading goes on with them. A file that cannot be read, or does
+/// not look like a settings file, is read as empty and never written; the
+/// record is still filled (the next save reports the failure). With an empty
+/// `firstRun.ephemDirectory` the result is MissingDirectory and `settings`
+/// is left unchanged.
+[[nodiscard]] LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
+                                      ClockSettings& settings, LoadReport* report = nullptr);
+
+/// LoadSettings with the classic first-run values and `installDirectory`.
 [[nodiscard]] LoadStatus LoadSettings(const std::string& path, std::string_view installDirectory,
                                       ClockSettings& settings);
+
+/// One sentence for each field of `settings` outside any physical range
+/// (a zone beyond 16 hours, a latitude beyond 90 degrees, a longitude beyond
+/// 180, minutes outside 0 to 60, summer time beyond 2 hours), naming the
+/// section, the key and the value.
+[[nodiscard]] std::vector<std::string> OutOfRangeValues(const ClockSettings& settings);
+
+/// Why the settings file at `path` cannot be saved, as the end of a
+/// sentence about the file ("is larger than 64 MiB", "is not writable");
+/// "" when it can be read and written, or does not exist and can be created.
+[[nodiscard]] std::string SettingsFileProblem(const std::string& path);
 
 /// Writes the general keys, in this order: EPHEM Directory; OPTIONS VALUE,
 /// PLANETS, SELECT; SETUP GMT; OPTIONS HOR VALUE, VALUE2; LONGITUDE DEGREE,
@@ -64,7 +119,8 @@ enum class LoadStatus {
 /// classic form. PROGRAM CALLING and the special angles are not written.
 /// All keys land in one atomic replacement of the file; the file's directory
 /// is created when missing. Returns false when the file could not be written
-/// (it is then unchanged), and also when a text field holds a line break or
+/// (it is then unchanged; a file that cannot be read or does not look like a
+/// settings file is never written), and also when a text field holds a line break or
 /// NUL byte (that one key keeps its old line; the other keys are written).
 /// A save that would change no byte of the file writes nothing and succeeds.
 [[nodiscard]] bool SaveSettings(const std::string& path, const ClockSettings& settings);

@@ -41,4 +41,21 @@ std::optional<std::string> CliPrompts::Input(const std::string& prompt)
     return std::nullopt;
 }
 
+void CliPrompts::Report(const ephemeris::DataFileProblem& problem)
+{
+    if (m_reported.emplace(problem.file, problem.what).second)
+        std::fprintf(stderr, "%s: %s: %s\n", m_title.c_str(), problem.file.c_str(), problem.what.c_str());
+}
+
+void CliPrompts::FileMessage(const std::string&, const ephemeris::DataFileProblem& problem)
+{
+    Report(problem);
+}
+
+std::optional<std::string> CliPrompts::FileQuestion(const std::string&, const ephemeris::DataFileProblem& problem)
+{
+    Report(problem);
+    return std::nullopt;
+}
+
 } // namespace sarvelo::platform

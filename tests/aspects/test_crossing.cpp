@@ -78,10 +78,14 @@ TEST(Crossing, MinuteCountDropsSeconds)
     EXPECT_EQ(MinuteCount(DateTimeValue(1899, 12, 30, 0, 0)) - MinuteCount(DateTimeValue(1899, 12, 29, 23, 59)), 1);
 }
 
-TEST(Crossing, InstantJulianDayDropsSeconds)
+TEST(Crossing, InstantJulianDayKeepsTheSecond)
 {
-    EXPECT_DOUBLE_EQ(InstantJulianDay(DateTimeValue(2000, 1, 1, 12, 0, 59)), 2451545.0);
-    EXPECT_DOUBLE_EQ(InstantJulianDay(DateTimeValue(2000, 1, 1, 12, 30, 0)), 2451545.0 + 30.0 / 1440.0);
+    // To the second, as the chart's moment (the hour is a single: a few
+    // milliseconds).
+    constexpr double kMs = 0.001 / 86400.0;
+    EXPECT_NEAR(InstantJulianDay(DateTimeValue(2000, 1, 1, 12, 0, 59)), 2451545.0 + 59.0 / 86400.0, 5 * kMs);
+    EXPECT_NEAR(InstantJulianDay(DateTimeValue(2000, 1, 1, 12, 30, 0)), 2451545.0 + 30.0 / 1440.0, 5 * kMs);
+    EXPECT_NEAR(InstantJulianDay(DateTimeValue(2000, 1, 1, 23, 59, 59.6)), 2451545.5, 5 * kMs) << "rounded to the second";
 }
 
 struct WindowCase {

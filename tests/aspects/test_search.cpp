@@ -100,6 +100,62 @@ TEST_F(Search, ExactAtASampledInstant)
     ExpectNear(sunJupiter[0].Time, 18, 0, 0);
 }
 
+TEST_F(Search, ExactInstantsToTheSecond)
+{
+    // Mars against the Sun standing at 0: each row one square or one
+    // ingress, at a known second; UtcMoment carries it to within a second.
+    struct Row {
+        const char* name;
+        sarvelo::aspects::testing::Motion mars;
+        double exact; // universal date-time value
+        bool ingress; // Mars enters a sign instead
+    };
+    const Row rows[] = {
+        {"fast, separation passing +90", Linear(270, Ut(18, 20, 30), -24), Ut(18, 20, 30), false},
+        {"fast, separation passing -90", Linear(90, Ut(3, 7, 41), 24), Ut(3, 7, 41), false},
+        {"slow", Linear(90, Ut(9, 59, 13), 0.6), Ut(9, 59, 13), false},
+        {"curving: turns at 06:00 and reaches 90 at 18:00", Turning(89, Ut(6), 4), Ut(18), false},
+        {"backward across 0 into Pisces", Linear(0, Ut(13, 44, 4), -2), Ut(13, 44, 4), true},
+        {"forward into Cancer", Linear(90, Ut(21, 2, 58), 1.2), Ut(21, 2, 58), true},
+    };
+    for (const Row& r : rows) {
+        sky.Set(1, Still(0));
+        sky.Set(5, r.mars);
+        const DayEvents d = SearchDay(ctx, kDay);
+        double found = 0;
+        if (r.ingress) {
+            found = d.ingresses.UtcMoment[5];
+        } else {
+            const auto sunMars = EventsOf(d.events, 1, 5);
+            ASSERT_EQ(sunMars.size(), 1u) << r.name;
+            found = sunMars[0].UtcMoment;
+        }
+        EXPECT_NEAR((found - r.exact) * 86400.0, 0.0, 1.0) << r.name;
+    }
+}
+
+TEST_F(Search, EachEndOfTheDaySampledOnce)
+{
+    // The three searches share the two ends of the day; on a run of days
+    // with a memo, one day's end is the next day's start. (Counted by the
+    // Moon, which only those samples compute here: the station search
+    // samples the apparent motion around each end on its own, without it.)
+    sky.Set(1, Still(0));
+    const auto endSamples = [&] {
+        return std::count_if(sky.requested.begin(), sky.requested.end(),
+                             [](const auto& r) { return r.body == sarvelo::ephemeris::body::kMoon; });
+    };
+    (void)SearchDay(ctx, kDay);
+    EXPECT_EQ(endSamples(), 2);
+
+    sky.requested.clear();
+    SampleMemo memo;
+    ctx.memo = &memo;
+    (void)SearchDay(ctx, kDay);
+    (void)SearchDay(ctx, kDay + 1);
+    EXPECT_EQ(endSamples(), 3);
+}
+
 TEST_F(Search, EventsAtTheEdgesOfTheDayKeepTheirDay)
 {
     sky.Set(1, Still(0));

@@ -43,8 +43,19 @@ public:
         answers.pop_front();
         return a;
     }
+    void FileMessage(const std::string& text, const DataFileProblem& problem) override
+    {
+        problems.push_back(problem.file + ": " + problem.what);
+        Message(text);
+    }
+    std::optional<std::string> FileQuestion(const std::string& prompt, const DataFileProblem& problem) override
+    {
+        problems.push_back(problem.file + ": " + problem.what);
+        return Input(prompt);
+    }
     std::deque<std::optional<std::string>> answers;
     std::vector<std::string> shown;
+    std::vector<std::string> problems; ///< what each box was about, said plainly
     std::function<void()> duringQuestion;
 };
 
@@ -270,6 +281,7 @@ TEST_F(FileStoreTest, CountStoredAsMinusOneMeans65535Points)
 struct InvalidCase {
     const char* name;
     std::string bytes; ///< empty: no file at all
+    const char* what;  ///< how the problem begins when said plainly
 };
 
 class InvalidFileTest : public FileStoreTest, public ::testing::WithParamInterface<InvalidCase> {};
@@ -283,6 +295,10 @@ TEST_P(InvalidFileTest, IsReportedAndNeverRead)
     EXPECT_EQ(prompts.shown, (std::vector<std::string>{"MSG INVALID EPHEMERIS:  " + dir + "CERES", DirQuestion(dir)}));
     EXPECT_EQ(fs::exists(dir + "CERES"), !c.bytes.empty()); // a missing file is not created
     EXPECT_FALSE(store.QuestionOpen());
+    // The box and its question are about the same problem, named the same way.
+    ASSERT_EQ(prompts.problems.size(), 2u);
+    EXPECT_EQ(prompts.problems[0], prompts.problems[1]);
+    EXPECT_EQ(prompts.problems[0].rfind(dir + "CERES: " + c.what, 0), 0u) << prompts.problems[0];
 }
 
 std::string WithNanRecord()
@@ -295,17 +311,43 @@ std::string WithNanRecord()
 
 INSTANTIATE_TEST_SUITE_P(
     Files, InvalidFileTest,
-    ::testing::Values(InvalidCase{"Missing", ""}, InvalidCase{"WrongMagic", TabularBytes({.magic = "EPHX"})},
-                      InvalidCase{"TooShortForHeader", TabularBytes({}).substr(0, 20)},
-                      InvalidCase{"ShorterThanHeaderSays", TabularBytes({.records = kCount + 2})},
-                      InvalidCase{"CountMinusOneButShort", TabularBytes({.count = -1, .records = 100})},
-                      InvalidCase{"ZeroStep", TabularBytes({.step = 0})},
-                      InvalidCase{"NegativeStep", TabularBytes({.step = -4})},
-                      InvalidCase{"Jd0NaN", TabularBytes({.jd0 = std::numeric_limits<double>::quiet_NaN()})},
-                      InvalidCase{"Jd0Infinite", TabularBytes({.jd0 = std::numeric_limits<double>::infinity()})},
-                      InvalidCase{"Jd0Absurd", TabularBytes({.jd0 = 1e300})},
-                      InvalidCase{"NaNRecord", WithNanRecord()}),
+    ::testing::Values(InvalidCase{"Missing", "", "missing"},
+                      InvalidCase{"WrongMagic", TabularBytes({.magic = "EPHX"}), "not an ephemeris file"},
+                      InvalidCase{"TooShortForHeader", TabularBytes({}).substr(0, 20), "too short (20 bytes)"},
+                      InvalidCase{"ShorterThanHeaderSays", TabularBytes({.records = kCount + 2}), "too short"},
+                      InvalidCase{"CountMinusOneButShort", TabularBytes({.count = -1, .records = 100}), "too short"},
+                      InvalidCase{"ZeroStep", TabularBytes({.step = 0}), "not an ephemeris file"},
+                      InvalidCase{"NegativeStep", TabularBytes({.step = -4}), "not an ephemeris file"},
+                      InvalidCase{"Jd0NaN", TabularBytes({.jd0 = std::numeric_limits<double>::quiet_NaN()}),
+                                  "not an ephemeris file"},
+                      InvalidCase{"Jd0Infinite", TabularBytes({.jd0 = std::numeric_limits<double>::infinity()}),
+                                  "not an ephemeris file"},
+                      InvalidCase{"Jd0Absurd", TabularBytes({.jd0 = 1e300}), "not an ephemeris file"},
+                      InvalidCase{"NaNRecord", WithNanRecord(), "damaged"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A directory in the file is a directory whether or not it ends in "/"; the
+// caller's text stays as it was written.
+TEST_F(FileStoreTest, DirectoryWithoutItsSlash)
+{
+    WriteTabular("JUPITER", {.tag = 1});
+    WriteDeltaT(2000, 2010, 11);
+    std::string bare = dir.substr(0, dir.size() - 1);
+    ASSERT_TRUE(store.ReadBodyBlock(body::kJupiter, kJd0 + 10 * kStep, bare, pos, rate));
+    EXPECT_EQ(pos.y, 1);
+    EXPECT_FLOAT_EQ(store.LookupDeltaT(2003.5f, bare), 103.0f);
+    EXPECT_EQ(bare, dir.substr(0, dir.size() - 1));
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// A directory where a file should be is said to be one.
+TEST_F(FileStoreTest, DirectoryInPlaceOfAFile)
+{
+    fs::create_directory(dir + "CERES");
+    EXPECT_FALSE(store.ReadBodyBlock(body::kCeres, kJd0 + 10 * kStep, dir, pos, rate));
+    ASSERT_FALSE(prompts.problems.empty());
+    EXPECT_EQ(prompts.problems[0], dir + "CERES: a directory, not a file");
+}
 
 // --- Questions and answers --------------------------------------------------
 
@@ -474,6 +516,7 @@ TEST_F(FileStoreTest, DeltaTSameYearReadsFileOnce)
 struct BadDeltaTCase {
     const char* name;
     std::string bytes; ///< empty: no file
+    const char* what;  ///< how the problem begins when said plainly
 };
 
 class BadDeltaTTest : public FileStoreTest, public ::testing::WithParamInterface<BadDeltaTCase> {};
@@ -489,6 +532,8 @@ TEST_P(BadDeltaTTest, AsksUntilGoodOrNoAnswer)
     EXPECT_FLOAT_EQ(store.LookupDeltaT(2024.0f, dir), 100 + 404);
     EXPECT_EQ(dir, otherDir);
     EXPECT_EQ(prompts.shown, (std::vector<std::string>{BadDeltaT(before), BadDeltaT(before)}));
+    ASSERT_EQ(prompts.problems.size(), 2u);
+    EXPECT_EQ(prompts.problems[0].rfind(before + "DELTAT: " + GetParam().what, 0), 0u) << prompts.problems[0];
     // No answer at all (the command line): the formula.
     std::string bad = before;
     FileStore store2{&prompts};
@@ -508,11 +553,12 @@ std::string DeltaTHeader(float first, float last, int values)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadDeltaTTest,
-    ::testing::Values(BadDeltaTCase{"Missing", ""}, BadDeltaTCase{"FirstYearZero", DeltaTHeader(0, 2030, 411)},
-                      BadDeltaTCase{"TooShort", DeltaTHeader(1620, 2030, 0).substr(0, 6)},
-                      BadDeltaTCase{"ValueMissing", DeltaTHeader(1620, 2030, 100)},
-                      BadDeltaTCase{"FirstYearNaN",
-                                    DeltaTHeader(std::numeric_limits<float>::quiet_NaN(), 2030, 411)}),
+    ::testing::Values(BadDeltaTCase{"Missing", "", "missing"},
+                      BadDeltaTCase{"FirstYearZero", DeltaTHeader(0, 2030, 411), "not a delta-T table"},
+                      BadDeltaTCase{"TooShort", DeltaTHeader(1620, 2030, 0).substr(0, 6), "too short (6 bytes)"},
+                      BadDeltaTCase{"ValueMissing", DeltaTHeader(1620, 2030, 100), "too short"},
+                      BadDeltaTCase{"FirstYearNaN", DeltaTHeader(std::numeric_limits<float>::quiet_NaN(), 2030, 411),
+                                    "not a delta-T table"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- The generated data -----------------------------------------------------

@@ -6,6 +6,8 @@
 #include "ephemeris/prompts.h"
 
 #include <QString>
+
+class QWidget;
 #include <QTemporaryDir>
 
 #include <functional>
@@ -54,6 +56,18 @@ std::string SettingsText(const std::string& ephemDirectory, const std::string& l
 /// Runs the event loop until `condition` holds or `timeoutMs` passed;
 /// returns the condition's last value.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+/// Runs `action` on the next modal window (a message box, a file dialog)
+/// that opens while the caller is blocked in it, polling for up to
+/// `timeoutMs`. `action` must close that window.
+void OnNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
+
+/// Shows `window` and makes it the active window, so that keyboard focus and
+/// shortcuts work as for a user; returns whether it became active.
+bool ShowActive(QWidget& window);
+
+/// Closes the next modal message box and records its text in `text`.
+void AnswerNextMessage(QString& text);
 
 /// A fresh local-server name for one window's single-instance guard.
 QString UniqueInstanceName();

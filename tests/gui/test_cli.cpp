@@ -57,6 +57,13 @@ TEST(ParseArgs, Table)
         {"unknown option", {"--bogus"}, CliMode::Error, "", nullptr, nullptr, nullptr, false},
         {"missing value", {"--settings"}, CliMode::Error, "", nullptr, nullptr, nullptr, false},
         {"stray argument", {"file.ini"}, CliMode::Error, "", nullptr, nullptr, nullptr, false},
+        {"json without a mode", {"--json"}, CliMode::Error, "", nullptr, nullptr, nullptr, false},
+        {"at with events", {"--events", "--at", "2024-01-01 10:00"}, CliMode::Error, "", nullptr, nullptr,
+         nullptr, false},
+        {"days with positions", {"--positions", "--days", "3"}, CliMode::Error, "", nullptr, nullptr, nullptr,
+         false},
+        {"help wins over a misplaced option", {"--days", "3", "--help"}, CliMode::Help, "", nullptr, nullptr, "3",
+         false},
     };
     for (const ParseRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -104,6 +111,10 @@ TEST(HeadlessProgram, HelpAndVersionNeedNoDisplay)
         {{"--version"}, 0, "Sarvelo 2.1\n"},
         {{"--help"}, 0, "Usage: sarvelo"},
         {{"--nonsense"}, 2, ""},
+        // An option without its mode would be ignored by the window.
+        {{"--json"}, 2, ""},
+        {{"--days", "3"}, 2, ""},
+        {{"--at", "2026-01-01 10:00"}, 2, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(' ').toStdString());
@@ -114,6 +125,12 @@ TEST(HeadlessProgram, HelpAndVersionNeedNoDisplay)
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), row.status);
         EXPECT_TRUE(process.readAllStandardOutput().startsWith(row.stdoutStart));
+        if (row.arguments.first() != "--nonsense" && row.status == 2) {
+            // One line, naming the mode the option belongs to.
+            const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+            EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+            EXPECT_TRUE(err.contains(row.arguments.first() + " belongs to --")) << err.toStdString();
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -140,7 +142,7 @@ TEST(MainWindow, CheckMarksFollowTheSettings)
 TEST(MainWindow, LoadFillsTablesTimerAndLayout)
 {
     ClockTree tree;
-    // The directory without its trailing separator gets one at load.
+    // The directory without its trailing separator is used as it is written.
     tree.WriteSettings(SettingsText(tree.root + "ephem"));
     WriteAll(tree.ephem + "OrvanSV2.INI",
              "[Window]\nState= 0\n[Size]\nWidth= 9000\nHeight= 7500\nLeft= 300\nTop= 300\n");
@@ -148,7 +150,8 @@ TEST(MainWindow, LoadFillsTablesTimerAndLayout)
     context->Now = [] { return 45000.75; };
     OrvanHOR window(*context, TestOptions());
 
-    EXPECT_EQ(context->settings.EphemDirectory, tree.ephem);
+    EXPECT_EQ(context->settings.EphemDirectory, tree.root + "ephem");
+    EXPECT_EQ(window.PlacementFile(), tree.ephem + "OrvanSV2.INI");
     EXPECT_DOUBLE_EQ(context->ChartMoment, 45000.75);
     EXPECT_DOUBLE_EQ(context->SavedMoment, 45000.75);
     for (int16_t flag : context->BodyEnabled)
@@ -228,7 +231,7 @@ TEST(MainWindow, UnwritableSettingsAreReportedOnce)
     auto context = tree.DefaultContext();
     context->settingsPath = BlockedSettingsPath(tree);
 
-    EXPECT_FALSE(context->CheckSettingsWritable());
+    EXPECT_FALSE(context->ReportSettingsProblems());
     ASSERT_EQ(tree.messages.size(), 1u);
     EXPECT_NE(tree.messages[0].find(context->settingsPath), std::string::npos);
 
@@ -253,10 +256,55 @@ TEST(MainWindow, WritableSettingsSayNothing)
 {
     ClockTree tree;
     auto context = tree.DefaultContext();
-    EXPECT_TRUE(context->CheckSettingsWritable());
+    EXPECT_TRUE(context->ReportSettingsProblems());
     context->settingsPath = tree.root + "new/sub/ORVANS.INI"; // created on save
-    EXPECT_TRUE(context->CheckSettingsWritable());
+    EXPECT_TRUE(context->ReportSettingsProblems());
     EXPECT_TRUE(context->SaveSettings());
+    EXPECT_TRUE(tree.messages.empty());
+}
+
+// Exit with settings that cannot be saved: a box says so without holding up
+// the end, which comes when it is dismissed, or at once when nobody can
+// answer (a signal while it is up). A close by signal never shows it.
+TEST(MainWindow, UnsaveableSettingsNeverHoldUpTheEnd)
+{
+    for (const bool dismissed : {true, false}) {
+        SCOPED_TRACE(dismissed);
+        ClockTree tree;
+        auto context = tree.DefaultContext();
+        context->settingsPath = BlockedSettingsPath(tree);
+        OrvanHOR window(*context, TestOptions());
+        QSignalSpy unloaded(&window, &OrvanHOR::unloaded);
+        window.show();
+        window.HMEX_Click();
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "closeMessage" && w->isVisible())
+                box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_NE(box->text().toStdString().find(context->settingsPath), std::string::npos);
+        EXPECT_EQ(unloaded.count(), 0);
+        if (dismissed)
+            box->accept();
+        else
+            window.CloseUnattended();
+        EXPECT_EQ(unloaded.count(), 1);
+        EXPECT_TRUE(tree.messages.empty()); // nothing through the modal boxes
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    context->settingsPath = BlockedSettingsPath(tree);
+    OrvanHOR window(*context, TestOptions());
+    QSignalSpy unloaded(&window, &OrvanHOR::unloaded);
+    window.show();
+    window.CloseUnattended();
+    EXPECT_EQ(unloaded.count(), 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == "closeMessage" && w->isVisible());
     EXPECT_TRUE(tree.messages.empty());
 }
 

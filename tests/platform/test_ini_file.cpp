@@ -113,6 +113,29 @@ TEST(Ini, GarbageLoadsWhatItCan)
     EXPECT_EQ(file.ReadString("bad", "k", "none", 255), "none");
 }
 
+// What may be written to: a settings file, even one a host or a hand left
+// untidy; never binary data or some other text file.
+TEST(Ini, LooksLikeAnIniFile)
+{
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool ini;
+    };
+    const Row rows[] = {
+        {"empty", "", true},
+        {"the host's file", kHostFile, true},
+        {"comments only", "; nothing yet\r\n\r\n", true},
+        {"old end-of-file mark", "[S]\r\nk=v\r\n\x1A", true},
+        {"Latin-1 text", "[S]\nname=S\xE3o Paulo\n", true},
+        {"binary with a bracket", "\x7F" "ELF[S]\n\x01\x02"s, false},
+        {"NUL byte", "[S]\nk=a\0b\n"s, false},
+        {"text without sections", "#!/bin/sh\necho hello\n", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(IniFile(row.bytes).LooksLikeIniFile(), row.ini) << row.name;
+}
+
 struct WriteCase {
     const char* name;
     std::string before;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -378,25 +380,194 @@ TEST(SettingsFile, SettingsPathAndInstallDirectory)
         ScopedEnv home("HOME", "/home/user/");
         EXPECT_EQ(DefaultSettingsPath(), "/home/user/.config/ORVANS.INI");
     }
+}
 
+// The first run's data: the variable, then the build tree's data for the
+// program built there only, then the data beside an installed program
+// whatever its prefix, then the configured prefix.
+TEST(SettingsFile, InstallDirectoryFollowsTheProgram)
+{
     TempDir dir;
-    std::filesystem::create_directory(dir.Path("env"));
-    std::filesystem::create_directory(dir.Path("build"));
-    std::filesystem::create_directory(dir.Path("install"));
-    const std::string missing = dir.Path("missing/");
-    {
-        ScopedEnv env("SARVELO_EPHEM_DIR", dir.Path("env").c_str());
-        EXPECT_EQ(ResolveInstallDirectory(dir.Path("build/"), dir.Path("install/")), dir.Path("env/"));
+    for (const char* d : {"env", "build", "build/ephem", "opt", "opt/bin", "opt/share", "opt/share/ephem", "usr",
+                          "usr/ephem", "bare"})
+        std::filesystem::create_directory(dir.Path(d));
+    DataDirectoryCandidates c{"", dir.Path("build"), dir.Path("build/ephem/"), "../share/ephem/",
+                              dir.Path("usr/ephem/")};
+    struct Row {
+        const char* name;
+        const char* env; // nullptr: unset
+        std::string exe;
+        std::string expected;
+        bool problem;
+    };
+    const Row rows[] = {
+        {"variable first", "env", dir.Path("build"), dir.Path("env/"), false},
+        {"build program uses the build tree", nullptr, dir.Path("build") + "/", dir.Path("build/ephem/"), false},
+        {"installed program under another prefix", nullptr, dir.Path("opt/bin"), dir.Path("opt/share/ephem/"),
+         false},
+        {"bad variable said and passed over", "missing", dir.Path("opt/bin"), dir.Path("opt/share/ephem/"), true},
+        {"nothing beside the program", nullptr, dir.Path("bare"), dir.Path("usr/ephem/"), false},
+        {"program unknown", nullptr, "", dir.Path("usr/ephem/"), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string env = row.env ? dir.Path(row.env) : "";
+        ScopedEnv variable("SARVELO_EPHEM_DIR", row.env ? env.c_str() : nullptr);
+        c.executableDirectory = row.exe;
+        std::string problem;
+        EXPECT_EQ(ResolveInstallDirectory(c, &problem), row.expected);
+        EXPECT_EQ(!problem.empty(), row.problem) << problem;
+        if (row.problem) {
+            EXPECT_NE(problem.find(env), std::string::npos) << problem;
+        }
     }
-    {
-        ScopedEnv env("SARVELO_EPHEM_DIR", missing.c_str());
-        EXPECT_EQ(ResolveInstallDirectory(dir.Path("build"), dir.Path("install/")), dir.Path("build/"));
-        EXPECT_EQ(ResolveInstallDirectory(missing, dir.Path("install")), dir.Path("install/"));
-        EXPECT_EQ(ResolveInstallDirectory(missing, ""), "");
+    c.installEphem = dir.Path("none/");
+    c.executableDirectory = dir.Path("bare");
+    EXPECT_EQ(ResolveInstallDirectory(c), "");
+}
+
+// A settings file that lost its EPHEM Directory is not a new user's: the
+// first run fills in only what is missing and keeps every value there.
+TEST(SettingsFile, FirstRunKeepsTheUsersValues)
+{
+    FirstRunValues firstRun;
+    firstRun.ephemDirectory = "/e/";
+    firstRun.gmtOffset = 9;
+    firstRun.latitudeDegrees = firstRun.longitudeDegrees = 9;
+    firstRun.latitudeDirection = "S";
+    firstRun.longitudeDirection = "W";
+    const std::string users = "[SETUP]\nGMT=1\n[LATITUDE]\nDEGREE=48\nMINUTES=52\nDIRECTION=N\n"
+                              "[LONGITUDE]\nDEGREE=2\nMINUTES=20\nDIRECTION=E\n[NC]\nTipo=-1\n";
+    for (const std::string& directoryLine : {std::string(), std::string("[EPHEM]\nDirectory=\n")}) {
+        SCOPED_TRACE(directoryLine);
+        TempDir dir;
+        const std::string path = dir.Path("ORVANS.INI");
+        WriteBytes(path, directoryLine + users);
+        ClockSettings s;
+        LoadReport report;
+        ASSERT_EQ(LoadSettings(path, firstRun, s, &report), LoadStatus::Ok);
+        EXPECT_EQ(s.EphemDirectory, "/e/");
+        EXPECT_EQ(s.GmtOffset, 1.0f);
+        EXPECT_EQ(s.LatitudeDegrees, 48.0f);
+        EXPECT_EQ(s.LatitudeMinutes, 52.0f);
+        EXPECT_EQ(s.LatitudeDirection, "N");
+        EXPECT_EQ(s.LongitudeDegrees, 2.0f);
+        EXPECT_EQ(s.LongitudeDirection, "E");
+        EXPECT_EQ(s.Heliocentric, -1);
+        EXPECT_EQ(s.AspectMask, 131071); // missing: filled in
+        EXPECT_TRUE(report.firstRun && report.firstRunSaved && report.firstRunDaylight);
+        EXPECT_FALSE(report.firstRunGmt || report.firstRunPlace);
+        EXPECT_TRUE(report.problems.empty());
+        // Every line of the user's stays as it was.
+        const std::string after = ReadBytes(path);
+        EXPECT_NE(after.find("[SETUP]\nGMT=1\n"), std::string::npos) << after;
+        EXPECT_NE(after.find("DEGREE=48\nMINUTES=52\nDIRECTION=N\n"), std::string::npos) << after;
+        EXPECT_NE(after.find("DEGREE=2\nMINUTES=20\nDIRECTION=E\n"), std::string::npos) << after;
+        EXPECT_NE(after.find("Tipo=-1\n"), std::string::npos) << after;
+        EXPECT_NE(after.find("Directory=/e/\n"), std::string::npos) << after;
     }
-    {
-        ScopedEnv env("SARVELO_EPHEM_DIR", nullptr);
-        EXPECT_EQ(ResolveInstallDirectory("", missing), "");
+}
+
+// Binary data or a stray text file named as the settings is never added to,
+// neither by the first run nor by a save; loading says so once.
+TEST(SettingsFile, NotASettingsFileIsNeverWritten)
+{
+    const std::string kinds[] = {std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + std::string(200, '\xEE'),
+                                 "#!/bin/sh\necho hello\n"};
+    for (const std::string& bytes : kinds) {
+        TempDir dir;
+        const std::string path = dir.Path("ORVANS.INI");
+        WriteBytes(path, bytes);
+        ClockSettings s;
+        LoadReport report;
+        ASSERT_EQ(LoadSettings(path, FirstRunValues{.ephemDirectory = "/e/"}, s, &report), LoadStatus::Ok);
+        EXPECT_EQ(s.EphemDirectory, "/e/");
+        EXPECT_FALSE(report.fileUsable);
+        ASSERT_EQ(report.problems.size(), 1u);
+        EXPECT_NE(report.problems[0].find(path + " does not look like a settings file"), std::string::npos);
+        EXPECT_FALSE(SaveSettings(path, s));
+        EXPECT_FALSE(SaveAspectOptions(path, s));
+        EXPECT_EQ(SettingsFileProblem(path), "does not look like a settings file");
+        EXPECT_EQ(ReadBytes(path), bytes);
+    }
+}
+
+// A settings file that cannot be read is named with the reason; the run goes
+// on with the defaults, and nothing is written in its place. The reason for
+// a failed save is the same true one.
+TEST(SettingsFile, UnreadableSettingsAreNamedWithTheReason)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path("dir.ini"));
+    ASSERT_EQ(::mkfifo(dir.Path("fifo.ini").c_str(), 0600), 0);
+    WriteBytes(dir.Path("big.ini"), "[EPHEM]\nDirectory=/x/\n");
+    ASSERT_EQ(::truncate(dir.Path("big.ini").c_str(), (64 << 20) + 1), 0); // sparse
+    WriteBytes(dir.Path("file"), "x");
+    struct Row {
+        std::string path;
+        const char* why;
+    };
+    const Row rows[] = {
+        {dir.Path("dir.ini"), "is a directory"},
+        {dir.Path("fifo.ini"), "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+        {dir.Path("big.ini"), "is larger than 64 MiB"},
+        {dir.Path("file/ORVANS.INI"), "lies under a path that is not a directory"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        ClockSettings s = Scribbled();
+        LoadReport report;
+        ASSERT_EQ(LoadSettings(row.path, FirstRunValues{.ephemDirectory = "/e/"}, s, &report), LoadStatus::Ok);
+        EXPECT_EQ(s.EphemDirectory, "/e/");
+        EXPECT_EQ(s.GmtOffset, -5.0f);
+        ASSERT_EQ(report.problems.size(), 1u);
+        EXPECT_NE(report.problems[0].find(row.path + " " + row.why), std::string::npos) << report.problems[0];
+        EXPECT_EQ(SettingsFileProblem(row.path), row.why);
+        EXPECT_FALSE(SaveSettings(row.path, s));
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.Path("big.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, (64 << 20) + 1);
+    EXPECT_EQ(ReadBytes(dir.Path("file")), "x");
+    EXPECT_EQ(SettingsFileProblem(dir.Path("new/ORVANS.INI")), ""); // made on the first save
+}
+
+// Values no place or zone on Earth has are loaded as they stand, and each
+// one is named with its key and value.
+TEST(SettingsFile, ValuesOutOfRangeAreNamed)
+{
+    struct Row {
+        const char* lines;
+        const char* expected; ///< nullptr: no warning
+    };
+    const Row rows[] = {
+        {"[SETUP]\nGMT=9999999\n", "[SETUP] GMT=9999999 is outside -16 to 16 hours"},
+        {"[SETUP]\nGMT=-16\n", nullptr},
+        {"[SETUP]\nGMT=5.75\n", nullptr},
+        {"[LATITUDE]\nDEGREE=95\n", "[LATITUDE] DEGREE=95 is outside 0 to 90 degrees"},
+        {"[LATITUDE]\nDEGREE=90\nMINUTES=30\n", "[LATITUDE] MINUTES=30 makes the latitude 90.5 degrees"},
+        {"[LATITUDE]\nDEGREE=89\nMINUTES=59.9\n", nullptr},
+        {"[LONGITUDE]\nDEGREE=400\n", "[LONGITUDE] DEGREE=400 is outside 0 to 180 degrees"},
+        {"[LONGITUDE]\nDEGREE=-3\n", "[LONGITUDE] DEGREE=-3 is outside 0 to 180 degrees"},
+        {"[LONGITUDE]\nMINUTES=99\n", "[LONGITUDE] MINUTES=99 is outside 0 to under 60 minutes"},
+        {"[LONGITUDE]\nMINUTES=60\n", "[LONGITUDE] MINUTES=60 is outside 0 to under 60 minutes"},
+        {"[DAY LIGHT SAVINGS]\nVALUE=5\n", "[DAY LIGHT SAVINGS] VALUE=5 is outside 0 to 2 hours"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lines);
+        TempDir dir;
+        const std::string path = dir.Path("ORVANS.INI");
+        WriteBytes(path, std::string("[EPHEM]\nDirectory=/e/\n") + row.lines);
+        ClockSettings s;
+        LoadReport report;
+        ASSERT_EQ(LoadSettings(path, FirstRunValues{}, s, &report), LoadStatus::Ok);
+        if (!row.expected) {
+            EXPECT_TRUE(report.problems.empty()) << report.problems.front();
+            continue;
+        }
+        ASSERT_EQ(report.problems.size(), 1u);
+        EXPECT_NE(report.problems[0].find(row.expected), std::string::npos) << report.problems[0];
     }
 }
 

@@ -1,0 +1,78 @@
+#pragma once
+// The aspect list window: the shown day's exact aspects, stations and sign
+// ingresses, one line each under a heading, with a pop-up "Save As" that
+// writes them to a file.
+
+#include "aspects/aspect_list.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <string>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+namespace sarvelo::clock {
+struct ClockContext;
+}
+
+namespace sarvelo::aspects {
+
+/// The forms a saved list can take.
+enum class ListFileFormat {
+    Text,     ///< the lines as listed, each ended by a line feed
+    Csv,      ///< a spreadsheet's rows under a header (event_export.h)
+    Calendar, ///< iCalendar, one event per line (event_export.h)
+};
+
+class OrvanHoA : public QDialog {
+    Q_OBJECT
+public:
+    /// Shown without waiting. While it is open `ShowAspectList` of the context
+    /// is -1; closing it (OK, Escape, the close box) sets it to 0.
+    explicit OrvanHoA(clock::ClockContext& context, QWidget* parent = nullptr);
+
+    /// Replaces the heading, `ListFileStem` and the lines with those of `listing`.
+    void ShowListing(const DayListing& listing);
+
+    /// The listing last shown (its day and items).
+    [[nodiscard]] const DayListing& Listing() const { return m_listing; }
+
+    /// Asks for a file name (default `ListFileStem` + ".txt" in the current
+    /// directory) and writes the list there: as text, CSV or iCalendar after
+    /// the name's extension (.txt, .csv, .ics), or for any other name after
+    /// the dialog's chosen filter. Returns false when the dialog was cancelled
+    /// or the file could not be written.
+    bool SaveAspects();
+
+    /// Writes the list to `path` in `format`, replacing the file atomically.
+    /// On failure a message box names the file and the reason, and any old
+    /// file stays as it was. Returns whether the file was written.
+    bool SaveListAs(const QString& path, ListFileFormat format);
+
+    /// The bytes a saved file holds in `format`.
+    [[nodiscard]] std::string ListFileBytes(ListFileFormat format) const;
+
+    QLabel* Label1 = nullptr;
+    QListWidget* Lista = nullptr;
+    QPushButton* Command1 = nullptr;
+    QMenu* Menupop = nullptr;
+    QAction* MenuSaveListAs = nullptr;
+    /// The shown day as "YYYYMMDD": the stem of the default file name.
+    QString ListFileStem;
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    void Lista_ContextMenu(const QPoint& pos);
+    void MenuSaveListAs_Click();
+
+    clock::ClockContext& m_ctx;
+    DayListing m_listing;
+};
+
+} // namespace sarvelo::aspects

@@ -1,0 +1,77 @@
+#pragma once
+// The date and time dialog: picks the moment the clock shows instead of the
+// present. Every valid edit is applied at once, so the wheel follows.
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+class QCalendarWidget;
+class QLineEdit;
+class QPushButton;
+
+namespace sarvelo::clock {
+struct ClockContext;
+}
+
+namespace sarvelo::settings {
+
+/// The time of day of a clock-time text as a fraction of a day, or nullopt
+/// when the text is not a time. Accepted (blanks around it ignored): "H:MM"
+/// and "HH:MM", optionally with ":SS", in 24-hour form (0 to 23), or in
+/// 12-hour form (0 to 12) followed by "AM" or "PM" in any case, with or
+/// without a blank before it. Minutes and seconds are always two digits,
+/// 00 to 59, so "14:3" and "25:99" are not times.
+[[nodiscard]] std::optional<double> ParseClockTime(std::string_view text);
+
+/// "HH:MM" of the time of day of a date-time value (days since 1899-12-30),
+/// seconds dropped: 0.75 -> "18:00".
+[[nodiscard]] QString FormatClockTime(double moment);
+
+class GetDate : public QDialog {
+    Q_OBJECT
+public:
+    /// Starts from the context's SavedMoment, which the opener has set, and
+    /// applies it once with the time in whole minutes. Shown without waiting.
+    explicit GetDate(clock::ClockContext& context, QWidget* parent = nullptr);
+
+    /// True when `text` is a clock time (ParseClockTime); otherwise shows
+    /// `message` in a box with the application's title when it is not empty.
+    bool ValidTime(const QString& text, const QString& message);
+
+    /// Closes the dialog without the steps of OK or Cancel (the main window's
+    /// Real Time command).
+    void Unload();
+
+    QCalendarWidget* Calendar = nullptr;
+    QLineEdit* Hora = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+
+signals:
+    /// A new ChartMoment was applied; `datec` is its text for the main
+    /// window's DATEC field (never "0").
+    void momentApplied(const QString& datec);
+    /// The check mark "Real Time" should take: false on OK, true on Cancel.
+    void realTimeMarked(bool checked);
+
+public slots:
+    /// "OK": keeps the last applied moment and leaves real time off.
+    void accept() override;
+    /// "Cancel", Escape and the close box: back to SavedMoment and real time.
+    void reject() override;
+
+private:
+    void Form_Load();
+    void Calendar_Change();
+    void Hora_Change();
+    void ApplyMoment(double timeOfDay);
+
+    clock::ClockContext& m_ctx;
+    double m_pickedMoment = 0;
+    double m_lastValidTime = 0;
+};
+
+} // namespace sarvelo::settings

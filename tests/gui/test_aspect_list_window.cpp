@@ -1,0 +1,289 @@
+// The aspect list window: heading and lines, the open flag, the pop-up and
+// Ctrl+S, the save dialog's default name, and saves that fail.
+
+#include "aspects/ui/OrvanHoA.h"
+
+#include "clock/clock_context.h"
+#include "core/datetime.h"
+#include "gui_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <libical/ical.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+using sarvelo::aspects::DayListing;
+using sarvelo::aspects::ListFileFormat;
+using sarvelo::aspects::ListItem;
+using sarvelo::aspects::OrvanHoA;
+using sarvelo::testing::AnswerNextMessage;
+using sarvelo::testing::ClockTree;
+using sarvelo::testing::Exists;
+using sarvelo::testing::OnNextModal;
+using sarvelo::testing::ReadAll;
+using sarvelo::testing::WriteAll;
+
+DayListing SampleListing()
+{
+    DayListing listing{2026, 12, 4, {}};
+    for (const char* text : {"03:12 MERCURY Retrogade", "09:41 MARS 72.00 Degrees PLUTO",
+                             "14:05 SUN Trine MOON", "22:57 VENUS Ingress Gemini"}) {
+        ListItem item;
+        item.text = text;
+        listing.items.push_back(item);
+    }
+    return listing;
+}
+
+QStringList Rows(const QListWidget& list)
+{
+    QStringList rows;
+    for (int i = 0; i < list.count(); ++i)
+        rows << list.item(i)->text();
+    return rows;
+}
+
+// Keeps the process's working directory for one test.
+struct InDirectory {
+    explicit InDirectory(const QString& path) : old(QDir::currentPath()) { QDir::setCurrent(path); }
+    ~InDirectory() { QDir::setCurrent(old); }
+    QString old;
+};
+
+TEST(AspectListWindow, ShowsTheDayAndTracksItsOpenFlag)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    for (int how = 0; how < 3; ++how) {
+        OrvanHoA window(*context);
+        EXPECT_EQ(context->ShowAspectList, -1);
+        window.show();
+        EXPECT_EQ(window.windowTitle(), "Aspects");
+        EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_FALSE(window.isModal());
+        EXPECT_EQ(window.Label1->text(), "Aspects for");
+
+        window.ShowListing(SampleListing());
+        EXPECT_EQ(window.Label1->text(), "Aspects for Dec 04, 2026");
+        EXPECT_EQ(window.ListFileStem, "20261204");
+        EXPECT_EQ(Rows(*window.Lista), QStringList({"03:12 MERCURY Retrogade", "09:41 MARS 72.00 Degrees PLUTO",
+                                                    "14:05 SUN Trine MOON", "22:57 VENUS Ingress Gemini"}));
+        // A rebuild for a quiet day replaces everything.
+        window.ShowListing(DayListing{2027, 1, 9, {}});
+        EXPECT_EQ(window.Label1->text(), "Aspects for Jan 09, 2027");
+        EXPECT_EQ(window.Lista->count(), 0);
+
+        if (how == 0)
+            QTest::mouseClick(window.Command1, Qt::LeftButton);
+        else if (how == 1)
+            QTest::keyClick(window.Lista, Qt::Key_Escape);
+        else
+            window.close();
+        EXPECT_FALSE(window.isVisible()) << how;
+        EXPECT_EQ(context->ShowAspectList, 0) << how;
+    }
+}
+
+TEST(AspectListWindow, ListStretchesWithTheWindow)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    OrvanHoA window(*context);
+    window.show();
+    const QSize before = window.Lista->size();
+    window.resize(window.width() + 120, window.height() + 90);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Lista->width(), before.width() + 120);
+    EXPECT_EQ(window.Lista->height(), before.height() + 90);
+    EXPECT_LT(window.Label1->geometry().bottom(), window.Lista->geometry().top());
+    EXPECT_GT(window.Command1->geometry().top(), window.Lista->geometry().bottom());
+}
+
+TEST(AspectListWindow, RightClickAndMenuKeyOpenThePopup)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    OrvanHoA window(*context);
+    window.show();
+    window.ShowListing(SampleListing());
+    for (bool mouse : {true, false}) {
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            shown = window.Menupop->isVisible();
+            EXPECT_EQ(window.Menupop->actions().value(0), window.MenuSaveListAs);
+            window.Menupop->close();
+        });
+        // What the window system sends for a right click on the list, and
+        // for the menu key to the list holding the focus.
+        QWidget* target = mouse ? window.Lista->viewport() : static_cast<QWidget*>(window.Lista);
+        QContextMenuEvent event(mouse ? QContextMenuEvent::Mouse : QContextMenuEvent::Keyboard,
+                                QPoint(10, 10), target->mapToGlobal(QPoint(10, 10)));
+        QCoreApplication::sendEvent(target, &event);
+        EXPECT_TRUE(shown) << (mouse ? "right click" : "menu key");
+    }
+    EXPECT_EQ(window.MenuSaveListAs->text(), "Save As");
+}
+
+TEST(AspectListWindow, CtrlSOffersTheDaysFileInTheCurrentDirectory)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    InDirectory here(tree.dir.path());
+    OrvanHoA window(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(window));
+    window.ShowListing(SampleListing());
+
+    QString directory, name;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "expected the save dialog";
+            modal->close();
+            return;
+        }
+        directory = dialog->directory().absolutePath();
+        auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name = nameField ? nameField->text() : QString();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::keyClick(window.Lista, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(directory, QDir(tree.dir.path()).absolutePath());
+    EXPECT_EQ(name, "20261204.txt");
+    const std::string saved = tree.root + "20261204.txt";
+    EXPECT_EQ(ReadAll(saved), "03:12 MERCURY Retrogade\n09:41 MARS 72.00 Degrees PLUTO\n"
+                              "14:05 SUN Trine MOON\n22:57 VENUS Ingress Gemini\n");
+
+    // Cancelling writes nothing.
+    std::remove(saved.c_str());
+    OnNextModal([](QWidget* modal) { modal->close(); });
+    EXPECT_FALSE(window.SaveAspects());
+    EXPECT_FALSE(Exists(saved));
+}
+
+TEST(AspectListWindow, AFailedSaveNamesTheFileAndTheReasonAndChangesNothing)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    OrvanHoA window(*context);
+    window.show();
+    window.ShowListing(SampleListing());
+    const std::string kept = tree.root + "kept.txt";
+    WriteAll(kept, "old list\n");
+
+    struct Row {
+        std::string path;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {tree.root + "ephem", std::strerror(EISDIR)},              // a directory chosen
+        {tree.root + "missing/list.txt", std::strerror(ENOENT)},   // no such directory
+        {tree.root + "kept.txt/list.txt", std::strerror(ENOTDIR)}, // through a file
+    };
+    for (const Row& row : rows) {
+        QString message;
+        AnswerNextMessage(message);
+        EXPECT_FALSE(window.SaveListAs(QString::fromStdString(row.path), ListFileFormat::Text));
+        EXPECT_TRUE(message.contains(QString::fromStdString(row.path))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(row.reason))) << message.toStdString();
+        EXPECT_EQ(window.Lista->count(), 4);
+    }
+    EXPECT_EQ(ReadAll(kept), "old list\n");
+    struct stat info {};
+    EXPECT_EQ(::stat((tree.root + "ephem").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+
+    // A good path replaces an old file whole.
+    EXPECT_TRUE(window.SaveListAs(QString::fromStdString(kept), ListFileFormat::Text));
+    EXPECT_EQ(ReadAll(kept).substr(0, 24), "03:12 MERCURY Retrogade\n");
+}
+
+// A day as the searches leave it, instants included.
+DayListing SearchedListing(const sarvelo::settings::ClockSettings& settings)
+{
+    using sarvelo::core::DateTimeValue;
+    sarvelo::aspects::DayEvents d;
+    d.events = {{6, 1, 2, "14:05", DateTimeValue(2026, 12, 4, 19, 5, 37)},
+                {4, 4, 8, "23:59", DateTimeValue(2026, 12, 5, 4, 59, 10)}};
+    d.stations.Direction[3] = -1;
+    d.stations.Time[3] = "03:12";
+    d.stations.UtcMoment[3] = DateTimeValue(2026, 12, 4, 8, 12, 30);
+    return {2026, 12, 4, sarvelo::aspects::BuildAspectListItems(d, settings)};
+}
+
+// Save As in each format: by the dialog's filter (the day's name follows it),
+// or by the extension typed, whatever the filter.
+TEST(AspectListWindow, SavesTextCsvOrCalendarByFilterOrExtension)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    context->settings.AspectMask = 1023;
+    context->settings.EventMask = 3;
+    InDirectory here(tree.dir.path());
+    OrvanHoA window(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(window));
+    window.ShowListing(SearchedListing(context->settings));
+    ASSERT_EQ(window.Lista->count(), 3);
+
+    struct Row {
+        int filter;          // index in the dialog's filters
+        const char* typed;   // nullptr: the offered name
+        const char* file;    // what lands in the directory
+        const char* start;   // how it begins
+    };
+    const Row rows[] = {
+        {0, nullptr, "20261204.txt", "03:12 MERCURY Retrogade\n14:05 SUN Trine MOON\n"},
+        {1, nullptr, "20261204.csv", "date,time,utc,kind,"},
+        {0, "week.ics", "week.ics", "BEGIN:VCALENDAR\r\n"},
+        {2, "plain", "plain.ics", "BEGIN:VCALENDAR\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        OnNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            auto* combo = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")) : nullptr;
+            auto* nameField = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!combo || !nameField || combo->count() != 3) {
+                ADD_FAILURE() << "expected the save dialog with three filters";
+                modal->close();
+                return;
+            }
+            // As the user picks a filter from the list.
+            combo->setCurrentIndex(row.filter);
+            emit combo->activated(row.filter);
+            emit combo->textActivated(combo->itemText(row.filter));
+            if (row.typed)
+                nameField->setText(QString::fromUtf8(row.typed));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        EXPECT_TRUE(window.SaveAspects());
+        const std::string saved = ReadAll(tree.root + row.file);
+        EXPECT_EQ(saved.substr(0, std::strlen(row.start)), row.start);
+    }
+
+    // The calendar holds one event per line, and the CSV one row per line.
+    icalcomponent* calendar = icalparser_parse_string(ReadAll(tree.root + "week.ics").c_str());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT), 3);
+    icalcomponent_free(calendar);
+    const std::string csv = ReadAll(tree.root + "20261204.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
+    EXPECT_NE(csv.find("\r\n2026-12-04,14:05,2026-12-04T19:05:37Z,Aspect,SUN,Trine,MOON,"), std::string::npos);
+}
+
+} // namespace

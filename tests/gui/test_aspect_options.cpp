@@ -1,0 +1,142 @@
+// The aspect options dialog driven from the keyboard and the mouse: what it
+// shows, what OK stores and saves, and that closing it changes nothing.
+
+#include "aspects/ui/OrvanHo1.h"
+
+#include "clock/clock_context.h"
+#include "gui_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sarvelo::aspects::OrvanHo1;
+using sarvelo::testing::ClockTree;
+using sarvelo::testing::ReadAll;
+using sarvelo::testing::SettingsText;
+
+TEST(AspectOptions, DefaultMasksBecomeTheDialogsBitsOnOk)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    ASSERT_EQ(context->settings.AspectMask, 131071);
+    OrvanHo1 dialog(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    EXPECT_EQ(dialog.windowTitle(), "Aspects Options");
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    for (QCheckBox* box : dialog.Check1)
+        EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+    for (QCheckBox* box : dialog.Check2)
+        EXPECT_TRUE(box->isChecked()) << box->text().toStdString();
+    EXPECT_EQ(dialog.Check1[0]->text(), "Show Conjunctions 0");
+    EXPECT_EQ(dialog.Check1[9]->text(), "Show Moon Aspects");
+    EXPECT_EQ(dialog.Check2[0]->text(), "Show direct/Retrograde");
+    EXPECT_EQ(dialog.Check2[1]->text(), "Show Ingress");
+    EXPECT_EQ(dialog.Frame1->title(), "Special Angles");
+
+    QTest::mouseClick(dialog.Command3D1, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(context->settings.AspectMask, 1023);
+    EXPECT_EQ(context->settings.EventMask, 3);
+    const std::string file = ReadAll(tree.settings);
+    EXPECT_NE(file.find("VALUE= 1023"), std::string::npos) << file;
+    EXPECT_NE(file.find("VALUE2= 3"), std::string::npos) << file;
+    EXPECT_NE(file.find("ANG1= 0"), std::string::npos) << file;
+}
+
+TEST(AspectOptions, SpecialAnglesReadTheirLeadingNumber)
+{
+    ClockTree tree;
+    tree.WriteSettings(SettingsText(tree.ephem, "[OPTIONS HOR]\nANG1=72\nANG5=-12.345\n"));
+    auto context = tree.LoadContext();
+    OrvanHo1 dialog(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    EXPECT_EQ(dialog.EspecialAngulo[0]->text(), "72.00");
+    EXPECT_EQ(dialog.EspecialAngulo[1]->text(), "0.00");
+    EXPECT_EQ(dialog.EspecialAngulo[4]->text(), "-12.35");
+
+    // Boxes 0-2 stand in the left column top to bottom, 3-5 in the right.
+    for (int k : {1, 2, 4, 5})
+        EXPECT_GT(dialog.EspecialAngulo[k]->y(), dialog.EspecialAngulo[k - 1]->y()) << k;
+    for (int k : {0, 1, 2})
+        EXPECT_LT(dialog.EspecialAngulo[k]->x(), dialog.EspecialAngulo[k + 3]->x()) << k;
+
+    struct Row {
+        const char* typed;
+        float stored;
+        const char* line;
+    };
+    const Row rows[6] = {
+        {"abc", 0, "ANG1= 0"},          // letters only
+        {" 45.5deg", 45.5f, "ANG2= 45.5"}, // the number in front counts
+        {"", 0, "ANG3= 0"},
+        {"1e1", 10, "ANG4= 10"},
+        {"x72", 0, "ANG5= 0"},
+        {"135", 135, "ANG6= 135"},
+    };
+    for (int k = 0; k < 6; ++k) {
+        QLineEdit* box = dialog.EspecialAngulo[static_cast<std::size_t>(k)];
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromUtf8(rows[k].typed));
+    }
+    QTest::mouseClick(dialog.Command3D1, Qt::LeftButton);
+    const std::string file = ReadAll(tree.settings);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(context->settings.SpecialAngles[static_cast<std::size_t>(k + 1)], rows[k].stored)
+            << rows[k].typed;
+        EXPECT_NE(file.find(rows[k].line), std::string::npos) << rows[k].line << "\n" << file;
+    }
+}
+
+TEST(AspectOptions, KeyboardTogglesAndEnterConfirms)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    OrvanHo1 dialog(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    // Tab order runs down the check boxes: from the first, nine tabs reach
+    // "Show Moon Aspects"; space clears it, Enter is OK.
+    dialog.Check1[0]->setFocus();
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.Check1[9]);
+    QTest::keyClick(dialog.Check1[9], Qt::Key_Space);
+    QTest::keyClick(dialog.Check1[9], Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(context->settings.AspectMask, 511);
+    EXPECT_EQ(context->settings.AspectMask & (1 << 9), 0);
+}
+
+TEST(AspectOptions, EscapeAndTheCloseBoxDiscardTheEdits)
+{
+    for (bool escape : {true, false}) {
+        ClockTree tree;
+        auto context = tree.DefaultContext();
+        const std::string before = ReadAll(tree.settings);
+        OrvanHo1 dialog(*context);
+        ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+        dialog.Check1[3]->setChecked(false);
+        dialog.EspecialAngulo[0]->setText(QStringLiteral("72"));
+        if (escape)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.close();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(context->settings.AspectMask, 131071);
+        EXPECT_EQ(context->settings.SpecialAngles[1], 0);
+        EXPECT_EQ(ReadAll(tree.settings), before);
+    }
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// The date and time dialog: the clock-time reader, the opening moment, typed
+// times, calendar picks with a bad time, OK and Cancel.
+
+#include "settings/ui/GetDate.h"
+
+#include "clock/clock_context.h"
+#include "core/datetime.h"
+#include "gui_fixture.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using sarvelo::core::DateTimeValue;
+using sarvelo::settings::FormatClockTime;
+using sarvelo::settings::GetDate;
+using sarvelo::settings::ParseClockTime;
+using sarvelo::testing::AnswerNextMessage;
+using sarvelo::testing::ClockTree;
+
+TEST(ClockTime, Reader)
+{
+    struct Row {
+        const char* text;
+        std::optional<double> seconds; // of the day; nullopt: not a time
+    };
+    const Row rows[] = {
+        {"14:30", 14 * 3600 + 30 * 60},
+        {"9:05", 9 * 3600 + 5 * 60},
+        {"09:05", 9 * 3600 + 5 * 60},
+        {" 23:59 ", 23 * 3600 + 59 * 60},
+        {"00:00", 0},
+        {"14:30:15", 14 * 3600 + 30 * 60 + 15},
+        {"2:30 PM", 14 * 3600 + 30 * 60},
+        {"2:30pm", 14 * 3600 + 30 * 60},
+        {"12:00 AM", 0},
+        {"12:15 PM", 12 * 3600 + 15 * 60},
+        {"11:59:59 pm", 23 * 3600 + 59 * 60 + 59},
+        {"14:3", std::nullopt},
+        {"14:", std::nullopt},
+        {"1", std::nullopt},
+        {"25:99", std::nullopt},
+        {"24:00", std::nullopt},
+        {"12:60", std::nullopt},
+        {"13:00 PM", std::nullopt},
+        {"123:00", std::nullopt},
+        {"14:30:", std::nullopt},
+        {"14:30:5", std::nullopt},
+        {"14.30", std::nullopt},
+        {"-1:30", std::nullopt},
+        {"", std::nullopt},
+        {"PM", std::nullopt},
+        {"14:30x", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const std::optional<double> got = ParseClockTime(row.text);
+        ASSERT_EQ(got.has_value(), row.seconds.has_value()) << "'" << row.text << "'";
+        if (got)
+            EXPECT_NEAR(*got * 86400.0, *row.seconds, 1e-6) << row.text;
+    }
+}
+
+TEST(ClockTime, ShownInWholeMinutes)
+{
+    EXPECT_EQ(FormatClockTime(46000.75), "18:00");
+    EXPECT_EQ(FormatClockTime(DateTimeValue(2026, 12, 4, 14, 5, 59.9)), "14:05");
+    EXPECT_EQ(FormatClockTime(std::nextafter(46001.0, 0.0)), "23:59"); // never the next day
+    EXPECT_EQ(FormatClockTime(-0.25), "18:00");                        // before 1899-12-30
+}
+
+struct DateDialogTest : ::testing::Test {
+    void SetUp() override
+    {
+        context = tree.DefaultContext();
+        context->SavedMoment = context->ChartMoment = kSaved;
+    }
+    double Moment(int day, int hour, int minute) const { return DateTimeValue(2026, 12, day, hour, minute); }
+
+    // 2026-12-04 14:05:37.5, the moment the dialog opens with.
+    const double kSaved = DateTimeValue(2026, 12, 4, 14, 5, 37.5);
+    ClockTree tree;
+    std::unique_ptr<sarvelo::clock::ClockContext> context;
+};
+
+TEST_F(DateDialogTest, OpeningAppliesTheSavedMomentInWholeMinutes)
+{
+    context->ChartMoment = 0; // the dialog starts from SavedMoment
+    GetDate dialog(*context);
+    EXPECT_EQ(dialog.windowTitle(), "Select Date");
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(dialog.isModal());
+    EXPECT_EQ(dialog.Hora->text(), "14:05");
+    EXPECT_EQ(dialog.Calendar->selectedDate(), QDate(2026, 12, 4));
+    // Applied while loading: the calendar's day with the shown minutes.
+    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 5));
+}
+
+TEST_F(DateDialogTest, TypingAppliesOnlyWholeTimes)
+{
+    GetDate dialog(*context);
+    QSignalSpy applied(&dialog, &GetDate::momentApplied);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    dialog.Hora->setFocus();
+    dialog.Hora->selectAll();
+    QTest::keyClicks(dialog.Hora, QStringLiteral("14:3"));
+    EXPECT_EQ(applied.count(), 0);
+    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 5));
+    QTest::keyClick(dialog.Hora, Qt::Key_0);
+    ASSERT_EQ(applied.count(), 1);
+    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 30));
+    const QString datec = applied.last().at(0).toString();
+    EXPECT_TRUE(datec.startsWith(' ')) << datec.toStdString();
+    EXPECT_DOUBLE_EQ(datec.trimmed().toDouble(), Moment(4, 14, 30));
+}
+
+TEST_F(DateDialogTest, CalendarPickWithABadTimeRestoresTheOpeningTime)
+{
+    GetDate dialog(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    dialog.Hora->setFocus();
+    dialog.Hora->selectAll();
+    QTest::keyClicks(dialog.Hora, QStringLiteral("25:99"));
+    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 5));
+
+    QSignalSpy applied(&dialog, &GetDate::momentApplied);
+    QString message;
+    AnswerNextMessage(message);
+    dialog.Calendar->setFocus();
+    QTest::keyClick(dialog.Calendar->focusWidget(), Qt::Key_Right); // the next day
+    EXPECT_EQ(message, "Invalid time. Time must be in the format HH:MM");
+    EXPECT_EQ(dialog.Hora->text(), "14:05");
+    EXPECT_EQ(dialog.Calendar->selectedDate(), QDate(2026, 12, 5));
+    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(5, 14, 5));
+    EXPECT_GE(applied.count(), 1);
+
+    // A pick with a good time keeps that time.
+    dialog.Hora->selectAll();
+    QTest::keyClicks(dialog.Hora, QStringLiteral("7:45 PM"));
+    QTest::keyClick(dialog.Calendar->focusWidget(), Qt::Key_Down); // a week on
+    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(12, 19, 45));
+}
+
+TEST_F(DateDialogTest, CancelReturnsToTheSavedMomentAndRealTime)
+{
+    struct Row {
+        const char* name;
+        std::function<void(GetDate&)> close;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"OK button", [](GetDate& d) { QTest::mouseClick(d.Command1, Qt::LeftButton); }, true},
+        {"Enter", [](GetDate& d) { QTest::keyClick(d.Hora, Qt::Key_Return); }, true},
+        {"Cancel button", [](GetDate& d) { QTest::mouseClick(d.Command2, Qt::LeftButton); }, false},
+        {"Escape", [](GetDate& d) { QTest::keyClick(d.Hora, Qt::Key_Escape); }, false},
+        {"close box", [](GetDate& d) { d.close(); }, false},
+    };
+    for (const Row& row : rows) {
+        context->SavedMoment = context->ChartMoment = kSaved;
+        GetDate dialog(*context);
+        QSignalSpy marks(&dialog, &GetDate::realTimeMarked);
+        ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+        dialog.Hora->setFocus();
+        dialog.Hora->selectAll();
+        QTest::keyClicks(dialog.Hora, QStringLiteral("08:15"));
+        dialog.Calendar->setSelectedDate(QDate(2026, 12, 20));
+        EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(20, 8, 15)) << row.name;
+
+        row.close(dialog);
+        EXPECT_FALSE(dialog.isVisible()) << row.name;
+        ASSERT_EQ(marks.count(), 1) << row.name;
+        EXPECT_EQ(marks.last().at(0).toBool(), !row.accepted) << row.name;
+        EXPECT_DOUBLE_EQ(context->ChartMoment, row.accepted ? Moment(20, 8, 15) : kSaved) << row.name;
+    }
+}
+
+TEST_F(DateDialogTest, UnloadClosesWithoutOkOrCancel)
+{
+    GetDate dialog(*context);
+    QSignalSpy marks(&dialog, &GetDate::realTimeMarked);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    dialog.Calendar->setSelectedDate(QDate(2026, 12, 20));
+    dialog.Unload();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(marks.count(), 0);
+    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(20, 14, 5));
+}
+
+} // namespace
