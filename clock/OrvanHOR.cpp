@@ -1,10 +1,15 @@
 #include "clock/OrvanHOR.h"
 
+#include "aspects/aspect_list.h"
+#include "aspects/ui/OrvanHo1.h"
+#include "aspects/ui/OrvanHoA.h"
 #include "clock/cli.h"
 #include "clock/clock_context.h"
 #include "clock/placement.h"
 #include "platform/qt/host_link.h"
 #include "platform/qt/single_instance.h"
+#include "settings/ui/GetDate.h"
+#include "settings/ui/OrvanSetup.h"
 
 #include "core/arith.h"
 #include "core/datetime.h"
@@ -489,7 +494,7 @@ void OrvanHOR::HOR_Paint()
     if (m_picture.widthTwips != HOR->width() * tpp || m_picture.heightTwips != HOR->height() * tpp)
         m_picture = BuildWheel(HOR->width() * tpp, HOR->height() * tpp, m_chart.Data(), ScreenStyle(), WheelScreen(),
                                BodyMarks);
-    PaintWheel(painter, m_picture, tpp);
+    PaintWheel(painter, m_picture, tpp, &m_backdrop);
 }
 
 bool OrvanHOR::eventFilter(QObject* watched, QEvent* event)
@@ -612,13 +617,66 @@ void OrvanHOR::HShalist_Click()
     BuildAspectList();
 }
 
-// The dialogs and the aspect list window plug in here.
-void OrvanHOR::ShowDateDialog() {}       // GetDate, shown without waiting
-void OrvanHOR::UnloadDateDialog() {}     // closes GetDate when it is open
-void OrvanHOR::ShowAspectOptions() {}    // OrvanHo1, modal
-void OrvanHOR::ShowAspectListWindow() {} // OrvanHoA, shown without waiting
-void OrvanHOR::BuildAspectList() {}      // fills OrvanHoA from DayResults()
-void OrvanHOR::UnloadAspectList() {}     // closes OrvanHoA
-void OrvanHOR::ShowSetupDialog() {}      // OrvanSetup, modal
+void OrvanHOR::ShowDateDialog()
+{
+    if (m_dateDialog) {
+        m_dateDialog->show();
+        m_dateDialog->raise();
+        m_dateDialog->activateWindow();
+        return;
+    }
+    m_dateDialog = new settings::GetDate(m_ctx, this);
+    connect(m_dateDialog, &settings::GetDate::momentApplied, this, &OrvanHOR::SetDATEC);
+    connect(m_dateDialog, &settings::GetDate::realTimeMarked, this,
+            [this](bool checked) { findChild<QAction*>(QStringLiteral("HRealTime"))->setChecked(checked); });
+    connect(m_dateDialog, &QDialog::finished, m_dateDialog, &QObject::deleteLater);
+    m_dateDialog->show();
+}
+
+void OrvanHOR::UnloadDateDialog()
+{
+    if (m_dateDialog)
+        m_dateDialog->Unload();
+}
+
+void OrvanHOR::ShowAspectOptions()
+{
+    aspects::OrvanHo1 dialog(m_ctx, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    RefreshAspectList = 1;
+    CalcAllChart();
+}
+
+void OrvanHOR::ShowAspectListWindow()
+{
+    if (!m_listWindow) {
+        m_listWindow = new aspects::OrvanHoA(m_ctx, this);
+        connect(m_listWindow, &QDialog::finished, m_listWindow, &QObject::deleteLater);
+    }
+    m_listWindow->show();
+}
+
+void OrvanHOR::BuildAspectList()
+{
+    if (m_ctx.ShowAspectList == 0 || !m_listWindow)
+        return;
+    const core::CivilDateTime day = core::CivilFromValue(std::floor(m_ctx.ChartMoment));
+    m_listWindow->ShowListing(
+        {day.year, day.month, day.day, aspects::BuildAspectListItems(m_day, m_ctx.settings)});
+}
+
+void OrvanHOR::UnloadAspectList()
+{
+    if (m_listWindow)
+        m_listWindow->close();
+    m_ctx.ShowAspectList = 0;
+}
+
+void OrvanHOR::ShowSetupDialog()
+{
+    settings::OrvanSetup dialog(m_ctx, this);
+    dialog.exec();
+}
 
 } // namespace sarvelo::clock

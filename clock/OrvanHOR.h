@@ -9,6 +9,7 @@
 #include "ephemeris/chart.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -20,6 +21,13 @@
 
 class QAction;
 class QCloseEvent;
+
+namespace sarvelo::aspects {
+class OrvanHoA;
+}
+namespace sarvelo::settings {
+class GetDate;
+}
 class QLabel;
 class QMenu;
 
@@ -184,8 +192,11 @@ private:
     void EmitUnloaded();
 
     aspects::DayEvents m_day;
+    QPointer<aspects::OrvanHoA> m_listWindow;
+    QPointer<settings::GetDate> m_dateDialog;
     WheelChart m_chart;
     WheelPicture m_picture;
+    WheelBackdrop m_backdrop;
     bool m_busy = false;
     bool m_failureReported = false;
     int m_daySearches = 0;

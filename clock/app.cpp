@@ -3,6 +3,7 @@
 #include "clock/OrvanHOR.h"
 #include "clock/clock_context.h"
 #include "clock/settings_start.h"
+#include "ephemeris/chart_text.h"
 #include "platform/qt/qt_prompts.h"
 #include "platform/qt/quit_signals.h"
 #include "settings/settings_file.h"
@@ -13,6 +14,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace sarvelo::clock {
 
 std::string SettingsPathFor(const CliArgs& args)
@@ -20,6 +23,22 @@ std::string SettingsPathFor(const CliArgs& args)
     if (args.settingsPath.isEmpty())
         return settings::DefaultSettingsPath();
     return QFileInfo(args.settingsPath).absoluteFilePath().toStdString();
+}
+
+bool ParseAtOption(const CliArgs& args, std::optional<double>& when)
+{
+    if (!args.at)
+        return true;
+    const std::string text = args.at->toStdString();
+    when = ephemeris::ParseLocalMoment(text);
+    if (!when) {
+        const std::string line =
+            "sarvelo: --at: expected YYYY-MM-DD HH:MM[:SS], got " + ephemeris::JsonString(text) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+        return false;
+    }
+    return true;
 }
 
 int Main(int& argc, char** argv, const CliArgs& args)
@@ -33,7 +52,8 @@ int Main(int& argc, char** argv, const CliArgs& args)
     const QString title = QString::fromUtf8(kApplicationTitle);
     QApplication::setApplicationName(QStringLiteral("sarvelo"));
     QApplication::setApplicationVersion(QStringLiteral(SARVELO_VERSION));
-    QApplication::setApplicationDisplayName(title);
+    // No application display name: Qt would append it to every caption
+    // ("Aspects — Sarvelo 2.1"), and each window's caption is its own.
     QApplication::setDesktopFileName(QStringLiteral("sarvelo"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("sarvelo")));
 

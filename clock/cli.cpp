@@ -16,6 +16,7 @@ QString ModeOption(CliMode mode)
     switch (mode) {
     case CliMode::Positions: return QStringLiteral("--positions");
     case CliMode::Events: return QStringLiteral("--events");
+    case CliMode::Render: return QStringLiteral("--render");
     default: return {};
     }
 }
@@ -28,11 +29,17 @@ struct OptionModes {
     std::initializer_list<CliMode> modes;
 };
 const OptionModes kOptionModes[] = {
-    {"at", {CliMode::Positions}},
+    {"at", {CliMode::Positions, CliMode::Render}},
     {"day", {CliMode::Events}},
     {"days", {CliMode::Events}},
     {"json", {CliMode::Positions, CliMode::Events}},
     {"format", {CliMode::Events}},
+    {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render}},
+    {"size", {CliMode::Render}},
+    {"maximized", {CliMode::Render}},
+    {"page", {CliMode::Render}},
+    {"landscape", {CliMode::Render}},
+    {"color", {CliMode::Render}},
 };
 
 /// "--days belongs to --events" for the first option of `parser` that the
@@ -92,8 +99,32 @@ CliArgs ParseArgs(const QStringList& arguments)
         QStringLiteral("format"),
         QStringLiteral("Print --events as text (the default), json, csv or ics (iCalendar)."),
         QStringLiteral("FORMAT"));
+    const QCommandLineOption render(
+        QStringLiteral("render"),
+        QStringLiteral("Draw the wheel for the present moment (or --at) into FILE (.png, .svg or "
+                       ".pdf, the printed chart) and exit, without a window."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption size(QStringLiteral("size"),
+                                  QStringLiteral("The picture's size in pixels for --render "
+                                                 "(default 1400x1000)."),
+                                  QStringLiteral("WxH"));
+    const QCommandLineOption maximized(
+        QStringLiteral("maximized"),
+        QStringLiteral("--render draws the wheel of a maximized window, with the position table."));
+    const QCommandLineOption heliocentric(
+        QStringLiteral("heliocentric"),
+        QStringLiteral("Heliocentric positions for this run, whatever the settings say."));
+    const QCommandLineOption page(QStringLiteral("page"),
+                                  QStringLiteral("The paper of a --render PDF: a4 or letter "
+                                                 "(default: the locale's)."),
+                                  QStringLiteral("a4|letter"));
+    const QCommandLineOption landscape(QStringLiteral("landscape"),
+                                       QStringLiteral("A --render PDF in landscape."));
+    const QCommandLineOption color(QStringLiteral("color"),
+                                   QStringLiteral("A --render PDF with coloured marks and names."));
     for (const QCommandLineOption* o :
-         {&help, &version, &settings, &positions, &at, &json, &events, &day, &days, &format})
+         {&help, &version, &settings, &positions, &at, &json, &events, &day, &days, &format, &render, &size,
+          &maximized, &heliocentric, &page, &landscape, &color})
         parser.addOption(*o);
 
     CliArgs args;
@@ -127,15 +158,27 @@ CliArgs ParseArgs(const QStringList& arguments)
     args.json = parser.isSet(json);
     if (parser.isSet(format))
         args.format = parser.value(format);
+    if (parser.isSet(render))
+        args.render = parser.value(render);
+    if (parser.isSet(size))
+        args.size = parser.value(size);
+    args.maximized = parser.isSet(maximized);
+    args.heliocentric = parser.isSet(heliocentric);
+    if (parser.isSet(page))
+        args.page = parser.value(page);
+    args.landscape = parser.isSet(landscape);
+    args.color = parser.isSet(color);
 
     if (parser.isSet(help))
         args.mode = CliMode::Help;
     else if (parser.isSet(version))
         args.mode = CliMode::Version;
-    else if (parser.isSet(positions) && parser.isSet(events)) {
+    else if (int(parser.isSet(positions)) + int(parser.isSet(events)) + int(parser.isSet(render)) > 1) {
         args.mode = CliMode::Error;
-        args.errorText = QStringLiteral("Choose one of --positions and --events.");
-    } else if (parser.isSet(positions))
+        args.errorText = QStringLiteral("Choose one of --positions, --events and --render.");
+    } else if (parser.isSet(render))
+        args.mode = CliMode::Render;
+    else if (parser.isSet(positions))
         args.mode = CliMode::Positions;
     else if (parser.isSet(events))
         args.mode = CliMode::Events;

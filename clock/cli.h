@@ -15,6 +15,7 @@ enum class CliMode {
     Version,   ///< --version: print "Sarvelo 2.1"
     Positions, ///< --positions: print the chart's positions, no window
     Events,    ///< --events: print the day's events, no window
+    Render,    ///< --render FILE: draw the wheel into a picture file, no window
     Error,     ///< the command line is wrong; see CliArgs::errorText
 };
 
@@ -28,6 +29,13 @@ struct CliArgs {
     std::optional<QString> days;   ///< --days N
     bool json = false;             ///< --json
     std::optional<QString> format; ///< --format text|json|csv|ics (--events)
+    std::optional<QString> render; ///< --render FILE (.png, .svg, .pdf)
+    std::optional<QString> size;   ///< --size WxH (--render)
+    bool maximized = false;        ///< --maximized (--render)
+    bool heliocentric = false;     ///< --heliocentric, for this run only
+    std::optional<QString> page;   ///< --page a4|letter (--render FILE.pdf)
+    bool landscape = false;        ///< --landscape (--render FILE.pdf)
+    bool color = false;            ///< --color (--render FILE.pdf)
     QString helpText;              ///< the full help text (always filled)
     QString errorText;             ///< why the line is wrong (mode Error)
     bool suggestHelp = true;       ///< with mode Error: point to --help after the text
@@ -45,6 +53,12 @@ inline constexpr char kApplicationTitle[] = "Sarvelo 2.1";
 /// Headless --positions: writes to standard output, returns the exit status.
 /// Runs under a QCoreApplication; never opens a window or waits for input.
 int RunPositionsCommand(const CliArgs& args);
+
+/// Headless --render: draws the wheel into the file, returns the exit status
+/// (0 written, 1 the chart failed, 2 bad options or an unwritable file).
+/// Checks the options first, then creates its own off-screen
+/// QGuiApplication from argc/argv: no display is used.
+int RunRenderCommand(int& argc, char** argv, const CliArgs& args);
 
 /// Headless --events: writes to standard output, returns the exit status.
 /// Runs under a QCoreApplication; never opens a window or waits for input.

@@ -112,6 +112,8 @@ int RunEventsCommand(const CliArgs& args)
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
     if (!LoadSettingsForCommand(context))
         return 1;
+    if (args.heliocentric)
+        context.settings.Heliocentric = -1;
     const double start = first ? *first : std::floor(context.Now());
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);

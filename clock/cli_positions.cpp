@@ -45,23 +45,16 @@ int RunPositionsCommand(const CliArgs& args)
 
 int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& installDirectory)
 {
-    double when = 0;
-    if (args.at) {
-        const std::string text = args.at->toStdString();
-        const std::optional<double> moment = ephemeris::ParseLocalMoment(text);
-        if (!moment) {
-            Print("sarvelo: --at: expected YYYY-MM-DD HH:MM[:SS], got " + ephemeris::JsonString(text) + "\n",
-                  stderr);
-            return 2;
-        }
-        when = *moment;
-    }
+    std::optional<double> at;
+    if (!ParseAtOption(args, at))
+        return 2;
 
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
     if (!LoadSettingsForCommand(context, installDirectory))
         return 1;
-    if (!args.at)
-        when = context.Now();
+    if (args.heliocentric)
+        context.settings.Heliocentric = -1;
+    const double when = at ? *at : context.Now();
 
     ephemeris::ChartRecord record;
     ephemeris::ChartGlobals globals;

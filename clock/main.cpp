@@ -37,6 +37,8 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return RunEventsCommand(args);
     }
+    case CliMode::Render:
+        return RunRenderCommand(argc, argv, args);
     case CliMode::Window:
         break;
     }

@@ -459,16 +459,20 @@ QFont WheelFont(WheelItem::Face face, int sizeTwips, bool bold)
     return font;
 }
 
-void PaintWheel(QPainter& painter, const WheelPicture& picture, double twipsPerDevicePixel)
+namespace {
+
+bool SameItem(const WheelItem& p, const WheelItem& q)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.scale(1 / twipsPerDevicePixel, 1 / twipsPerDevicePixel);
-    painter.fillRect(QRectF(0, 0, picture.widthTwips, picture.heightTwips), Qt::white);
+    return p.kind == q.kind && p.a == q.a && p.radius == q.radius && p.pen == q.pen && p.colour == q.colour;
+}
+
+void PaintItems(QPainter& painter, const WheelPicture& picture, bool rings, bool rest)
+{
     QPen pen(Qt::black);
     pen.setCapStyle(Qt::RoundCap);
     for (const WheelItem& item : picture.items) {
+        if (item.kind == WheelItem::Kind::Circle ? !rings : !rest)
+            continue;
         switch (item.kind) {
         case WheelItem::Kind::Circle:
         case WheelItem::Kind::Disc:
@@ -493,14 +497,79 @@ void PaintWheel(QPainter& painter, const WheelPicture& picture, double twipsPerD
         }
         }
     }
+}
+
+// The painter in twips, antialiased.
+void BeginTwips(QPainter& painter, double twipsPerDevicePixel)
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.scale(1 / twipsPerDevicePixel, 1 / twipsPerDevicePixel);
+}
+
+} // namespace
+
+void WheelBackdrop::Paint(QPainter& painter, const WheelPicture& picture, double twipsPerDevicePixel)
+{
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(picture.widthTwips / twipsPerDevicePixel * ratio)),
+                       static_cast<int>(std::ceil(picture.heightTwips / twipsPerDevicePixel * ratio)));
+    std::vector<WheelItem> rings;
+    std::copy_if(picture.items.begin(), picture.items.end(), std::back_inserter(rings),
+                 [](const WheelItem& item) { return item.kind == WheelItem::Kind::Circle; });
+    const bool same = m_image.size() == pixels && m_image.devicePixelRatio() == ratio &&
+                      m_twipsPerDevicePixel == twipsPerDevicePixel && rings.size() == m_rings.size() &&
+                      std::equal(rings.begin(), rings.end(), m_rings.begin(), SameItem);
+    if (!same) {
+        m_image = QImage(pixels, QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(ratio);
+        m_image.fill(Qt::white);
+        QPainter p(&m_image);
+        BeginTwips(p, twipsPerDevicePixel);
+        PaintItems(p, picture, true, false);
+        m_rings = std::move(rings);
+        m_twipsPerDevicePixel = twipsPerDevicePixel;
+    }
+    painter.drawImage(QPointF(0, 0), m_image);
+}
+
+void PaintWheel(QPainter& painter, const WheelPicture& picture, double twipsPerDevicePixel, WheelBackdrop* backdrop)
+{
+    painter.save();
+    if (backdrop)
+        backdrop->Paint(painter, picture, twipsPerDevicePixel);
+    BeginTwips(painter, twipsPerDevicePixel);
+    if (!backdrop)
+        painter.fillRect(QRectF(0, 0, picture.widthTwips, picture.heightTwips), Qt::white);
+    PaintItems(painter, picture, backdrop == nullptr, true);
     painter.restore();
 }
 
 void DrawWheel(QPainter& painter, double twipsPerDevicePixel, double widthTwips, double heightTwips,
                const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
-               std::array<BodyMark, kShownBodies + 1>& marks)
+               std::array<BodyMark, kShownBodies + 1>& marks, WheelBackdrop* backdrop)
 {
-    PaintWheel(painter, BuildWheel(widthTwips, heightTwips, data, style, screen, marks), twipsPerDevicePixel);
+    PaintWheel(painter, BuildWheel(widthTwips, heightTwips, data, style, screen, marks), twipsPerDevicePixel,
+               backdrop);
+}
+
+void PrintWheel(QPainter& painter, double twipsPerDevicePixel, double pageWidthTwips, double pageHeightTwips,
+                const WheelData& data, bool colour, const ScreenMetrics& screen,
+                std::array<BodyMark, kShownBodies + 1>& marks)
+{
+    DrawWheel(painter, twipsPerDevicePixel, pageWidthTwips, pageHeightTwips, data, PrintStyle(colour), screen, marks);
+}
+
+std::array<BodyMark, kShownBodies + 1> NamedMarks(bool heliocentric)
+{
+    std::array<BodyMark, kShownBodies + 1> marks;
+    for (int i = 1; i <= kShownBodies; ++i) {
+        marks[i].Name = FixedWidth(kShownBody[i].name, kMarkNameLength);
+        marks[i].Abbrev = FixedWidth(kShownBody[i].abbrev, 2);
+    }
+    if (heliocentric)
+        marks[1].Name = FixedWidth("EARTH", kMarkNameLength);
+    return marks;
 }
 
 bool PointInCircle(int x, int y, const BodyMark& mark)

@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPointF>
 #include <QString>
 
@@ -178,14 +179,41 @@ struct WheelPicture {
 /// The font of a text item (size in twips: the painter's unit).
 [[nodiscard]] QFont WheelFont(WheelItem::Face face, int sizeTwips, bool bold);
 
+/// The white background and the rings of the last picture painted on a
+/// pixel device, kept as an image: they only change with the surface's size,
+/// and blitting them costs a fraction of stroking three large antialiased
+/// circles at every repaint.
+class WheelBackdrop {
+public:
+    /// Paints the background and the rings of `picture` on `painter`, from
+    /// the kept image when they are unchanged.
+    void Paint(QPainter& painter, const WheelPicture& picture, double twipsPerDevicePixel);
+
+private:
+    QImage m_image;
+    std::vector<WheelItem> m_rings;
+    double m_twipsPerDevicePixel = 0;
+};
+
 /// Paints a picture on `painter`, whose device has `twipsPerDevicePixel`
-/// twips per device unit: white background, antialiased.
-void PaintWheel(QPainter& painter, const WheelPicture& picture, double twipsPerDevicePixel);
+/// twips per device unit: white background, antialiased. With a backdrop
+/// (pixel devices only) the background and rings come from it.
+void PaintWheel(QPainter& painter, const WheelPicture& picture, double twipsPerDevicePixel,
+                WheelBackdrop* backdrop = nullptr);
 
 /// The classic DrawWheel: BuildWheel and PaintWheel on the whole surface.
 void DrawWheel(QPainter& painter, double twipsPerDevicePixel, double widthTwips, double heightTwips,
                const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
-               std::array<BodyMark, kShownBodies + 1>& marks);
+               std::array<BodyMark, kShownBodies + 1>& marks, WheelBackdrop* backdrop = nullptr);
+
+/// The printed chart: DrawWheel in the printed style on a page of the given
+/// size (twips), marks and names in colour when `colour` is set.
+void PrintWheel(QPainter& painter, double twipsPerDevicePixel, double pageWidthTwips, double pageHeightTwips,
+                const WheelData& data, bool colour, const ScreenMetrics& screen,
+                std::array<BodyMark, kShownBodies + 1>& marks);
+
+/// Display records named as the window names them (mark 1 "SUN" or "EARTH").
+[[nodiscard]] std::array<BodyMark, kShownBodies + 1> NamedMarks(bool heliocentric);
 
 /// Whether a point (whole twips) lies inside a mark's hit circle; a point on
 /// the rim is outside.

@@ -166,7 +166,18 @@ GetDate::GetDate(clock::ClockContext& context, QWidget* parent) : QDialog(parent
     connect(Command2, &QPushButton::clicked, this, &GetDate::reject);
     // Enter (or a double click) on a day confirms like OK.
     connect(Calendar, &QCalendarWidget::activated, this, &GetDate::accept);
-    Form_Load();
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+void GetDate::showEvent(QShowEvent* event)
+{
+    // Loaded when first shown, so the opener has connected to the
+    // announcements of the moment applied while loading.
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+    QDialog::showEvent(event);
 }
 
 void GetDate::Form_Load()

@@ -33,8 +33,9 @@ namespace sarvelo::settings {
 class GetDate : public QDialog {
     Q_OBJECT
 public:
-    /// Starts from the context's SavedMoment, which the opener has set, and
-    /// applies it once with the time in whole minutes. Shown without waiting.
+    /// Starts from the context's SavedMoment, which the opener has set. When
+    /// first shown (without waiting) it applies that moment once, with the
+    /// time in whole minutes.
     explicit GetDate(clock::ClockContext& context, QWidget* parent = nullptr);
 
     /// True when `text` is a clock time (ParseClockTime); otherwise shows
@@ -63,6 +64,9 @@ public slots:
     /// "Cancel", Escape and the close box: back to SavedMoment and real time.
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Form_Load();
     void Calendar_Change();
@@ -72,6 +76,7 @@ private:
     clock::ClockContext& m_ctx;
     double m_pickedMoment = 0;
     double m_lastValidTime = 0;
+    bool m_loaded = false;
 };
 
 } // namespace sarvelo::settings

@@ -54,6 +54,10 @@ TEST(ParseArgs, Table)
          nullptr, nullptr, false},
         {"both modes", {"--positions", "--events"}, CliMode::Error, "", nullptr, nullptr, nullptr,
          false},
+        {"render", {"--render", "w.png", "--at", "2026-01-01 00:00"}, CliMode::Render, "", "2026-01-01 00:00",
+         nullptr, nullptr, false},
+        {"render with another mode", {"--render", "w.png", "--positions"}, CliMode::Error, "", nullptr, nullptr,
+         nullptr, false},
         {"unknown option", {"--bogus"}, CliMode::Error, "", nullptr, nullptr, nullptr, false},
         {"missing value", {"--settings"}, CliMode::Error, "", nullptr, nullptr, nullptr, false},
         {"stray argument", {"file.ini"}, CliMode::Error, "", nullptr, nullptr, nullptr, false},
@@ -89,7 +93,8 @@ TEST(ParseArgs, HelpNamesEveryOptionAndTheProgram)
     EXPECT_TRUE(help.startsWith("Usage: sarvelo [options]")) << help.toStdString();
     for (const char* option :
          {"--help", "--version", "--settings", "--positions", "--at", "--json", "--events",
-          "--day", "--days", "--format"})
+          "--day", "--days", "--format", "--render", "--size", "--maximized", "--heliocentric", "--page",
+          "--landscape", "--color"})
         EXPECT_TRUE(help.contains(QString(option))) << option;
 }
 

@@ -7,6 +7,7 @@
 #include "clock/clock_context.h"
 #include "core/datetime.h"
 #include "gui_fixture.h"
+#include "running_clock.h"
 
 #include <QAction>
 #include <QLabel>
@@ -18,43 +19,10 @@
 namespace {
 
 using sarvelo::clock::OrvanHOR;
-using sarvelo::clock::OrvanHOROptions;
 using sarvelo::core::DateTimeValue;
-using sarvelo::testing::ClockTree;
 using sarvelo::testing::ReadAll;
-using sarvelo::testing::SettingsText;
 
-OrvanHOROptions TestOptions()
-{
-    OrvanHOROptions options;
-    options.instanceServerName = sarvelo::testing::UniqueInstanceName();
-    options.hostServerDirectory = QStringLiteral("/nonexistent-host-dir");
-    return options;
-}
-
-// New York, summer time on: local clock = universal - 5 h + 1 h.
-constexpr char kNewYork[] = "[SETUP]\nGMT=-5\n[DAY LIGHT SAVINGS]\nVALUE=1\n[LONGITUDE]\nDEGREE=74\n"
-                            "MINUTES=1\nDIRECTION=W\n[LATITUDE]\nDEGREE=40\nMINUTES=43\nDIRECTION=N\n"
-                            "[OPTIONS HOR]\nVALUE= 1023\n[NC]\nShowAspectsLines=-1\nInterval=D\nTipo=0\n";
-
-struct Clock {
-    explicit Clock(double utc) : now(utc)
-    {
-        tree.WriteSettings(SettingsText(tree.ephem, kNewYork));
-        context = tree.LoadContext();
-        context->UtcNow = [this] { return now; };
-        window = std::make_unique<OrvanHOR>(*context, TestOptions());
-        window->resize(700, 600);
-        // The load's searches and first chart run once the event loop turns.
-        sarvelo::testing::WaitUntil([this] { return window->Chart().HasData(); });
-    }
-    QAction* Item(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
-
-    ClockTree tree;
-    double now;
-    std::unique_ptr<sarvelo::clock::ClockContext> context;
-    std::unique_ptr<OrvanHOR> window;
-};
+using Clock = sarvelo::testing::RunningClock;
 
 TEST(ChartCycle, PresentMomentIsTheUtcClockInTheSettingsZone)
 {

@@ -95,20 +95,23 @@ TEST_F(DateDialogTest, OpeningAppliesTheSavedMomentInWholeMinutes)
 {
     context->ChartMoment = 0; // the dialog starts from SavedMoment
     GetDate dialog(*context);
+    QSignalSpy applied(&dialog, &GetDate::momentApplied);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    EXPECT_EQ(applied.count(), 1);
     EXPECT_EQ(dialog.windowTitle(), "Select Date");
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(dialog.isModal());
     EXPECT_EQ(dialog.Hora->text(), "14:05");
     EXPECT_EQ(dialog.Calendar->selectedDate(), QDate(2026, 12, 4));
-    // Applied while loading: the calendar's day with the shown minutes.
+    // Applied once while loading: the calendar's day with the shown minutes.
     EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 5));
 }
 
 TEST_F(DateDialogTest, TypingAppliesOnlyWholeTimes)
 {
     GetDate dialog(*context);
-    QSignalSpy applied(&dialog, &GetDate::momentApplied);
     ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    QSignalSpy applied(&dialog, &GetDate::momentApplied);
     dialog.Hora->setFocus();
     dialog.Hora->selectAll();
     QTest::keyClicks(dialog.Hora, QStringLiteral("14:3"));

@@ -176,6 +176,8 @@ TEST(HostLink, WindowPokesAfterSetup)
     sarvelo::clock::OrvanHOR window(*context, options);
 
     EXPECT_EQ(host.Lines(), QStringList({"QL32RX5000: LINK QZLM DDEINPUT"}));
+    // The setup dialog is closed by its close box: the poke follows all the same.
+    sarvelo::testing::OnNextModal([](QWidget* setup) { setup->close(); });
     window.HSetup_Click();
     EXPECT_EQ(window.DDEQZLM, "GETORVANINI");
     ASSERT_TRUE(sarvelo::testing::WaitUntil([&] { return host.Lines().size() == 2; }));

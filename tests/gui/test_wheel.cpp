@@ -212,19 +212,24 @@ TEST(Wheel, BodyWithoutPositionGetsNoMark)
 }
 
 // Painted through the twips transform: the pixel at each mark's centre has
-// the mark's palette colour, at 1x and on a 2x (high-DPI) image.
+// the mark's palette colour, at 1x and on a 2x (high-DPI) image, with the
+// rings stroked or blitted from a kept backdrop (its second use).
 TEST(Wheel, MarkCentresCarryTheirColours)
 {
-    for (const qreal ratio : {1.0, 2.0}) {
+    WheelBackdrop backdrop;
+    for (const qreal ratio : {1.0, 2.0, 2.0}) {
         SCOPED_TRACE(ratio);
         WheelData d = SampleData();
         Marks marks = NamedMarks();
         QImage image(QSize(600, 600) * ratio, QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);
+        image.fill(Qt::red);
         {
             QPainter painter(&image);
-            DrawWheel(painter, 15, 9000, 9000, d, ScreenStyle(), kScreen, marks);
+            DrawWheel(painter, 15, 9000, 9000, d, ScreenStyle(), kScreen, marks, ratio > 1 ? &backdrop : nullptr);
         }
+        // The outer ring (radius 0.98 x 300 / 2 = 147 pixels) on the middle row.
+        EXPECT_LT(qGray(image.pixel(static_cast<int>(std::lround((300 - 147) * ratio)), static_cast<int>(300 * ratio))), 64);
         for (int i : {1, 4, 6, 8}) {
             const QPoint centre(static_cast<int>(std::lround(marks[i].X / 15 * ratio)),
                                 static_cast<int>(std::lround(marks[i].Y / 15 * ratio)));

@@ -1,0 +1,113 @@
+// Speed of one tick of the running clock: the chart of the moment, the
+// aspect lines of its window and the wheel drawn into a 1000 x 1000 image.
+// BM_Tick is the tick as the window runs it (the aspect lines are searched
+// again only when their window's minutes move); BM_TickFullSearch searches
+// them at every tick.
+
+#include "clock/clock_context.h"
+#include "clock/wheel.h"
+#include "clock/wheel_chart.h"
+#include "core/datetime.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace clk = sarvelo::clock;
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15;
+constexpr clk::ScreenMetrics kScreen{1024 * kTwipsPerPixel, kTwipsPerPixel};
+constexpr int kSide = 1000;
+
+std::unique_ptr<clk::ClockContext> NewYorkContext()
+{
+    auto ctx = std::make_unique<clk::ClockContext>("/nonexistent/ORVANS.INI", nullptr);
+    auto& s = ctx->settings;
+    s.EphemDirectory = s.EphemWorkPath = SARVELO_BUILD_EPHEM_DIR "/";
+    s.GmtOffset = -5;
+    s.LongitudeDegrees = 74, s.LongitudeMinutes = 1, s.LongitudeDirection = "W";
+    s.LatitudeDegrees = 40, s.LatitudeMinutes = 43, s.LatitudeDirection = "N";
+    s.AspectMask = 1023;
+    s.AspectInterval = "1H";
+    s.ShowAspectLines = -1;
+    ctx->BodyEnabled.fill(-1);
+    return ctx;
+}
+
+void Tick(benchmark::State& state, bool searchEveryTick)
+{
+    auto ctx = NewYorkContext();
+    clk::WheelChart chart;
+    auto marks = clk::NamedMarks(false);
+    QImage image(kSide, kSide, QImage::Format_RGB32);
+    clk::WheelBackdrop backdrop;
+    double moment = sarvelo::core::DateTimeValue(2026, 12, 13, 9, 0, 0);
+    for (auto _ : state) {
+        if (searchEveryTick)
+            chart = clk::WheelChart{};
+        chart.Compute(*ctx, moment, 0, clk::kBodyColour, clk::kBodySize);
+        QPainter painter(&image);
+        clk::DrawWheel(painter, kTwipsPerPixel, kSide * kTwipsPerPixel, kSide * kTwipsPerPixel, chart.Data(),
+                       clk::ScreenStyle(), kScreen, marks, &backdrop);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+        moment += 0.25 / 86400; // the next tick
+    }
+}
+
+// The parts apart: the computation alone, the drawing alone.
+void BM_ComputeOnly(benchmark::State& state)
+{
+    auto ctx = NewYorkContext();
+    clk::WheelChart chart;
+    double moment = sarvelo::core::DateTimeValue(2026, 12, 13, 9, 0, 0);
+    for (auto _ : state) {
+        chart.Compute(*ctx, moment, 0, clk::kBodyColour, clk::kBodySize);
+        benchmark::DoNotOptimize(chart.Data());
+        moment += 0.25 / 86400;
+    }
+}
+BENCHMARK(BM_ComputeOnly)->Unit(benchmark::kMicrosecond);
+
+// Drawing alone, with the rings kept between drawings as the window keeps
+// them (state 1) or stroked every time as on a printer (state 0).
+void BM_DrawOnly(benchmark::State& state)
+{
+    auto ctx = NewYorkContext();
+    clk::WheelChart chart;
+    chart.Compute(*ctx, sarvelo::core::DateTimeValue(2026, 12, 13, 9, 0, 0), 0, clk::kBodyColour, clk::kBodySize);
+    auto marks = clk::NamedMarks(false);
+    QImage image(kSide, kSide, QImage::Format_RGB32);
+    clk::WheelBackdrop backdrop;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        clk::DrawWheel(painter, kTwipsPerPixel, kSide * kTwipsPerPixel, kSide * kTwipsPerPixel, chart.Data(),
+                       clk::ScreenStyle(), kScreen, marks, state.range(0) != 0 ? &backdrop : nullptr);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_DrawOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Tick(benchmark::State& state) { Tick(state, false); }
+void BM_TickFullSearch(benchmark::State& state) { Tick(state, true); }
+BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickFullSearch)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,139 @@
+// --render from the program itself, with no display: the picture files, the
+// printed chart as a PDF (read back with poppler's tools), and bad options
+// that leave no file behind.
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+class HeadlessRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        settings = dir.filePath("ORVANS.INI");
+        std::ofstream ini(settings.toStdString());
+        ini << "[EPHEM]\nDirectory=" SARVELO_BUILD_EPHEM_DIR "\n[SETUP]\nGMT=-5\n[OPTIONS HOR]\nVALUE= 1023\n"
+               "[LONGITUDE]\nDEGREE=74\nMINUTES=1\nDIRECTION=W\n[LATITUDE]\nDEGREE=40\nMINUTES=43\n"
+               "DIRECTION=N\n[NC]\nShowAspectsLines=-1\nInterval=D\nTipo=0\n";
+    }
+
+    struct Result {
+        int status;
+        QByteArray out, err;
+    };
+    static Result Start(const QString& program, const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+    Result Run(const QStringList& arguments)
+    {
+        return Start(QStringLiteral(SARVELO_BINARY_DIR "/sarvelo"), QStringList{"--settings", settings} + arguments);
+    }
+    static Result Poppler(const char* tool, const QStringList& arguments)
+    {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+        EXPECT_FALSE(program.isEmpty()) << tool << " (poppler-utils) is missing";
+        return Start(program, arguments);
+    }
+
+    QTemporaryDir dir;
+    QString settings;
+};
+
+TEST_F(HeadlessRender, PictureFiles)
+{
+    const QString png = dir.filePath("wheel.png");
+    Result r = Run({"--render", png, "--size", "640x480", "--at", "2026-12-13 09:00"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage image(png);
+    ASSERT_EQ(image.size(), QSize(640, 480));
+    EXPECT_EQ(image.pixelColor(2, 240), QColor(Qt::white));
+    // The outer circle (radius 0.98 x 480 / 2 = 235.2 pixels) crosses the middle row at x = 84.8.
+    EXPECT_LT(qGray(image.pixel(84, 240)), 64);
+
+    const QString svg = dir.filePath("wheel.svg");
+    const std::string before = [&] {
+        std::ifstream in(settings.toStdString());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    r = Run({"--render", svg, "--at", "2026-12-13 09:00:30", "--heliocentric", "--maximized"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    for (const char* want : {"<svg", "HELIOCENTRIC", "Dec 13, 2026", "09:00:30", "074W01", "40N43", "EARTH"})
+        EXPECT_TRUE(text.contains(want)) << want;
+    EXPECT_FALSE(text.contains("MOON")); // no Moon in the heliocentric table
+    std::ifstream in(settings.toStdString());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before); // the mode was for this run only
+}
+
+TEST_F(HeadlessRender, PrintedChartAsPdf)
+{
+    struct Row {
+        QStringList options;
+        const char* pageSize; // as pdfinfo prints it
+    };
+    const Row rows[] = {
+        {{"--page", "letter"}, "612 x 792 pts"},
+        {{"--page", "a4", "--landscape", "--color"}, "842 x 595 pts"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.options.join(' ').toStdString());
+        const QString pdf = dir.filePath("chart.pdf");
+        const Result r = Run(QStringList{"--render", pdf, "--at", "2026-12-13 09:00"} + row.options);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const Result info = Poppler("pdfinfo", {pdf});
+        EXPECT_TRUE(info.out.contains("Pages:           1")) << info.out.toStdString();
+        EXPECT_TRUE(info.out.contains(row.pageSize)) << info.out.toStdString();
+        const Result text = Poppler("pdftotext", {"-layout", pdf, "-"});
+        for (const char* want : {"Pelmar's", "Vortane Trader", "Dec 13, 2026", "09:00:00", "074W01", "40N43",
+                                 "GEOCENTRIC", "NORTH T.N.", "SU", "MO", "PL", "TN"})
+            EXPECT_TRUE(text.out.contains(want)) << want;
+    }
+}
+
+TEST_F(HeadlessRender, BadOptionsExit2AndLeaveNoFile)
+{
+    const QString png = dir.filePath("out.png");
+    const QString pdf = dir.filePath("out.pdf");
+    const QStringList rows[] = {
+        {"--render", png, "--size", "0x100"},
+        {"--render", png, "--size", "100x20001"},
+        {"--render", png, "--size", "wide"},
+        {"--render", png, "--at", "2026-02-30 10:00"},
+        {"--render", png, "--page", "a4"},
+        {"--render", dir.filePath("out.gif")},
+        {"--render", dir.filePath("missing/out.png")},
+        {"--render", pdf, "--page", "a3"},
+        {"--render", pdf, "--size", "100x100"},
+        {"--render", pdf, "--day", "2026-01-01"},
+    };
+    for (const QStringList& row : rows) {
+        SCOPED_TRACE(row.join(' ').toStdString());
+        const Result r = Run(row);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ORVANS.INI"});
+    }
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// The main window's menu items that open the aspect list, the aspect
+// options, the date dialog and the location setup, and how the chart and
+// the list follow what is done in them.
+
+#include "aspects/aspect_list.h"
+#include "aspects/ui/OrvanHo1.h"
+#include "aspects/ui/OrvanHoA.h"
+#include "core/datetime.h"
+#include "running_clock.h"
+#include "settings/ui/GetDate.h"
+#include "settings/ui/OrvanSetup.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sarvelo::aspects::OrvanHo1;
+using sarvelo::aspects::OrvanHoA;
+using sarvelo::core::DateTimeValue;
+using sarvelo::settings::GetDate;
+using sarvelo::settings::OrvanSetup;
+using sarvelo::testing::OnNextModal;
+using sarvelo::testing::ReadAll;
+using sarvelo::testing::RunningClock;
+
+// The open (visible) window of type T among the main window's children.
+template <typename T>
+T* Open(const RunningClock& c)
+{
+    for (T* w : c.window->findChildren<T*>())
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QStringList Rows(const QListWidget& list)
+{
+    QStringList rows;
+    for (int i = 0; i < list.count(); ++i)
+        rows << list.item(i)->text();
+    return rows;
+}
+
+QStringList Expected(const RunningClock& c)
+{
+    QStringList rows;
+    for (const auto& item : sarvelo::aspects::BuildAspectListItems(c.window->DayResults(), c.context->settings))
+        rows << QString::fromStdString(item.text);
+    return rows;
+}
+
+// Runs `fill` on the modal dialog of type T that `open` brings up, then
+// presses its OK button `ok`.
+template <typename T>
+void ConfirmModal(QAction* open, std::function<void(T&)> fill, QPushButton* T::*ok)
+{
+    bool seen = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<T*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "expected " << T::staticMetaObject.className() << ", got "
+                          << modal->metaObject()->className();
+            modal->close();
+            return;
+        }
+        seen = true;
+        fill(*dialog);
+        QTest::mouseClick(dialog->*ok, Qt::LeftButton);
+    });
+    open->trigger();
+    EXPECT_TRUE(seen);
+}
+
+TEST(WindowDialogs, AspectListFollowsTheChartDay)
+{
+    RunningClock c(DateTimeValue(2026, 3, 10, 17, 0, 0)); // 13:00 in New York
+    EXPECT_EQ(Open<OrvanHoA>(c), nullptr);
+    c.Item("HShalist")->trigger();
+    OrvanHoA* list = Open<OrvanHoA>(c);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(c.context->ShowAspectList, -1);
+    EXPECT_EQ(list->Label1->text(), "Aspects for Mar 10, 2026");
+    EXPECT_GT(list->Lista->count(), 0);
+    EXPECT_EQ(Rows(*list->Lista), Expected(c));
+
+    // The next day, on the tick after midnight.
+    c.now += 1;
+    c.window->CalcAllChart();
+    ASSERT_EQ(Open<OrvanHoA>(c), list);
+    EXPECT_EQ(list->Label1->text(), "Aspects for Mar 11, 2026");
+    EXPECT_EQ(list->ListFileStem, "20260311");
+    EXPECT_EQ(Rows(*list->Lista), Expected(c));
+
+    // Closed, it stays closed when the day changes again.
+    QTest::mouseClick(list->Command1, Qt::LeftButton);
+    EXPECT_EQ(c.context->ShowAspectList, 0);
+    c.now += 1;
+    c.window->CalcAllChart();
+    EXPECT_EQ(Open<OrvanHoA>(c), nullptr);
+}
+
+TEST(WindowDialogs, AspectOptionsRebuildTheListOnTheSameDay)
+{
+    RunningClock c(DateTimeValue(2026, 3, 10, 17, 0, 0));
+    c.Item("HShalist")->trigger();
+    OrvanHoA* list = Open<OrvanHoA>(c);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(Rows(*list->Lista).join('\n').contains(QStringLiteral(" MOON")));
+    const int searches = c.window->DaySearchCount();
+
+    ConfirmModal<OrvanHo1>(
+        c.Item("HASPO"), [](OrvanHo1& d) { QTest::mouseClick(d.Check1[9], Qt::LeftButton); },
+        &OrvanHo1::Command3D1);
+    EXPECT_EQ(c.context->settings.AspectMask, 511);
+    EXPECT_EQ(c.window->RefreshAspectList, 0);
+    EXPECT_FALSE(Rows(*list->Lista).join('\n').contains(QStringLiteral(" MOON")));
+    EXPECT_EQ(Rows(*list->Lista), Expected(c));
+    EXPECT_EQ(c.window->DaySearchCount(), searches); // filters only: no new search
+    EXPECT_NE(ReadAll(c.tree.settings).find("VALUE= 511"), std::string::npos);
+}
+
+TEST(WindowDialogs, DateDialogMovesTheChartAndCancelReturnsToRealTime)
+{
+    RunningClock c(DateTimeValue(2026, 3, 10, 17, 0, 0));
+    c.Item("HSetDate")->trigger();
+    GetDate* dialog = Open<GetDate>(c);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(c.Item("HRealTime")->isChecked());
+    EXPECT_EQ(dialog->Hora->text(), "13:00");
+
+    dialog->Hora->selectAll();
+    QTest::keyClicks(dialog->Hora, QStringLiteral("09:15"));
+    EXPECT_EQ(c.window->ChartData().chart.hour, 9);
+    EXPECT_EQ(c.window->ChartData().chart.minute, 15);
+    const int searches = c.window->DaySearchCount();
+    dialog->Calendar->setSelectedDate(QDate(2026, 7, 4));
+    EXPECT_EQ(c.window->ChartData().chart.month, 7);
+    EXPECT_EQ(c.window->DaySearchCount(), searches + 1);
+
+    QTest::mouseClick(dialog->Command2, Qt::LeftButton); // Cancel
+    EXPECT_TRUE(c.Item("HRealTime")->isChecked());
+    c.now += 60.0 / 86400;
+    c.window->CalcAllChart();
+    EXPECT_EQ(c.window->ChartData().chart.month, 3);
+    EXPECT_EQ(c.window->ChartData().chart.minute, 1);
+
+    // Real Time closes an open dialog; OK leaves real time off.
+    c.Item("HSetDate")->trigger();
+    ASSERT_NE(Open<GetDate>(c), nullptr);
+    c.Item("HRealTime")->trigger();
+    EXPECT_EQ(Open<GetDate>(c), nullptr);
+    EXPECT_TRUE(c.Item("HRealTime")->isChecked());
+    c.Item("HSetDate")->trigger();
+    dialog = Open<GetDate>(c);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+    EXPECT_FALSE(c.Item("HRealTime")->isChecked());
+    EXPECT_EQ(Open<GetDate>(c), nullptr);
+}
+
+TEST(WindowDialogs, SetupChangesTheZoneAndSearchesAgain)
+{
+    RunningClock c(DateTimeValue(2026, 3, 10, 17, 0, 0));
+    const int searches = c.window->DaySearchCount();
+    ConfirmModal<OrvanSetup>(
+        c.Item("HSetup"),
+        [](OrvanSetup& d) {
+            EXPECT_EQ(d.ZoneS->text(), " 5");
+            d.ZoneS->setText(QStringLiteral("8"));
+        },
+        &OrvanSetup::Command1);
+    EXPECT_EQ(c.context->settings.GmtOffset, -8);
+    EXPECT_NE(ReadAll(c.tree.settings).find("GMT=-8"), std::string::npos);
+    EXPECT_EQ(c.window->DaySearchCount(), searches + 1);
+    c.window->CalcAllChart();
+    EXPECT_EQ(c.window->ChartData().chart.hour, 10); // 17 - 8 + 1 summer hour
+}
+
+} // namespace
