@@ -3,43 +3,17 @@
 #include "clock/OrvanHOR.h"
 #include "clock/clock_context.h"
 #include "clock/settings_start.h"
-#include "ephemeris/chart_text.h"
 #include "platform/qt/qt_prompts.h"
 #include "platform/qt/quit_signals.h"
 #include "settings/settings_file.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
-#include <cstdio>
 
 namespace sarvelo::clock {
-
-std::string SettingsPathFor(const CliArgs& args)
-{
-    if (args.settingsPath.isEmpty())
-        return settings::DefaultSettingsPath();
-    return QFileInfo(args.settingsPath).absoluteFilePath().toStdString();
-}
-
-bool ParseAtOption(const CliArgs& args, std::optional<double>& when)
-{
-    if (!args.at)
-        return true;
-    const std::string text = args.at->toStdString();
-    when = ephemeris::ParseLocalMoment(text);
-    if (!when) {
-        const std::string line =
-            "sarvelo: --at: expected YYYY-MM-DD HH:MM[:SS], got " + ephemeris::JsonString(text) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
-        return false;
-    }
-    return true;
-}
 
 int Main(int& argc, char** argv, const CliArgs& args)
 {

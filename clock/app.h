@@ -9,14 +9,6 @@
 
 namespace sarvelo::clock {
 
-/// The settings file to use: `args.settingsPath` made absolute, or the
-/// default ORVANS.INI in $XDG_CONFIG_HOME.
-[[nodiscard]] std::string SettingsPathFor(const CliArgs& args);
-
-/// The moment of --at, when given, into `when`; a text that names no real
-/// moment prints one line on standard error and returns false.
-bool ParseAtOption(const CliArgs& args, std::optional<double>& when);
-
 /// Runs the clock window: loads the settings (ending with the install
 /// message when the ephemeris directory is missing), refuses to run twice,
 /// shows the main window and runs the event loop until it closes. Creates

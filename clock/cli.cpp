@@ -1,9 +1,14 @@
 #include "clock/cli.h"
 
+#include "ephemeris/chart_text.h"
+#include "settings/settings_file.h"
+
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 
 namespace sarvelo::clock {
@@ -191,6 +196,63 @@ CliArgs ParseArgs(const QStringList& arguments)
         }
     }
     return args;
+}
+
+CliArgs ParseCommandLine(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return ParseArgs(arguments);
+}
+
+std::optional<int> RunHeadless(int argc, char** argv, const CliArgs& args)
+{
+    switch (args.mode) {
+    case CliMode::Help:
+        std::fputs(args.helpText.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CliMode::Version:
+        std::printf("%s\n", kApplicationTitle);
+        return 0;
+    case CliMode::Error:
+        std::fprintf(stderr, "sarvelo: %s\n%s", args.errorText.toLocal8Bit().constData(),
+                     args.suggestHelp ? "Try 'sarvelo --help'.\n" : "");
+        return 2;
+    case CliMode::Positions: {
+        QCoreApplication app(argc, argv);
+        return RunPositionsCommand(args);
+    }
+    case CliMode::Events: {
+        QCoreApplication app(argc, argv);
+        return RunEventsCommand(args);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string SettingsPathFor(const CliArgs& args)
+{
+    if (args.settingsPath.isEmpty())
+        return settings::DefaultSettingsPath();
+    return QFileInfo(args.settingsPath).absoluteFilePath().toStdString();
+}
+
+bool ParseAtOption(const CliArgs& args, std::optional<double>& when)
+{
+    if (!args.at)
+        return true;
+    const std::string text = args.at->toStdString();
+    when = ephemeris::ParseLocalMoment(text);
+    if (!when) {
+        const std::string line =
+            "sarvelo: --at: expected YYYY-MM-DD HH:MM[:SS], got " + ephemeris::JsonString(text) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+        return false;
+    }
+    return true;
 }
 
 } // namespace sarvelo::clock

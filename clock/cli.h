@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 namespace sarvelo::clock {
 
@@ -49,6 +50,22 @@ inline constexpr char kApplicationTitle[] = "Sarvelo 2.1";
 /// --version win over everything else; --positions with --events, an
 /// unknown option or a missing value give mode Error.
 [[nodiscard]] CliArgs ParseArgs(const QStringList& arguments);
+
+/// ParseArgs of the process's own arguments (argv[0] included).
+[[nodiscard]] CliArgs ParseCommandLine(int argc, char** argv);
+
+/// Runs what needs no window: prints the help, the version or the command
+/// line's error, or runs --positions or --events (under a QCoreApplication).
+/// Returns the exit status, or nothing when the mode is the window program's.
+[[nodiscard]] std::optional<int> RunHeadless(int argc, char** argv, const CliArgs& args);
+
+/// The settings file to use: `args.settingsPath` made absolute, or the
+/// default ORVANS.INI in $XDG_CONFIG_HOME.
+[[nodiscard]] std::string SettingsPathFor(const CliArgs& args);
+
+/// The moment of --at, when given, into `when`; a text that names no real
+/// moment prints one line on standard error and returns false.
+bool ParseAtOption(const CliArgs& args, std::optional<double>& when);
 
 /// Headless --positions: writes to standard output, returns the exit status.
 /// Runs under a QCoreApplication; never opens a window or waits for input.

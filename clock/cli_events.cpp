@@ -9,9 +9,9 @@
 #include "clock/clock_context.h"
 #include "clock/settings_start.h"
 #include "core/arith.h"
+#include "platform/qt/cli_prompts.h"
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"
-#include "platform/qt/qt_prompts.h"
 #include "settings/settings_file.h"
 
 #include <charconv>

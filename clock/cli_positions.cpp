@@ -7,9 +7,9 @@
 #include "clock/settings_start.h"
 #include "clock/tables.h"
 #include "core/arith.h"
+#include "platform/qt/cli_prompts.h"
 #include "ephemeris/chart.h"
 #include "ephemeris/chart_text.h"
-#include "platform/qt/qt_prompts.h"
 #include "settings/settings_file.h"
 
 #include <array>
