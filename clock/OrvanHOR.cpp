@@ -6,6 +6,7 @@
 #include "clock/cli.h"
 #include "clock/clock_context.h"
 #include "clock/placement.h"
+#include "clock/print_chart.h"
 #include "platform/qt/host_link.h"
 #include "platform/qt/single_instance.h"
 #include "settings/ui/GetDate.h"
@@ -15,6 +16,14 @@
 #include "core/datetime.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -119,8 +128,9 @@ void OrvanHOR::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("HMF"));
-    AddItem(file, "&Print", "HMPRT", false);
-    AddItem(file, "Printer &Setup", "HMPRTST", false);
+    connect(AddItem(file, "&Print", "HMPRT", false), &QAction::triggered, this, &OrvanHOR::HMPRT_Click);
+    connect(AddItem(file, "Printer &Setup", "HMPRTST", false), &QAction::triggered, this,
+            &OrvanHOR::HMPRTST_Click);
     file->addSeparator()->setObjectName(QStringLiteral("H1"));
     QAction* exit = AddItem(file, "&Exit", "HMEX", false);
     connect(exit, &QAction::triggered, this, &OrvanHOR::HMEX_Click);
@@ -131,7 +141,8 @@ void OrvanHOR::BuildMenus()
     connect(setup, &QAction::triggered, this, &OrvanHOR::HSetup_Click);
     connect(AddItem(options, "&Heliocentric", "HTipo", false), &QAction::triggered, this,
             &OrvanHOR::HTipo_Click);
-    AddItem(options, "&Color Print", "HColorPRT", true);
+    connect(AddItem(options, "&Color Print", "HColorPRT", true), &QAction::triggered, this,
+            &OrvanHOR::HColorPRT_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
             &OrvanHOR::HRealTime_Click);
     connect(AddItem(options, "Set &Date", "HSetDate", false), &QAction::triggered, this,
@@ -419,6 +430,8 @@ void OrvanHOR::RunDaySearches()
 
 void OrvanHOR::CalcAllChart()
 {
+    if (m_unloadDone)
+        return; // closing: nothing more is computed
     if (RealTime()) {
         m_ctx.ChartMoment = m_ctx.Now();
         m_ctx.SavedMoment = m_ctx.ChartMoment;
@@ -615,6 +628,112 @@ void OrvanHOR::HShalist_Click()
     m_ctx.ShowAspectList = -1;
     ShowAspectListWindow();
     BuildAspectList();
+}
+
+namespace {
+
+// The busy pointer for one piece of work, restored however it ends.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+QPrinter& OrvanHOR::Printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The chart is laid out on the whole sheet.
+        m_printer->setFullPage(true);
+    }
+    return *m_printer;
+}
+
+void OrvanHOR::HMPRT_Click()
+{
+    bool printed = false;
+    bool noPrinter = false;
+    {
+        BusyCursor busy;
+        try {
+            m_chart.Compute(m_ctx, m_ctx.ChartMoment, ChartWindowState, ChartColour, BodySize);
+        } catch (const core::ArithmeticError& e) {
+            ReportComputeFailure(e.what());
+            return;
+        }
+        QPrinter& printer = Printer();
+        // Without a print system Qt makes the printer a PDF writer with no
+        // file: that too is no printer.
+        noPrinter = printer.outputFormat() == QPrinter::NativeFormat
+                        ? printer.printerName().isEmpty() || QPrinterInfo::availablePrinters().isEmpty()
+                        : printer.outputFileName().isEmpty();
+        if (!noPrinter)
+            printed = PrintChart(printer, m_chart.Data(), m_ctx.settings.ColorPrint != 0, WheelScreen(), BodyMarks);
+    }
+    // The screen wheel and its marks again.
+    RedrawChart();
+    if (!printed)
+        OfferPdf(noPrinter);
+}
+
+void OrvanHOR::OfferPdf(bool noPrinter)
+{
+    if (m_ctx.prompts)
+        m_ctx.prompts->Message(noPrinter ? "No printer is set up. The chart can be saved as a PDF file instead."
+                                         : "The chart could not be printed. It can be saved as a PDF file instead.");
+    const ephemeris::ChartRecord& c = m_chart.Data().chart;
+    const QString suggested =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(QStringLiteral("Chart %1-%2-%3.pdf")
+                          .arg(c.year, 4, 10, QLatin1Char('0'))
+                          .arg(c.month, 2, 10, QLatin1Char('0'))
+                          .arg(c.day, 2, 10, QLatin1Char('0')));
+    const QString file = ChoosePdfFile ? ChoosePdfFile(suggested)
+                                       : QFileDialog::getSaveFileName(this, QString::fromUtf8(kApplicationTitle),
+                                                                      suggested, QStringLiteral("PDF files (*.pdf)"));
+    if (file.isEmpty())
+        return;
+    QString error;
+    bool saved = false;
+    {
+        BusyCursor busy;
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            error = out.errorString();
+        else
+            saved = WriteChartPdf(out, Printer().pageLayout(), m_chart.Data(), m_ctx.settings.ColorPrint != 0,
+                                  WheelScreen(), BodyMarks, error);
+    }
+    RedrawChart();
+    if (!saved && m_ctx.prompts)
+        m_ctx.prompts->Message("The chart could not be saved to " + file.toStdString() + ": " +
+                               error.toStdString());
+}
+
+void OrvanHOR::HMPRTST_Click()
+{
+    QPrintDialog dialog(&Printer(), this);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.exec(); // a cancel keeps the printer as it was
+    show();
+    raise();
+    activateWindow();
+}
+
+void OrvanHOR::HColorPRT_Click()
+{
+    QAction* colour = findChild<QAction*>(QStringLiteral("HColorPRT"));
+    colour->setChecked(!colour->isChecked());
+    m_ctx.settings.ColorPrint = colour->isChecked() ? -1 : 0;
+    m_ctx.SaveSettings();
 }
 
 void OrvanHOR::ShowDateDialog()

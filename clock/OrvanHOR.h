@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@ class GetDate;
 }
 class QLabel;
 class QMenu;
+class QPrinter;
 
 namespace sarvelo::platform {
 class HostLink;
@@ -113,11 +115,26 @@ public:
     /// The screen facts the wheel scales by.
     [[nodiscard]] ScreenMetrics WheelScreen() const;
 
+    /// The printer of this session: chosen in Printer Setup, used by Print.
+    [[nodiscard]] QPrinter& Printer();
+    /// Asks where to save the chart as a PDF when it cannot be printed,
+    /// starting from `suggested`; an empty answer cancels. A file dialog by
+    /// default.
+    std::function<QString(const QString& suggested)> ChoosePdfFile;
+
 signals:
     /// Form_Unload has saved everything: the program ends.
     void unloaded();
 
 public slots:
+    /// Print: the chart of the shown moment on the current printer, then the
+    /// screen wheel again. Without a usable printer the page is offered as a
+    /// PDF file instead.
+    void HMPRT_Click();
+    /// Printer Setup: the printer, paper and orientation for this session.
+    void HMPRTST_Click();
+    /// Color Print: switches ColorPrint and saves the settings.
+    void HColorPRT_Click();
     /// Exit: closes the aspect list window and then this one.
     void HMEX_Click();
     /// Location setup: the dialog, a redraw, the day searches again, then the
@@ -178,6 +195,7 @@ private:
     void BuildAspectList();
     void UnloadAspectList();
     void ShowSetupDialog();
+    void OfferPdf(bool noPrinter);
 
     ClockContext& m_ctx;
     OrvanHOROptions m_options;
@@ -197,6 +215,7 @@ private:
     WheelChart m_chart;
     WheelPicture m_picture;
     WheelBackdrop m_backdrop;
+    std::unique_ptr<QPrinter> m_printer;
     bool m_busy = false;
     bool m_failureReported = false;
     int m_daySearches = 0;

@@ -4,6 +4,7 @@
 #include "clock/app.h"
 #include "clock/cli.h"
 #include "clock/clock_context.h"
+#include "clock/print_chart.h"
 #include "clock/settings_start.h"
 #include "clock/wheel.h"
 #include "clock/wheel_chart.h"
@@ -15,7 +16,6 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
@@ -37,8 +37,6 @@ constexpr ScreenMetrics kPictureScreen{1024 * kPictureTwipsPerPixel, kPictureTwi
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 20000;
 constexpr QSize kDefaultSize(1400, 1000);
-// The PDF's device resolution.
-constexpr int kPdfDpi = 1200;
 
 enum class FileKind { Png, Svg, Pdf };
 
@@ -168,22 +166,15 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
         break;
     }
     case FileKind::Pdf: {
-        QPdfWriter pdf(&out);
-        pdf.setResolution(kPdfDpi);
-        pdf.setTitle(QString::fromUtf8(kApplicationTitle));
-        pdf.setCreator(QString::fromUtf8(kApplicationTitle));
-        pdf.setPageLayout(QPageLayout(QPageSize(paper),
-                                      args.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        drawn = painter.begin(&pdf);
-        if (drawn) {
-            const double twipsPerDot = 1440.0 / kPdfDpi;
-            PrintWheel(painter, twipsPerDot, pdf.width() * twipsPerDot, pdf.height() * twipsPerDot, chart.Data(),
-                       args.color || context.settings.ColorPrint != 0, kPictureScreen, marks);
-            drawn = painter.end();
-        }
-        break;
+        QString error;
+        if (!WriteChartPdf(out,
+                           QPageLayout(QPageSize(paper),
+                                       args.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                       QMarginsF()),
+                           chart.Data(), args.color || context.settings.ColorPrint != 0, kPictureScreen, marks,
+                           error))
+            return Fail(QStringLiteral("--render: cannot write \"%1\": %2").arg(file, error));
+        return 0;
     }
     }
     if (!drawn) {

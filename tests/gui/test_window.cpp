@@ -96,11 +96,12 @@ TEST(MainWindow, MenusCaptionsAndNames)
     }
     EXPECT_TRUE(Item(window, "H1")->isSeparator());
 
-    // A click on a checkable item that has no command yet leaves its mark.
+    // The handlers place the check marks: a click turns Color Print's mark
+    // over exactly once.
     QAction* colour = Item(window, "HColorPRT");
     const bool before = colour->isChecked();
     colour->trigger();
-    EXPECT_EQ(colour->isChecked(), before);
+    EXPECT_EQ(colour->isChecked(), !before);
 }
 
 TEST(MainWindow, CheckMarksFollowTheSettings)

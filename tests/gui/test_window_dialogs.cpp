@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using sarvelo::aspects::OrvanHo1;
@@ -115,6 +117,14 @@ TEST(WindowDialogs, AspectOptionsRebuildTheListOnTheSameDay)
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(Rows(*list->Lista).join('\n').contains(QStringLiteral(" MOON")));
     const int searches = c.window->DaySearchCount();
+    // The Moon (position 2) on the wheel: a whole day's window joins it to some body.
+    const auto moonLines = [&c] {
+        int count = 0;
+        for (int p = 1; p <= sarvelo::aspects::kPositions; ++p)
+            count += (c.window->ChartData().lines[std::min(p, 2)][std::max(p, 2)] != 0) ? 1 : 0;
+        return count;
+    };
+    ASSERT_GT(moonLines(), 0);
 
     ConfirmModal<OrvanHo1>(
         c.Item("HASPO"), [](OrvanHo1& d) { QTest::mouseClick(d.Check1[9], Qt::LeftButton); },
@@ -123,6 +133,7 @@ TEST(WindowDialogs, AspectOptionsRebuildTheListOnTheSameDay)
     EXPECT_EQ(c.window->RefreshAspectList, 0);
     EXPECT_FALSE(Rows(*list->Lista).join('\n').contains(QStringLiteral(" MOON")));
     EXPECT_EQ(Rows(*list->Lista), Expected(c));
+    EXPECT_EQ(moonLines(), 0);
     EXPECT_EQ(c.window->DaySearchCount(), searches); // filters only: no new search
     EXPECT_NE(ReadAll(c.tree.settings).find("VALUE= 511"), std::string::npos);
 }

@@ -1,0 +1,180 @@
+// The printed chart: its geometry on a page, black or coloured marks, the
+// table whatever the window state, and Print from the window (to a PDF
+// printer, and the offer of a PDF file when there is no printer).
+
+#include "clock/OrvanHOR.h"
+
+#include "clock/clock_context.h"
+#include "clock/wheel.h"
+#include "core/datetime.h"
+#include "gui_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace sarvelo::clock;
+using sarvelo::testing::ClockTree;
+using sarvelo::testing::SettingsText;
+
+const ScreenMetrics kScreen{15360, 15};
+
+TEST(PrintedChart, PageGeometry)
+{
+    struct Row {
+        double W, H, cx, cy;
+    };
+    for (const Row& r : {Row{12240, 15840, 5814, 7920}, Row{15840, 12240, 7920, 6120}}) {
+        SCOPED_TRACE(r.W);
+        const WheelGeometry g = ComputeGeometry(r.W, r.H, 0, PrintStyle(true), kScreen);
+        EXPECT_NEAR(g.D, 10404, 1e-9);
+        EXPECT_NEAR(g.R, 5202, 1e-9);
+        EXPECT_NEAR(g.cx, r.cx, 1e-9);
+        EXPECT_NEAR(g.cy, r.cy, 1e-9);
+    }
+    const WheelGeometry portrait = ComputeGeometry(12240, 15840, 0, PrintStyle(true), kScreen);
+    EXPECT_NEAR(portrait.fontTwips / 20, 15.3, 0.001);
+    // Mark 1 on the inner circle, the node's track at 0.8045 R.
+    EXPECT_NEAR(TrackRadius(portrait, PrintStyle(true), 0), 0.25 * 5202, 1e-6);
+    EXPECT_NEAR(TrackRadius(portrait, PrintStyle(true), 10), 0.8045 * 5202, 0.5);
+}
+
+// Colour or black marks and names, the abbreviations, and the table on a
+// page whatever the window state.
+TEST(PrintedChart, MarksNamesAndTable)
+{
+    WheelData d;
+    for (int i = 1; i <= 12; ++i)
+        d.cusps[i] = static_cast<float>(30 * (i - 1));
+    for (int i = 1; i <= kShownBodies; ++i) {
+        d.geoLon[i] = d.helLon[i] = static_cast<float>(31 * i);
+        d.sizes[i] = kBodySize[i];
+        d.chart.colour[i] = kBodyColour[i];
+    }
+    d.chart.windowState = 0;
+    for (const bool colour : {false, true}) {
+        SCOPED_TRACE(colour);
+        auto marks = NamedMarks(false);
+        const WheelPicture page = BuildWheel(12240, 15840, d, PrintStyle(colour), kScreen, marks);
+        int discs = 0, names = 0, abbrevs = 0;
+        for (const WheelItem& item : page.items) {
+            if (item.kind == WheelItem::Kind::Disc) {
+                const int i = ++discs;
+                EXPECT_EQ(item.colour, colour ? PaletteColour(kBodyColour[i]) : QColor(Qt::black)) << i;
+            }
+            for (int i = 1; i <= kShownBodies; ++i) {
+                if (item.text == QString::fromStdString(marks[i].Name) + QLatin1Char(' ')) {
+                    ++names;
+                    EXPECT_EQ(item.colour, colour ? PaletteColour(kBodyColour[i]) : QColor(Qt::black)) << i;
+                }
+                if (item.text == QString::fromLatin1(kShownBody[i].abbrev)) {
+                    ++abbrevs;
+                    EXPECT_EQ(item.colour, QColor(Qt::black));
+                }
+            }
+            if (item.kind != WheelItem::Kind::Disc && item.kind != WheelItem::Kind::Text)
+                EXPECT_EQ(item.colour, QColor(Qt::black)); // rings, cusps and aspect lines
+        }
+        EXPECT_EQ(discs, kShownBodies);
+        EXPECT_EQ(names, kShownBodies);
+        EXPECT_EQ(abbrevs, kShownBodies);
+    }
+}
+
+struct PrintingWindow {
+    PrintingWindow()
+    {
+        tree.WriteSettings(SettingsText(tree.ephem, "[SETUP]\nGMT=-5\n[OPTIONS HOR]\nVALUE= 1023\n"));
+        context = tree.LoadContext();
+        context->UtcNow = [] { return sarvelo::core::DateTimeValue(2026, 12, 13, 14, 0, 0); };
+        OrvanHOROptions options;
+        options.instanceServerName = sarvelo::testing::UniqueInstanceName();
+        options.hostServerDirectory = QStringLiteral("/nonexistent-host-dir");
+        window = std::make_unique<OrvanHOR>(*context, options);
+        window->showNormal();
+        window->resize(640, 560);
+        sarvelo::testing::WaitUntil([this] { return window->Chart().HasData(); });
+        window->CalcAllChart();
+    }
+    ClockTree tree;
+    std::unique_ptr<ClockContext> context;
+    std::unique_ptr<OrvanHOR> window;
+};
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Printing puts the marks on the page, then the screen wheel is redrawn:
+// the marks are the screen's again and the pointer is back to normal.
+TEST(PrintCommand, PrintsAndRedrawsTheScreenWheel)
+{
+    PrintingWindow w;
+    const auto screenMarks = w.window->BodyMarks;
+    const QString pdf = QString::fromStdString(w.tree.root + "printed.pdf");
+    w.window->Printer().setOutputFormat(QPrinter::PdfFormat);
+    w.window->Printer().setOutputFileName(pdf);
+    w.window->HMPRT_Click();
+    EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
+    for (int i = 1; i <= kShownBodies; ++i) {
+        EXPECT_FLOAT_EQ(w.window->BodyMarks[i].X, screenMarks[i].X) << i;
+        EXPECT_FLOAT_EQ(w.window->BodyMarks[i].Y, screenMarks[i].Y) << i;
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w.tree.messages.empty());
+}
+
+TEST(PrintCommand, WithoutAPrinterOffersAPdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    PrintingWindow w;
+    const QString pdf = QString::fromStdString(w.tree.root + "saved.pdf");
+    QString suggested;
+    bool busyWhileAsked = true;
+    w.window->ChoosePdfFile = [&](const QString& s) {
+        suggested = s;
+        busyWhileAsked = QApplication::overrideCursor() != nullptr;
+        return pdf;
+    };
+    w.window->HMPRT_Click();
+    ASSERT_EQ(w.tree.messages.size(), 1u);
+    EXPECT_NE(w.tree.messages[0].find("No printer"), std::string::npos);
+    EXPECT_TRUE(suggested.endsWith(QStringLiteral("Chart 2026-12-13.pdf"))) << suggested.toStdString();
+    EXPECT_FALSE(busyWhileAsked);
+    EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A file that cannot be written is said, and nothing is left.
+    const QString blocked = QString::fromStdString(w.tree.root + "no-such-dir/saved.pdf");
+    w.window->ChoosePdfFile = [&](const QString&) { return blocked; };
+    w.window->HMPRT_Click();
+    ASSERT_EQ(w.tree.messages.size(), 3u);
+    EXPECT_NE(w.tree.messages[2].find("could not be saved"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(blocked));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(PrintCommand, ColorPrintSwitchesAndSaves)
+{
+    PrintingWindow w;
+    QAction* colour = w.window->findChild<QAction*>(QStringLiteral("HColorPRT"));
+    colour->trigger();
+    EXPECT_TRUE(colour->isChecked());
+    EXPECT_EQ(w.context->settings.ColorPrint, -1);
+    EXPECT_NE(sarvelo::testing::ReadAll(w.tree.settings).find("Color=-1"), std::string::npos);
+    colour->trigger();
+    EXPECT_EQ(w.context->settings.ColorPrint, 0);
+}
+
+} // namespace
