@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace sarvelo::aspects {
 
@@ -164,6 +165,10 @@ struct CrossingValue {
     double rate = std::nan("");
 };
 
+// A crossing function may give its value alone (its rate unknown).
+CrossingValue AsCrossingValue(double offset) { return {offset}; }
+CrossingValue AsCrossingValue(CrossingValue value) { return value; }
+
 // First trial for a root over [0, n] seconds from the values f0, f1 and
 // rates r0, r1 (degrees per second) at the ends: the root of the cubic
 // Hermite interpolant, from a few Newton steps started at the straight
@@ -201,7 +206,8 @@ double FirstTrial(int64_t n, double f0, double f1, double r0, double r1)
 // (the curvature over that hour costs milliseconds), or when the bracket is
 // one second wide (then the linear interpolation inside it).
 template <class F>
-double CrossingRoot(F f, int64_t lo, double flo, int64_t hi, double fhi, double first)
+double CrossingRoot(F f, int64_t lo, double flo, int64_t hi, double fhi,
+                    double first = std::numeric_limits<double>::quiet_NaN())
 {
     constexpr int64_t kSecantSpan = 3600;
     constexpr double kDone = 0.5;
@@ -225,7 +231,7 @@ double CrossingRoot(F f, int64_t lo, double flo, int64_t hi, double fhi, double 
         else if (secant > static_cast<double>(lo) && secant < static_cast<double>(hi))
             x = secant;
         const int64_t t = std::clamp(static_cast<int64_t>(std::llround(x)), lo + 1, hi - 1);
-        const CrossingValue value = f(t);
+        const CrossingValue value = AsCrossingValue(f(t));
         const double ft = value.offset;
         if (ft == 0.0)
             return static_cast<double>(t);
