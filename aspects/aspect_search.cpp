@@ -322,6 +322,70 @@ void ForEachCrossingPair(const SearchContext& ctx, bool includeMoon, const TimeW
     }
 }
 
+// Stations. The turn the list shows is that of the apparent longitude
+// (GeoLon, with light time and nutation): its derivative, the apparent
+// motion, decides the day and is the function whose zero is the station.
+// The geometric daily motion GeoSpeed turns one light time earlier, 40
+// minutes for Jupiter and hours for the outer planets. The longitudes are
+// double where the source keeps them, so the turn of a slow planet is not
+// lost in single-precision noise.
+
+constexpr double kMotionHalfSpan = 0.1; // days either side of the instant
+
+// Positions whose turns are stations: not the Moon, and not the node, which
+// has no daily motion in this program (it turns back and forth every few
+// days, and those turns are not listed).
+bool CanTurn(int p) { return p != kMoonPosition && p != kNodePosition; }
+
+// A zero motion counts with the forward ones, so that a turn exactly at a
+// midnight belongs to one day only.
+int MotionSign(double degPerDay) { return degPerDay < 0.0 ? -1 : 1; }
+
+// Degrees a day from the apparent longitudes at t - kMotionHalfSpan and
+// t + kMotionHalfSpan, the short way round.
+double MotionFrom(double lonBefore, double lonAfter)
+{
+    return core::SignedDiffDeg(lonAfter, lonBefore) / (2.0 * kMotionHalfSpan);
+}
+
+// Apparent motion of every position that can turn at the universal value t.
+struct Motions {
+    std::array<double, kPositions + 1> degPerDay{};
+    std::array<bool, kPositions + 1> available{};
+};
+
+Motions ApparentMotions(SearchContext& ctx, double t)
+{
+    std::array<std::array<double, kPositions + 1>, 2> lon{};
+    Motions m;
+    m.available.fill(true);
+    for (int side = 0; side < 2; ++side) {
+        const double jd = InstantJulianDay(t + (side == 0 ? -kMotionHalfSpan : kMotionHalfSpan));
+        ctx.positions.Compute(ephemeris::body::kNutation, jd);
+        for (int p = 1; p <= kPositions; ++p) { // the Sun first
+            if (!CanTurn(p))
+                continue;
+            ctx.positions.Compute(kPositionBody[p], jd);
+            lon[side][p] = ctx.positions.GeoLongitude(kPositionBody[p]);
+            m.available[p] = m.available[p] && ctx.positions.Table().Available(kPositionBody[p]);
+        }
+    }
+    for (int p = 1; p <= kPositions; ++p)
+        m.degPerDay[p] = MotionFrom(lon[0][p], lon[1][p]);
+    return m;
+}
+
+// Apparent motion of one body at the universal value t.
+double ApparentMotion(SearchContext& ctx, int16_t body, double t)
+{
+    std::array<double, 2> lon{};
+    for (int side = 0; side < 2; ++side) {
+        ComputeAfterSun(ctx, InstantJulianDay(t + (side == 0 ? -kMotionHalfSpan : kMotionHalfSpan)), {body});
+        lon[side] = ctx.positions.GeoLongitude(body);
+    }
+    return MotionFrom(lon[0], lon[1]);
+}
+
 } // namespace
 
 double ZoneDays(const settings::ClockSettings& settings)
@@ -469,17 +533,18 @@ void FindStations(SearchContext& ctx, double day, StationResults& stations)
 {
     if (IsHeliocentric(ctx.settings))
         return;
+    core::CleanVectorState();
     const TimeWindow w = DayWindow(ctx.settings, day);
-    const Sample atStart = SampleAll(ctx, w.start);
-    const Sample atEnd = SampleAll(ctx, w.end);
+    const Motions atStart = ApparentMotions(ctx, w.start);
+    const Motions atEnd = ApparentMotions(ctx, w.end);
     for (int i = 1; i <= kPositions; ++i) {
-        if (i == kMoonPosition || !AvailableAtBoth(atStart, atEnd, i))
+        if (!CanTurn(i) || !atStart.available[i] || !atEnd.available[i])
             continue;
-        const int before = Sgn(atStart.speed[i]);
-        const int after = Sgn(atEnd.speed[i]);
+        const int before = MotionSign(atStart.degPerDay[i]);
+        const int after = MotionSign(atEnd.degPerDay[i]);
         if (before == after)
             continue;
-        stations.Direction[i] = static_cast<int16_t>(before <= after ? 1 : -1);
+        stations.Direction[i] = static_cast<int16_t>(before < after ? 1 : -1);
         const double t = ClampToWindow(StationTime(ctx, w.start, kPositionBody[i]), w);
         stations.Time[i] = LocalClockText(ctx.settings, t);
         stations.UtcMoment[i] = t;
@@ -492,7 +557,7 @@ double StationTime(SearchContext& ctx, double start, int16_t body)
     std::array<double, kNodes> y{};
     for (int k = 0; k < kNodes; ++k) {
         ComputeAfterSun(ctx, J + kFirstNode + k, {body});
-        y[k] = ctx.positions.Table().GeoLon[body];
+        y[k] = ctx.positions.GeoLongitude(body);
     }
     // Continuous across the 0/360 seam.
     bool seam = false;
@@ -513,10 +578,10 @@ double StationTime(SearchContext& ctx, double start, int16_t body)
     double n = 0.5;
     const int endSign = Sgn(rate(1.0));
     if (Sgn(rate(0.0)) == endSign && endSign != 0) {
-        // No zero of the interpolated rate within the day: the daily motion
-        // that found the station turns a little beyond one end of the day.
-        // Take that end (where the rate is smaller); bisecting would always
-        // run to the start, a whole day off when the turn is at the end.
+        // No zero of the interpolated rate within the day: the turn lies a
+        // little beyond one end of the day. Take that end (where the rate is
+        // smaller); bisecting would always run to the start, a whole day off
+        // when the turn is at the end.
         n = std::fabs(rate(0.0)) <= std::fabs(rate(1.0)) ? 0.0 : 1.0;
     } else {
         double step = 0.5;
@@ -550,7 +615,31 @@ double StationTime(SearchContext& ctx, double start, int16_t body)
         }
         n = x;
     }
-    return start + n - 1.0 / 1440.0;
+
+    // That estimate rests on daily values; the turn itself is where the
+    // apparent motion changes sign, found to a second between the ends of
+    // the day, the estimate splitting the bracket first.
+    const auto motion = [&](int64_t second) {
+        return ApparentMotion(ctx, body, start + static_cast<double>(second) / 86400.0);
+    };
+    int64_t lo = 0;
+    int64_t hi = WindowSeconds({start, start + 1.0});
+    double atLo = motion(lo);
+    double atHi = motion(hi);
+    if (MotionSign(atLo) == MotionSign(atHi))
+        return start + n;
+    const int64_t guess = std::llround(n * 86400.0);
+    if (guess > lo && guess < hi) {
+        const double atGuess = motion(guess);
+        if (MotionSign(atGuess) == MotionSign(atLo)) {
+            lo = guess;
+            atLo = atGuess;
+        } else {
+            hi = guess;
+            atHi = atGuess;
+        }
+    }
+    return start + CrossingRoot(motion, lo, atLo, hi, atHi) / 86400.0;
 }
 
 DayEvents SearchDay(SearchContext& ctx, double day)

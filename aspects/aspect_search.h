@@ -39,6 +39,9 @@ public:
     virtual void Compute(int16_t body, double jd) = 0;
     /// The table the computations land in.
     [[nodiscard]] virtual const ephemeris::BodyTable& Table() const = 0;
+    /// GeoLon of `body`'s last computation, in double precision where the
+    /// source keeps it (the table's single value otherwise).
+    [[nodiscard]] virtual double GeoLongitude(int16_t body) const { return Table().GeoLon[body]; }
 };
 
 /// The program's positions: the position service on the program's
@@ -55,6 +58,7 @@ public:
     EphemerisSource(ephemeris::Ephemeris& eph, std::string& ephemDir) : m_eph(eph), m_dir(ephemDir) {}
     void Compute(int16_t body, double jd) override;
     [[nodiscard]] const ephemeris::BodyTable& Table() const override { return m_eph.table; }
+    [[nodiscard]] double GeoLongitude(int16_t body) const override { return m_eph.geoLonDouble[body]; }
 
 private:
     ephemeris::Ephemeris& m_eph;
@@ -208,18 +212,23 @@ void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon,
 /// only the entries of bodies with an ingress; the others keep their values.
 void FindIngresses(SearchContext& ctx, double day, IngressResults& ingresses);
 
-/// Every body (not the Moon) that turns direct or retrograde during the
-/// local day holding `day`. Geocentric only: in heliocentric mode it returns
-/// at once. Fills only the entries of bodies with a station.
+/// Every body (not the Moon, not the node) that turns direct or retrograde
+/// during the local day holding `day`: its apparent motion (the change of
+/// the apparent longitude GeoLon, over half a day either side) has one sign
+/// at the day's start and the other at its end, a zero motion counting as
+/// forward, so a station belongs to one day only. Geocentric only: in
+/// heliocentric mode it returns at once. Fills only the entries of bodies
+/// with a station, with the instant of StationTime kept inside the day.
 void FindStations(SearchContext& ctx, double day, StationResults& stations);
 
 /// Universal date-time value of the station of `body` (position-service
-/// number) in the day that starts at the universal value `start`: the zero of
-/// the daily motion from Bessel's formula on four daily longitudes, refined
-/// with the derivative of the polynomial through ten daily longitudes, less
-/// one minute. When the interpolated rate has no zero within the day (the
-/// daily motion that flagged the station turns a little beyond one end), the
-/// estimate is that end of the day.
+/// number) in the day that starts at the universal value `start`. First an
+/// estimate: the zero of the daily motion from Bessel's formula on four daily
+/// longitudes, refined with the derivative of the polynomial through ten
+/// (when that has no zero within the day, the nearer end of the day). Then
+/// the zero of the apparent motion, to a second, between the start and the
+/// end of the day, starting from the estimate; when the apparent motion has
+/// the same sign at both ends, the estimate stands.
 [[nodiscard]] double StationTime(SearchContext& ctx, double start, int16_t body);
 
 /// The three day searches for the local day holding `day`, in the order

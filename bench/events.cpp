@@ -11,12 +11,18 @@
 //
 // Section 2, the stations of Mercury to Pluto over 1900-2100 (every one, found
 // from daily speeds and refined): the program's FindStations on the station's
-// day and the days either side, the nearest station of that body taken.
+// day and the days either side, the nearest station of that body taken; a
+// station listed on another day than the reference's, or on two days, is
+// counted.
 //
 // Time scale. The searches work in universal time and add the program's delta
 // T before each position; the reference is evaluated in universal time too
 // (swe_calc_ut, with the Swiss Ephemeris' own delta T), so every error below
 // is against true universal time.
+//
+// A station is where the reference's apparent longitude turns: the sign
+// change of its derivative (section 4 shows how far the zero of the
+// reference's speed output lies from it).
 //
 // A time is right when within 2 minutes plus the time 5" of position error
 // takes at the two bodies' relative speed (one body's speed for an ingress).
@@ -34,6 +40,7 @@
 #include <swephexp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +97,28 @@ double Bisect(F f, double a, double b)
         }
     }
     return (a + b) / 2;
+}
+
+// The reference's apparent motion, degrees a day: the change of its apparent
+// longitude over a quarter of an hour either side. A station is where this
+// changes sign. (The reference's own speed output differs from it by up to
+// 0.005" a day, which moves a Pluto station by up to a quarter of an hour.)
+double RefMotion(int p, double t)
+{
+    constexpr double kHalf = 0.01;
+    return SignedDiffDeg(RefAt(p, t + kHalf).lon, RefAt(p, t - kHalf).lon) / (2 * kHalf);
+}
+
+// The station of position p near the sign change of the reference's speed
+// between a and b: where the apparent motion changes sign, searched a little
+// wider, since the two part by minutes.
+double RefStation(int p, double a, double b)
+{
+    const double lo = a - 0.5, hi = b + 0.5;
+    const auto motion = [p](double u) { return RefMotion(p, u); };
+    if ((motion(lo) < 0) != (motion(hi) < 0))
+        return Bisect(motion, lo, hi);
+    return Bisect([p](double u) { return RefAt(p, u).speed; }, a, b);
 }
 
 enum class Kind { Aspect, Ingress, Station };
@@ -186,7 +215,7 @@ std::vector<Event> ReferenceDay(double s, double e)
             const double vb = samples[m + 1][p].speed;
             if ((va < 0) == (vb < 0))
                 continue;
-            const double t = Bisect([&](double u) { return RefAt(p, u).speed; }, times[m], times[m + 1]);
+            const double t = RefStation(p, times[m], times[m + 1]);
             keep({Kind::Station, va < 0 ? 1 : -1, p, 0, t, (vb - va) / kStep});
         }
     return out;
@@ -238,8 +267,9 @@ struct ProgramSky {
 };
 
 // The reference's own longitudes and daily motions through the searches'
-// position interface (rounded to single precision in the body table, as the
-// program's are), to measure what the station estimate itself costs.
+// position interface (in double, as the program's file bodies and Mercury
+// to Mars reach the station search), to measure what the station timing
+// itself costs.
 class ReferenceSource final : public asp::PositionSource {
 public:
     void Compute(int16_t body, double jd) override
@@ -249,12 +279,15 @@ public:
                 const LonSpeed r = RefAt(p, jd - kJdOfValueZero);
                 m_table.GeoLon[body] = static_cast<float>(r.lon);
                 m_table.GeoSpeed[body] = static_cast<float>(r.speed);
+                m_lon[body] = r.lon;
             }
     }
     [[nodiscard]] const eph::BodyTable& Table() const override { return m_table; }
+    [[nodiscard]] double GeoLongitude(int16_t body) const override { return m_lon[body]; }
 
 private:
     eph::BodyTable m_table;
+    std::array<double, eph::kBodyTableSize> m_lon{};
 };
 
 // Date-time value of an "HH:MM" shown on `day` (zone 0).
@@ -328,11 +361,11 @@ struct Stats {
         std::printf("  missing %4d  extra %4d\n", missing, extra);
         std::printf("%-12s   error, min:           %s\n", "", Spread(err).c_str());
         if (station) {
-            // The searches find a station by the sign of the daily motion and
-            // time it from the longitudes; the first may disagree with both.
-            std::printf("%-12s   shown - zero of the program's daily motion, min:  %s\n", "",
+            // The zero of the program's own daily motion GeoSpeed (the
+            // geometric motion, one light time ahead of the apparent one).
+            std::printf("%-12s   shown - zero of the program's GeoSpeed, min:  %s\n", "",
                         Spread(method).c_str());
-            std::printf("%-12s   that zero - reference, min:                       %s\n", "",
+            std::printf("%-12s   that zero - reference, min:                   %s\n", "",
                         Spread(position).c_str());
         } else {
             std::printf("%-12s   search method, min:   %s\n", "", Spread(method).c_str());
@@ -469,33 +502,59 @@ int main(int argc, char** argv)
     // Section 2: every station of Mercury to Pluto.
     ReferenceSource refSource;
     asp::SearchContext refCtx{refSource, settings};
+    std::map<int, std::vector<double>> speedZeroGap; // zero of the reference's speed output - its station, min
     std::map<int, std::vector<double>> estimateErr; // StationTime on the reference's longitudes - reference, min
     Stats st;
     st.station = true;
     std::map<int, Stats> byBody;
+    std::map<int, int> wrongDay, twice;     // listed on another day than the reference's; on two days
+    std::map<int, double> nearestWrong;     // the farthest from midnight of those on a wrong day, minutes
     double deltaT2 = 0;
     for (int p = 3; p <= 10; ++p) {
         LonSpeed prev = RefAt(p, first);
         for (double t = first + 1; t < first + span; t += 1) {
             const LonSpeed cur = RefAt(p, t);
             if ((prev.speed < 0) != (cur.speed < 0)) {
-                const double ts = Bisect([&](double u) { return RefAt(p, u).speed; }, t - 1, t);
+                const double ts = RefStation(p, t - 1, t);
+                speedZeroGap[p].push_back(
+                    (Bisect([&](double u) { return RefAt(p, u).speed; }, t - 1.5, t + 0.5) - ts) * 1440.0);
                 const int dir = prev.speed < 0 ? 1 : -1;
                 estimateErr[p].push_back(
                     (asp::StationTime(refCtx, std::floor(ts), asp::kPositionBody[p]) - ts) * 1440.0);
+                // The station's own day and the days either side: the
+                // nearest listing is timed; a listing on another day than the
+                // reference instant's, or on two days, is counted apart.
                 double bestErr = 1e9;
                 int bestDir = 0;
+                int listings = 0;
+                double listedDay = 0;
                 for (int dd = -1; dd <= 1; ++dd) {
                     const double day = std::floor(ts) + dd;
                     asp::StationResults res;
                     asp::FindStations(ctx, day, res);
                     if (res.Direction[p] != 0) {
+                        ++listings;
                         const double err = (ProgramTime(day, res.UtcMoment[p], res.Time[p]) - ts) * 1440.0;
                         if (std::fabs(err) < std::fabs(bestErr)) {
                             bestErr = err;
                             bestDir = res.Direction[p];
+                            listedDay = day;
                         }
                     }
+                }
+                const double fromMidnight = std::min(ts - std::floor(ts), std::floor(ts) + 1 - ts) * 1440.0;
+                if (listings > 1) {
+                    ++twice[p];
+                    if (list)
+                        std::printf("station listed on %d days: %s %s (%.1f min from midnight)\n", listings,
+                                    Stamp(ts).c_str(), std::string(asp::kPositionName[p]).c_str(), fromMidnight);
+                }
+                if (listings > 0 && listedDay != std::floor(ts)) {
+                    ++wrongDay[p];
+                    nearestWrong[p] = std::max(nearestWrong[p], fromMidnight);
+                    if (list)
+                        std::printf("station on the wrong day: %s %s (%.1f min from midnight)\n", Stamp(ts).c_str(),
+                                    std::string(asp::kPositionName[p]).c_str(), fromMidnight);
                 }
                 Stats& b = byBody[p];
                 b.station = true;
@@ -533,12 +592,18 @@ int main(int argc, char** argv)
     }
     std::printf("Section 2: every station of Mercury to Pluto, 1900-2100 (right = direction right; times in minutes)\n");
     st.Print("all");
-    for (auto& [p, b] : byBody)
+    for (auto& [p, b] : byBody) {
         b.Print(std::string(asp::kPositionName[p]).c_str());
+        std::printf("%-12s   on a wrong day %d (the farthest %.1f min from midnight), on two days %d\n", "",
+                    wrongDay[p], nearestWrong[p], twice[p]);
+    }
     std::printf("mean delta T at the stations %.2f min\n", deltaT2 / std::max(1, st.matched));
-    std::printf("Section 3: StationTime on the reference's own longitudes (single precision), estimate - reference, "
-                "min (the estimate includes its one minute less)\n");
+    std::printf("Section 3: StationTime on the reference's own longitudes (double), its result - reference, min\n");
     for (const auto& [p, e] : estimateErr)
+        std::printf("%-12s %s\n", std::string(asp::kPositionName[p]).c_str(), Spread(e).c_str());
+    std::printf("Section 4: the zero of the reference's speed output - the turn of its apparent longitude (the "
+                "station used above), min\n");
+    for (const auto& [p, e] : speedZeroGap)
         std::printf("%-12s %s\n", std::string(asp::kPositionName[p]).c_str(), Spread(e).c_str());
     return 0;
 }

@@ -52,21 +52,32 @@ float ArcCosRad(float x)
 namespace {
 
 // Full-circle arc tangent in the unit whose half turn is `halfTurn`.
-float FullCircleAtan(float y, float x, double halfTurn, const char* where)
+double FullCircleAtanD(double y, double x, double halfTurn, const char* where)
 {
-    const double xp = x == 0.0f ? kGuard : double(x);
+    const double xp = x == 0.0 ? kGuard : x;
     double t = std::atan(y / xp) * (halfTurn / kPi);
     if (xp < 0.0)
         t += halfTurn;
-    else if (y < 0.0f)
+    else if (y < 0.0)
         t += 2.0 * halfTurn;
-    return Single(t, where);
+    return CheckFinite(t, where);
+}
+
+float FullCircleAtan(float y, float x, double halfTurn, const char* where)
+{
+    return Single(FullCircleAtanD(y, x, halfTurn, where), where);
 }
 
 } // namespace
 
 float ArcTan2Deg(float y, float x) { return FullCircleAtan(y, x, 180.0, "ArcTan2Deg"); }
 float ArcTan2Rad(float y, float x) { return FullCircleAtan(y, x, kPi, "ArcTan2Rad"); }
+double ArcTan2DegD(double y, double x)
+{
+    // A hair below a full turn can round up to 360 itself.
+    const double t = FullCircleAtanD(y, x, 180.0, "ArcTan2DegD");
+    return t >= 360.0 ? 0.0 : t;
+}
 
 float Mod360(float deg)
 {

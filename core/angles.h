@@ -33,6 +33,8 @@ inline constexpr double kGuard = 1e-7;
 [[nodiscard]] float ArcTan2Deg(float y, float x);
 /// The same in radians, [0, 2 pi).
 [[nodiscard]] float ArcTan2Rad(float y, float x);
+/// ArcTan2Deg in double precision, [0, 360).
+[[nodiscard]] double ArcTan2DegD(double y, double x);
 
 /// a reduced to one turn: (q - floor(q)) * 360 with q = a / 360; the quotient
 /// is rounded to single before floor(q) is subtracted, so a value a hair

@@ -296,6 +296,16 @@ FileStore::Answer FileStore::AskAfterOutOfRange(const DataFileProblem& problem, 
 
 bool FileStore::ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Vec3f& pos, Vec3f& rate)
 {
+    Vec3d p, v;
+    if (!ReadBodyBlock(body, jd, ephemDir, p, v))
+        return false;
+    pos = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+    rate = {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+    return true;
+}
+
+bool FileStore::ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Vec3d& pos, Vec3d& rate)
+{
     if (body < body::kCeres || body > body::kPluto || !std::isfinite(jd))
         return false;
     BodyBlockCache& slot = m_blocks[body];
@@ -312,8 +322,8 @@ bool FileStore::ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Ve
         value[c] = r.value;
         perDay[c] = r.ratePerStep / slot.BlockStep;
     }
-    pos = {static_cast<float>(value[0]), static_cast<float>(value[1]), static_cast<float>(value[2])};
-    rate = {static_cast<float>(perDay[0]), static_cast<float>(perDay[1]), static_cast<float>(perDay[2])};
+    pos = {value[0], value[1], value[2]};
+    rate = {perDay[0], perDay[1], perDay[2]};
     return true;
 }
 

@@ -27,6 +27,10 @@ struct Vec3f {
     float x = 0, y = 0, z = 0;
 };
 
+struct Vec3d {
+    double x = 0, y = 0, z = 0;
+};
+
 /// Value and derivative of Everett's interpolation to sixth differences.
 struct EverettResult {
     double value = 0;         ///< interpolated value
@@ -69,6 +73,9 @@ public:
     /// when the body is unavailable (skipped by the user, no answer, or a
     /// question would be needed while another one is open).
     bool ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Vec3f& pos, Vec3f& rate);
+    /// The same before the rounding to single precision: the interpolation
+    /// of the file's single-precision points, in double.
+    bool ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Vec3d& pos, Vec3d& rate);
 
     /// Delta T in seconds for a decimal year, from "DELTAT" in `ephemDir` for
     /// the years it covers (values after its last year L repeat L's up to

@@ -10,7 +10,7 @@
 namespace sarvelo::ephemeris {
 
 using core::ArcSinDeg;
-using core::ArcTan2Deg;
+using core::ArcTan2DegD;
 using core::Mod360;
 using core::Mod360D;
 using core::SinDeg;
@@ -22,29 +22,33 @@ constexpr float kLightDaysPerAu = 0.0057683f;
 
 // Heliocentric x, y, z (AU) and rates (AU/day) of a file body into the table,
 // turned geocentric with the Earth state; light time and nutation go on the
-// geocentric longitude only.
-void StoreFileBody(Ephemeris& eph, int16_t b, const Vec3f& p, const Vec3f& v)
+// geocentric longitude only. Worked in double, rounded into the table; the
+// apparent longitude is also kept unrounded.
+void StoreFileBody(Ephemeris& eph, int16_t b, const Vec3d& p, const Vec3d& v)
 {
     BodyTable& t = eph.table;
     const EarthState& e = eph.earth;
 
-    t.HelLon[b] = ArcTan2Deg(p.y, p.x);
-    t.HelSpeed[b] = core::WrapHalfTurn(ArcTan2Deg(p.y + v.y, p.x + v.x) - t.HelLon[b]);
-    const auto r = static_cast<float>(std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z));
-    t.HelDist[b] = r;
-    t.HelLat[b] = ArcSinDeg(static_cast<float>(core::CheckFinite(double(p.z) / r, "file body latitude")));
+    const double helLon = ArcTan2DegD(p.y, p.x);
+    t.HelLon[b] = static_cast<float>(helLon);
+    t.HelSpeed[b] = static_cast<float>(core::SignedDiffDeg(ArcTan2DegD(p.y + v.y, p.x + v.x), helLon));
+    const double r = core::CheckFinite(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), "file body radius");
+    t.HelDist[b] = static_cast<float>(r);
+    t.HelLat[b] = ArcSinDeg(static_cast<float>(core::CheckFinite(p.z / r, "file body latitude")));
 
-    const float gx = p.x - e.EarthX;
-    const float gy = p.y - e.EarthY;
-    const float gz = p.z - e.EarthZ;
-    float lon = ArcTan2Deg(gy, gx);
-    t.GeoSpeed[b] = core::WrapHalfTurn(ArcTan2Deg(gy + v.y - e.EarthVY, gx + v.x - e.EarthVX) - lon);
-    const auto dist = static_cast<float>(std::sqrt(double(gx) * gx + double(gy) * gy + double(gz) * gz));
-    t.GeoDist[b] = dist;
-    t.GeoLat[b] = ArcSinDeg(static_cast<float>(core::CheckFinite(double(gz) / dist, "file body latitude")));
+    const double gx = p.x - e.EarthX;
+    const double gy = p.y - e.EarthY;
+    const double gz = p.z - e.EarthZ;
+    const double lon = ArcTan2DegD(gy, gx);
+    const double speed = core::SignedDiffDeg(ArcTan2DegD(gy + v.y - e.EarthVY, gx + v.x - e.EarthVX), lon);
+    t.GeoSpeed[b] = static_cast<float>(speed);
+    const double dist = core::CheckFinite(std::sqrt(gx * gx + gy * gy + gz * gz), "file body distance");
+    t.GeoDist[b] = static_cast<float>(dist);
+    t.GeoLat[b] = ArcSinDeg(static_cast<float>(core::CheckFinite(gz / dist, "file body latitude")));
 
-    lon = Mod360(lon - kLightDaysPerAu * dist * t.GeoSpeed[b] + eph.nutationLon);
-    t.GeoLon[b] = lon;
+    const double apparent = Mod360D(lon - kLightDaysPerAu * dist * speed + eph.nutationLon);
+    eph.geoLonDouble[b] = apparent;
+    t.GeoLon[b] = Mod360(static_cast<float>(apparent));
 }
 
 } // namespace
@@ -89,22 +93,28 @@ void ComputeBody(Ephemeris& eph, int16_t mode, int16_t body, std::string& ephemD
     case body::kVenus:
     case body::kMars:
         CalcSeriesBody(eph.series, body, eph.earth, T, T2, eph.table, eph.nutationLon);
-        break;
+        eph.geoLonDouble[body] = LastPlanetGeoLongitude(eph.series);
+        return;
     case body::kMoon:
     case body::kNorthNode:
     case body::kSouthNode:
         ComputeLunar(body, eph.earth, jd, lunarOption, eph.nutationLon, eph.table);
-        break;
+        for (const int16_t b : {body::kMoon, body::kNorthNode, body::kSouthNode})
+            eph.geoLonDouble[b] = eph.table.GeoLon[b];
+        return;
     default:
         if (body >= body::kCeres && body <= body::kPluto) {
-            Vec3f pos, rate;
-            if (eph.store.ReadBodyBlock(body, jd, ephemDir, pos, rate))
+            Vec3d pos, rate;
+            if (eph.store.ReadBodyBlock(body, jd, ephemDir, pos, rate)) {
                 StoreFileBody(eph, body, pos, rate);
-            else
-                eph.table.MarkUnavailable(body);
+                return;
+            }
+            eph.table.MarkUnavailable(body);
         }
         break;
     }
+    if (body > body::kNutation && body < kBodyTableSize)
+        eph.geoLonDouble[body] = eph.table.GeoLon[body];
 }
 
 } // namespace sarvelo::ephemeris

@@ -5,6 +5,7 @@
 #include "ephemeris/file_store.h"
 #include "ephemeris/series.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,12 @@ struct Ephemeris {
     BodyTable table;
     EarthState earth;
     float nutationLon = 0; ///< nutation in longitude, degrees
+    /// GeoLon of each body's last computation before its rounding to single
+    /// precision, for the bodies whose computation keeps one (the file
+    /// bodies, and Mercury to Mars); every other body computed holds its
+    /// GeoLon. The station search times turns from it; the body table keeps
+    /// its single-precision values.
+    std::array<double, kBodyTableSize> geoLonDouble{};
     SeriesContext series;
     FileStore store;
 };

@@ -80,6 +80,7 @@ struct SeriesState {
     // Unperturbed heliocentric position and daily velocity, AU and AU/day.
     float X = 0, Y = 0, Z = 0, VX = 0, VY = 0, VZ = 0;
     float geoDist = 0;
+    double geoLonDeg = 0; // the last planet's apparent longitude before its rounding to single
 };
 
 SeriesContext::SeriesContext() : m_state(std::make_unique<SeriesState>()) {}
@@ -407,18 +408,19 @@ void PlanetOutput(SeriesState& s, int16_t b, const EarthState& earth, BodyTable&
                                  ArcTan2Deg(gy, gx));
     table.GeoSpeed[b] = speed;
 
-    // Geocentric position from the perturbed coordinates.
-    const auto x = static_cast<float>(r * CosDegD(beta) * CosDegD(lambda) - earth.EarthX);
-    const auto y = static_cast<float>(r * CosDegD(beta) * SinDegD(lambda) - earth.EarthY);
-    const auto z = static_cast<float>(r * SinDegD(beta) - earth.EarthZ);
-    const float dist = std::sqrt(x * x + y * y + z * z);
-    s.geoDist = dist;
+    // Geocentric position from the perturbed coordinates, worked in double
+    // and rounded into the table.
+    const double x = r * CosDegD(beta) * CosDegD(lambda) - earth.EarthX;
+    const double y = r * CosDegD(beta) * SinDegD(lambda) - earth.EarthY;
+    const double z = r * SinDegD(beta) - earth.EarthZ;
+    const double dist = std::sqrt(x * x + y * y + z * z);
+    s.geoDist = static_cast<float>(dist);
 
     // Light time (as geocentric motion over the light's travel) and nutation.
-    table.GeoLon[b] = WrapLongitude(
-        static_cast<float>(ArcTan2Deg(y, x) - kLightDaysPerAu * dist * speed + nutationLon));
-    table.GeoLat[b] = ArcSinDeg(z / dist);
-    table.GeoDist[b] = dist;
+    s.geoLonDeg = Mod360D(core::ArcTan2DegD(y, x) - kLightDaysPerAu * dist * speed + nutationLon);
+    table.GeoLon[b] = WrapLongitude(static_cast<float>(s.geoLonDeg));
+    table.GeoLat[b] = ArcSinDeg(static_cast<float>(z / dist));
+    table.GeoDist[b] = s.geoDist;
 }
 
 void PlanetStep(SeriesState& s, int16_t body, double T, double T2, double T3,
@@ -451,6 +453,8 @@ void CheckEntry(const BodyTable& t, int16_t b)
 }
 
 } // namespace
+
+double LastPlanetGeoLongitude(const SeriesContext& ctx) { return ctx.state().geoLonDeg; }
 
 FundamentalArgs LastFundamentalArgs(const SeriesContext& ctx)
 {

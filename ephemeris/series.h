@@ -45,6 +45,10 @@ struct FundamentalArgs {
 };
 [[nodiscard]] FundamentalArgs LastFundamentalArgs(const SeriesContext& ctx);
 
+/// GeoLon of the last of bodies 3 to 5 computed, before its rounding to
+/// single precision: degrees [0, 360).
+[[nodiscard]] double LastPlanetGeoLongitude(const SeriesContext& ctx);
+
 /// Kepler's equation M = E - e sin E by iteration to 1e-10 rad, for 0 <= e < 1.
 /// meanAnomRad is first brought into [0, 2 pi). Returns that reduced mean
 /// anomaly, the eccentric anomaly E and the true anomaly v, both [0, 2 pi)

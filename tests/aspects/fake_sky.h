@@ -1,7 +1,7 @@
 #pragma once
 // A made-up sky for the search tests: each body's longitude is a function of
-// universal time (date-time value), and the source records the Julian days
-// it was asked for.
+// universal time (date-time value), kept in double beside the table's single
+// value, and the source records the Julian days it was asked for.
 
 #include "aspects/aspect_search.h"
 
@@ -61,8 +61,14 @@ public:
             lon += 360.0;
         table.GeoLon[body] = table.HelLon[body] = static_cast<float>(lon);
         table.GeoSpeed[body] = table.HelSpeed[body] = static_cast<float>(it->second.speed(t));
+        exactLon[body] = lon;
     }
     [[nodiscard]] const ephemeris::BodyTable& Table() const override { return table; }
+    [[nodiscard]] double GeoLongitude(int16_t body) const override
+    {
+        const auto it = exactLon.find(body);
+        return it == exactLon.end() ? table.GeoLon[body] : it->second;
+    }
 
     /// Sets the motion of search position p.
     void Set(int position, Motion m) { motions[kPositionBody[position]] = std::move(m); }
@@ -74,6 +80,7 @@ public:
     std::map<int16_t, Motion> motions;
     std::vector<Request> requested;
     ephemeris::BodyTable table;
+    std::map<int16_t, double> exactLon; ///< the last longitude of each body, unrounded
 };
 
 } // namespace sarvelo::aspects::testing

@@ -9,8 +9,8 @@
 //
 // Tolerance: 2 minutes plus the time 5" of position takes at the bodies'
 // relative speed, the node included (both sides give the osculating node);
-// 30 minutes for stations, whose time the searches estimate from daily
-// longitudes.
+// for stations (the turn of the apparent longitude, from the sign change of
+// its derivative) the accuracy target of the body's station times.
 
 #include "aspects/aspect_search.h"
 #include "core/datetime.h"
@@ -49,7 +49,7 @@ const RefRow kRows[] = {
     {"2026-12-12", Kind::Aspect, 8, 2, 6, "10:02:14", 2.2}, // MOON Quincunx JUPITER
     {"2026-12-12", Kind::Aspect, 10, 2, 7, "07:48:58", 2.2}, // MOON 72deg SATURN
     {"2026-12-12", Kind::Ingress, 11, 2, 0, "16:05:37", 2.2}, // MOON Ingress Aquarius
-    {"2026-12-12", Kind::Station, 1, 9, 0, "22:17:27", 30.0}, // NEPTUNE Direct
+    {"2026-12-12", Kind::Station, 1, 9, 0, "22:18:03", 60.0}, // NEPTUNE Direct
     {"1969-07-20", Kind::Aspect, 1, 2, 6, "06:35:43", 2.2}, // MOON Conjunction JUPITER
     {"1969-07-20", Kind::Aspect, 1, 2, 8, "06:36:25", 2.2}, // MOON Conjunction URANUS
     {"1969-07-20", Kind::Aspect, 1, 6, 8, "07:57:08", 20.3}, // JUPITER Conjunction URANUS
@@ -130,6 +130,58 @@ TEST(RealDays, MatchTheReference)
         EXPECT_LE(std::fabs(Minutes(shown) - Minutes(r.time)), r.toleranceMin) << day << " " << shown << " vs " << r.time;
     }
     closeDay();
+}
+
+// Real stations, one per body, and the three of 2026-2035 whose geometric
+// turn (of GeoSpeed) falls on the day before the turn of the apparent
+// longitude: each listed on the day of the reference's turn and not on the
+// day before. Reference: the turn of the apparent longitude of swe_calc_ut
+// (bench/events --table, universal time). Tolerance: the accuracy targets
+// of the station times, 5 minutes for Mercury to Mars, 20 for Jupiter and
+// Saturn, 60 for Uranus to Pluto.
+struct StationRow {
+    const char* day;
+    int direction;
+    int position;
+    const char* time; // universal, HH:MM:SS
+};
+
+TEST(RealDays, StationsOnTheirDayWithinTheTargets)
+{
+    const std::string dir0 = SARVELO_BUILD_EPHEM_DIR;
+    if (!std::ifstream(dir0 + "JUPITER"))
+        GTEST_SKIP() << "no ephemeris data in " << dir0 << " (build the ephem-data target)";
+    const StationRow rows[] = {
+        {"2026-02-26", -1, 3, "06:48:10"},  // Mercury retrograde
+        {"2026-10-03", -1, 4, "07:15:54"},  // Venus retrograde
+        {"2027-01-10", -1, 5, "12:59:11"},  // Mars retrograde
+        {"2026-03-11", 1, 6, "03:29:51"},   // Jupiter direct
+        {"2026-07-26", -1, 7, "19:56:16"},  // Saturn retrograde
+        {"2026-02-04", 1, 8, "02:33:14"},   // Uranus direct
+        {"2026-07-07", -1, 9, "10:54:56"},  // Neptune retrograde
+        {"2026-05-06", -1, 10, "15:34:30"}, // Pluto retrograde
+        {"2029-05-11", -1, 10, "04:17:13"}, // Pluto retrograde; GeoSpeed turns on 2029-05-10
+        {"2034-05-19", -1, 10, "06:59:33"}, // Pluto retrograde; GeoSpeed turns on 2034-05-18
+        {"2031-10-03", -1, 8, "02:42:36"},  // Uranus retrograde; GeoSpeed turns on 2031-10-02
+    };
+    sarvelo::ephemeris::Ephemeris ephem;
+    std::string dir = dir0;
+    EphemerisSource source(ephem, dir);
+    sarvelo::settings::ClockSettings settings;
+    SearchContext ctx{source, settings};
+    for (const StationRow& r : rows) {
+        SCOPED_TRACE(std::string(r.day) + " position " + std::to_string(r.position));
+        const double day = DateTimeValue(std::stoi(std::string(r.day).substr(0, 4)),
+                                         std::stoi(std::string(r.day).substr(5, 2)),
+                                         std::stoi(std::string(r.day).substr(8, 2)));
+        StationResults before, on;
+        FindStations(ctx, day - 1, before);
+        FindStations(ctx, day, on);
+        EXPECT_EQ(before.Direction[r.position], 0) << "also listed on the day before";
+        ASSERT_EQ(on.Direction[r.position], r.direction);
+        const double target = r.position <= 5 ? 5.0 : r.position <= 7 ? 20.0 : 60.0;
+        EXPECT_NEAR((on.UtcMoment[r.position] - day) * 1440.0, Minutes(r.time), target);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -136,20 +137,23 @@ TEST_F(Search, ExactInstantsToTheSecond)
 TEST_F(Search, EachEndOfTheDaySampledOnce)
 {
     // The three searches share the two ends of the day; on a run of days
-    // with a memo, one day's end is the next day's start.
+    // with a memo, one day's end is the next day's start. (Counted by the
+    // Moon, which only those samples compute here: the station search
+    // samples the apparent motion around each end on its own, without it.)
     sky.Set(1, Still(0));
-    const auto nutationRequests = [&] {
-        return std::count_if(sky.requested.begin(), sky.requested.end(), [](const auto& r) { return r.body == 0; });
+    const auto endSamples = [&] {
+        return std::count_if(sky.requested.begin(), sky.requested.end(),
+                             [](const auto& r) { return r.body == sarvelo::ephemeris::body::kMoon; });
     };
     (void)SearchDay(ctx, kDay);
-    EXPECT_EQ(nutationRequests(), 2);
+    EXPECT_EQ(endSamples(), 2);
 
     sky.requested.clear();
     SampleMemo memo;
     ctx.memo = &memo;
     (void)SearchDay(ctx, kDay);
     (void)SearchDay(ctx, kDay + 1);
-    EXPECT_EQ(nutationRequests(), 3);
+    EXPECT_EQ(endSamples(), 3);
 }
 
 TEST_F(Search, EventsAtTheEdgesOfTheDayKeepTheirDay)
@@ -316,38 +320,82 @@ TEST_F(Search, StationsTimedAndDirected)
     sky.Set(3, Turning(200, Ut(7, 40), -0.2));  // Mercury turns retrograde 07:40
     sky.Set(5, Turning(359.9, Ut(16, 5), 0.2)); // Mars turns direct by the 0/360 seam, 16:05
     sky.Set(2, Turning(100, Ut(12), 1));        // the Moon is never searched
+    sky.Set(11, Turning(30, Ut(12), 1));        // nor the node, whatever its longitudes do
     StationResults st;
     FindStations(ctx, kDay, st);
-    // The station time is shown one minute early.
     EXPECT_EQ(st.Direction[3], -1);
-    ExpectNear(st.Time[3], 7, 39, 0);
+    EXPECT_EQ(st.Time[3], "07:40");
+    EXPECT_NEAR((st.UtcMoment[3] - Ut(7, 40)) * 86400.0, 0.0, 1.0);
     EXPECT_EQ(st.Direction[5], 1);
-    ExpectNear(st.Time[5], 16, 4, 0);
-    EXPECT_EQ(st.Direction[2], 0);
-    EXPECT_TRUE(st.Time[2].empty());
+    EXPECT_EQ(st.Time[5], "16:05");
+    EXPECT_NEAR((st.UtcMoment[5] - Ut(16, 5)) * 86400.0, 0.0, 1.0);
+    for (const int p : {2, 11}) {
+        EXPECT_EQ(st.Direction[p], 0) << p;
+        EXPECT_TRUE(st.Time[p].empty()) << p;
+    }
 }
 
-TEST_F(Search, StationTurningJustBeyondTheDay)
+// The day of a station is that of the turn of the longitudes, whatever the
+// daily motion GeoSpeed says: for a real planet GeoSpeed turns one light time
+// earlier (hours for Neptune and Pluto). Here it turns at 23:40 while the
+// longitudes turn at 00:20 the next day: the station is listed on the next
+// day only, at its own time. One turning at 00:00 exactly is listed once,
+// on either day.
+TEST_F(Search, StationBelongsToTheDayOfTheTurnOnly)
 {
-    // The daily motion changes sign at 23:40, but the longitudes turn only at
-    // 00:20 the next day (the two disagree a little for a real body): the
-    // station is shown at the end of the day, not at its start.
-    const double turn = Ut(24, 20);
-    sky.Set(3, {[=](double t) { return 200 + 0.2 * (t - turn) * (t - turn); },
-                [=](double t) { return 0.4 * (t - Ut(23, 40)); }});
-    StationResults st;
-    FindStations(ctx, kDay, st);
-    EXPECT_EQ(st.Direction[3], 1);
-    EXPECT_EQ(st.Time[3], "23:59");
+    struct Case {
+        const char* name;
+        double turn;
+        double geometricTurn;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"after midnight", Ut(24, 20), Ut(23, 40), "00:20"},
+        {"before midnight", Ut(23, 50), Ut(24, 30), "23:50"},
+        {"at midnight", Ut(24), Ut(23, 0), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sky.Set(3, {[=](double t) { return 200 + 0.2 * (t - c.turn) * (t - c.turn); },
+                    [=](double t) { return 0.4 * (t - c.geometricTurn); }});
+        int listed = 0;
+        for (const double day : {kDay, kDay + 1}) {
+            StationResults st;
+            FindStations(ctx, day, st);
+            if (st.Direction[3] == 0)
+                continue;
+            ++listed;
+            EXPECT_EQ(st.Direction[3], 1);
+            if (c.shown == nullptr)
+                continue;
+            EXPECT_EQ(std::floor(st.UtcMoment[3]), std::floor(c.turn)) << "listed on the wrong day";
+            EXPECT_EQ(st.Time[3], c.shown);
+        }
+        EXPECT_EQ(listed, 1);
+    }
 }
 
-TEST_F(Search, StationTimeIsTheZeroOfTheRateLessOneMinute)
+TEST_F(Search, StationTimeIsTheTurnOfTheLongitude)
 {
-    // A quadratic path is fitted exactly by both interpolations; what is
-    // left is the rounding of the longitudes to single precision.
-    sky.Set(6, Turning(20, Ut(13, 30), 0.2));
-    const double t = StationTime(ctx, Ut(0), kPositionBody[6]);
-    EXPECT_NEAR((t - Ut(13, 29)) * 86400.0, 0.0, 3.0);
+    // A quadratic path, and a fast sine whose daily values the first
+    // estimate interpolates less well: the result is the turn to a second.
+    struct Case {
+        const char* name;
+        sarvelo::aspects::testing::Motion motion;
+        double turn;
+    };
+    const double t0 = Ut(13, 30);
+    const Case cases[] = {
+        {"quadratic", Turning(20, t0, 0.2), t0},
+        // 100 + 20 sin(2 pi (t - t0) / 9 + pi / 2) turns at t0.
+        {"sine", {[=](double t) { return 100 + 20 * std::cos(2 * 3.14159265358979 * (t - t0) / 9); }}, t0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sky.Set(6, c.motion);
+        const double t = StationTime(ctx, Ut(0), kPositionBody[6]);
+        EXPECT_NEAR((t - c.turn) * 86400.0, 0.0, 1.0);
+    }
 }
 
 TEST_F(Search, SamplesAskForTheSunFirst)
