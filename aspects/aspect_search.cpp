@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace sarvelo::aspects {
 
@@ -32,6 +33,14 @@ float SearchLongitude(const ephemeris::BodyTable& t, int16_t body, bool heliocen
 }
 
 using Sample = PositionSample;
+
+// The daily motion that goes with the longitude the searches use, in
+// degrees per second; NaN for a body without one (the node has none).
+double RatePerSecond(const ephemeris::BodyTable& t, int16_t body, bool heliocentric)
+{
+    const float perDay = heliocentric ? t.HelSpeed[body] : t.GeoSpeed[body];
+    return perDay == 0.0f ? std::nan("") : static_cast<double>(perDay) / 86400.0;
+}
 
 // Position p has a position at both ends of a window.
 bool AvailableAtBoth(const PositionSample& a, const PositionSample& b, int p)
@@ -58,6 +67,7 @@ PositionSample SampleAll(SearchContext& ctx, double instant)
     for (int p = 1; p <= kPositions; ++p) {
         s.lon[p] = SearchLongitude(t, kPositionBody[p], helio);
         s.speed[p] = t.GeoSpeed[kPositionBody[p]];
+        s.rate[p] = RatePerSecond(t, kPositionBody[p], helio);
         s.available[p] = t.Available(kPositionBody[p]);
     }
     if (ctx.memo != nullptr)
@@ -148,17 +158,56 @@ bool Brackets(double flo, double fhi)
     return changes && std::fabs(flo) < kNear && std::fabs(fhi) < kNear;
 }
 
+// A crossing function's value (degrees from exactness) and its rate
+// (degrees per second, from the bodies' daily motions; NaN when unknown).
+struct CrossingValue {
+    double offset = 0.0;
+    double rate = std::nan("");
+};
+
+// A crossing function may give its value alone (its rate unknown).
+CrossingValue AsCrossingValue(double offset) { return {offset}; }
+CrossingValue AsCrossingValue(CrossingValue value) { return value; }
+
+// First trial for a root over [0, n] seconds from the values f0, f1 and
+// rates r0, r1 (degrees per second) at the ends: the root of the cubic
+// Hermite interpolant, from a few Newton steps started at the straight
+// line's root; that root itself when a rate is unknown or the steps leave
+// the window.
+double FirstTrial(int64_t n, double f0, double f1, double r0, double r1)
+{
+    const double linear = f0 / (f0 - f1);
+    const double m0 = r0 * static_cast<double>(n), m1 = r1 * static_cast<double>(n);
+    double x = linear;
+    if (std::isfinite(m0) && std::isfinite(m1)) {
+        for (int k = 0; k < 4; ++k) {
+            const double x2 = x * x, x3 = x2 * x;
+            const double p = f0 * (2 * x3 - 3 * x2 + 1) + m0 * (x3 - 2 * x2 + x) + f1 * (3 * x2 - 2 * x3) + m1 * (x3 - x2);
+            const double dp = f0 * (6 * x2 - 6 * x) + m0 * (3 * x2 - 4 * x + 1) + f1 * (6 * x - 6 * x2) + m1 * (3 * x2 - 2 * x);
+            if (dp == 0.0)
+                break;
+            x -= p / dp;
+        }
+        if (!(x > 0.0 && x < 1.0))
+            x = linear;
+    }
+    return x * static_cast<double>(n);
+}
+
 // Root, in seconds, of a crossing function f of whole seconds over
 // [lo, hi], where f(lo) = flo and f(hi) = fhi bracket it. Each trial is a
-// whole second strictly inside the bracket: the secant through the last two
-// trials when it falls inside, else regula falsi with the Illinois step (the
-// end kept twice in a row has its value halved); two trials that fail to
-// halve the bracket make the next two bisect. It ends when the secant
+// whole second strictly inside the bracket: `first`, then the secant through
+// the last two trials, or after the first trial its Newton step on the
+// bodies' rates, when they fall inside, else regula falsi with the Illinois
+// step (the end kept twice in a row has its value halved); two trials that
+// fail to halve the bracket make the next two bisect. The rates only choose
+// trials: where the search ends rests on the values alone. It ends when the secant
 // through two trials at most an hour apart moves less than half a second
 // (the curvature over that hour costs milliseconds), or when the bracket is
 // one second wide (then the linear interpolation inside it).
 template <class F>
-double CrossingRoot(F f, int64_t lo, double flo, int64_t hi, double fhi)
+double CrossingRoot(F f, int64_t lo, double flo, int64_t hi, double fhi,
+                    double first = std::numeric_limits<double>::quiet_NaN())
 {
     constexpr int64_t kSecantSpan = 3600;
     constexpr double kDone = 0.5;
@@ -174,7 +223,7 @@ double CrossingRoot(F f, int64_t lo, double flo, int64_t hi, double fhi)
     bool havePrevious = false;
     int64_t previous = 0;
     double fPrevious = 0.0;
-    double secant = std::nan(""); // the secant's next trial, NaN when none
+    double secant = first; // the next trial of the secant or Newton step, NaN when none
     while (hi - lo > 1) {
         double x = static_cast<double>(lo) + static_cast<double>(hi - lo) * (wlo / (wlo - whi));
         if (bisect)
@@ -182,7 +231,8 @@ double CrossingRoot(F f, int64_t lo, double flo, int64_t hi, double fhi)
         else if (secant > static_cast<double>(lo) && secant < static_cast<double>(hi))
             x = secant;
         const int64_t t = std::clamp(static_cast<int64_t>(std::llround(x)), lo + 1, hi - 1);
-        const double ft = f(t);
+        const CrossingValue value = AsCrossingValue(f(t));
+        const double ft = value.offset;
         if (ft == 0.0)
             return static_cast<double>(t);
         if ((ft < 0.0) == (flo < 0.0)) {
@@ -205,6 +255,8 @@ double CrossingRoot(F f, int64_t lo, double flo, int64_t hi, double fhi)
                 && xs >= static_cast<double>(lo) && xs <= static_cast<double>(hi))
                 return xs;
             secant = xs;
+        } else if (!havePrevious && std::isfinite(value.rate) && value.rate != 0.0) {
+            secant = static_cast<double>(t) - ft / value.rate;
         }
         havePrevious = true;
         previous = t;
@@ -222,12 +274,20 @@ double CrossingRoot(F f, int64_t lo, double flo, int64_t hi, double fhi)
 // they do not bracket a root (the crossing test's straight-line model saw
 // one that the positions only touch), the end nearer to it.
 template <class F>
-double CrossingInstant(const TimeWindow& w, F f, double f0, double f1)
+double CrossingInstant(const TimeWindow& w, F f, CrossingValue atStart, CrossingValue atEnd)
 {
     const int64_t n = WindowSeconds(w);
-    const double second = Brackets(f0, f1) ? CrossingRoot(f, 0, f0, n, f1)
-                                           : static_cast<double>(std::fabs(f0) < std::fabs(f1) ? 0 : n);
+    const double f0 = atStart.offset, f1 = atEnd.offset;
+    const double second =
+        Brackets(f0, f1) ? CrossingRoot(f, 0, f0, n, f1, FirstTrial(n, f0, f1, atStart.rate, atEnd.rate))
+                         : static_cast<double>(std::fabs(f0) < std::fabs(f1) ? 0 : n);
     return w.start + second / 86400.0;
+}
+
+// Rate of a pair's separation from the two bodies' rates; NaN when unknown.
+double SeparationRate(double rateA, double rateB)
+{
+    return rateA - rateB;
 }
 
 // Separation of two longitudes less the form of an angle, wrapped into
@@ -260,9 +320,11 @@ double RefineAspect(SearchContext& ctx, const TimeWindow& w, float angle, int i,
     const auto offsetAt = [&](int64_t second) {
         ComputeAfterSun(ctx, InstantJulianDay(w.start + static_cast<double>(second) / 86400.0), {bodyA, bodyB});
         const ephemeris::BodyTable& t = ctx.positions.Table();
-        return AspectOffset(SearchLongitude(t, bodyA, helio), SearchLongitude(t, bodyB, helio), form);
+        return CrossingValue{AspectOffset(SearchLongitude(t, bodyA, helio), SearchLongitude(t, bodyB, helio), form),
+                             SeparationRate(RatePerSecond(t, bodyA, helio), RatePerSecond(t, bodyB, helio))};
     };
-    return CrossingInstant(w, offsetAt, f0, f1);
+    return CrossingInstant(w, offsetAt, {f0, SeparationRate(atStart.rate[i], atStart.rate[j])},
+                           {f1, SeparationRate(atEnd.rate[i], atEnd.rate[j])});
 }
 
 // Sign index 0 (Aries) to 11 (Pisces) of a longitude, single precision; a
@@ -277,17 +339,21 @@ int SignIndex(float lon)
 // startLon to endLon over w into sign index endIndex: the root of the
 // longitude less the sign boundary it passes (the start of the new sign
 // going forward, the start of the old one going back).
-double RefineIngress(SearchContext& ctx, const TimeWindow& w, int i, float startLon, float endLon, int endIndex)
+double RefineIngress(SearchContext& ctx, const TimeWindow& w, int i, const PositionSample& atStart,
+                     const PositionSample& atEnd, int endIndex)
 {
+    const float startLon = atStart.lon[i], endLon = atEnd.lon[i];
     const bool helio = IsHeliocentric(ctx.settings);
     const int16_t body = kPositionBody[i];
     const bool forward = core::SignedDiffDeg(endLon, startLon) > 0.0;
     const double boundary = 30.0 * (forward ? endIndex : SignIndex(startLon));
     const auto offsetAt = [&](int64_t second) {
         ComputeAfterSun(ctx, InstantJulianDay(w.start + static_cast<double>(second) / 86400.0), {body});
-        return core::SignedDiffDeg(SearchLongitude(ctx.positions.Table(), body, helio), boundary);
+        const ephemeris::BodyTable& t = ctx.positions.Table();
+        return CrossingValue{core::SignedDiffDeg(SearchLongitude(t, body, helio), boundary), RatePerSecond(t, body, helio)};
     };
-    return CrossingInstant(w, offsetAt, core::SignedDiffDeg(startLon, boundary), core::SignedDiffDeg(endLon, boundary));
+    return CrossingInstant(w, offsetAt, {core::SignedDiffDeg(startLon, boundary), atStart.rate[i]},
+                           {core::SignedDiffDeg(endLon, boundary), atEnd.rate[i]});
 }
 
 // A refined time kept inside its day: a crossing found at the very end of
@@ -522,7 +588,7 @@ void FindIngresses(SearchContext& ctx, double day, IngressResults& ingresses)
         const int endIndex = SignIndex(atEnd.lon[i]);
         if (SignIndex(atStart.lon[i]) == endIndex)
             continue;
-        const double t = ClampToWindow(RefineIngress(ctx, w, i, atStart.lon[i], atEnd.lon[i], endIndex), w);
+        const double t = ClampToWindow(RefineIngress(ctx, w, i, atStart, atEnd, endIndex), w);
         ingresses.Sign[i] = static_cast<int16_t>(endIndex + 1);
         ingresses.Time[i] = LocalClockText(ctx.settings, t);
         ingresses.UtcMoment[i] = t;

@@ -82,6 +82,7 @@ struct PositionSample {
     bool heliocentric = false;  ///< the mode of `lon`
     std::array<float, kPositions + 1> lon{};
     std::array<float, kPositions + 1> speed{};
+    std::array<double, kPositions + 1> rate{}; ///< daily motion by mode, degrees per second (NaN: none)
     std::array<bool, kPositions + 1> available{};
 };
 

@@ -38,15 +38,31 @@ QString LastDigits(int value, int count)
     return QStringLiteral("%1").arg(value, count, 10, QLatin1Char('0')).right(count);
 }
 
-// One font's measures, cached per (face, size, bold).
-const QFontMetricsF& Metrics(WheelItem::Face face, int sizeTwips, bool bold)
+// One font and its measures, kept per (face, size, bold): building a font
+// and resolving it against the font database costs more than drawing its
+// text. A window resized through many sizes makes the set start afresh.
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+};
+const FontEntry& Font(WheelItem::Face face, int sizeTwips, bool bold)
 {
-    static std::map<std::tuple<int, int, bool>, QFontMetricsF> cache;
+    constexpr size_t kMaxFonts = 64;
+    static std::map<std::tuple<int, int, bool>, FontEntry> cache;
     const auto key = std::make_tuple(static_cast<int>(face), sizeTwips, bold);
     auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.emplace(key, QFontMetricsF(WheelFont(face, sizeTwips, bold))).first;
+    if (it == cache.end()) {
+        if (cache.size() >= kMaxFonts)
+            cache.clear();
+        const QFont font = WheelFont(face, sizeTwips, bold);
+        it = cache.emplace(key, FontEntry{font, QFontMetricsF(font)}).first;
+    }
     return it->second;
+}
+
+const QFontMetricsF& Metrics(WheelItem::Face face, int sizeTwips, bool bold)
+{
+    return Font(face, sizeTwips, bold).metrics;
 }
 
 // Appends texts at the classic current point: each print moves x on by the
@@ -490,9 +506,9 @@ void PaintItems(QPainter& painter, const WheelPicture& picture, bool rings, bool
             break;
         case WheelItem::Kind::Text: {
             painter.setPen(item.colour);
-            painter.setFont(WheelFont(item.face, item.fontTwips, item.bold));
-            const double ascent = Metrics(item.face, item.fontTwips, item.bold).ascent();
-            painter.drawText(QPointF(item.a.x(), item.a.y() + ascent), item.text);
+            const FontEntry& font = Font(item.face, item.fontTwips, item.bold);
+            painter.setFont(font.font);
+            painter.drawText(QPointF(item.a.x(), item.a.y() + font.metrics.ascent()), item.text);
             break;
         }
         }
