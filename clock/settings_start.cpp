@@ -78,22 +78,28 @@ std::string FirstRunNote(const settings::FirstRunValues& v, const platform::Syst
 SettingsStart LoadSettingsAtStart(ClockContext& context, const std::optional<std::string>& ephemDirectory)
 {
     SettingsStart start;
-    const settings::DataDirectoryCandidates candidates{
-        platform::ExecutableDirectory(),
-        SARVELO_BUILD_TREE_DIR,
-        SARVELO_BUILD_EPHEM_DIR,
-        {SARVELO_RELATIVE_EPHEM_DIR, SARVELO_LIBEXEC_RELATIVE_EPHEM_DIR},
-        SARVELO_INSTALL_EPHEM_DIR,
-    };
-    std::string directoryProblem;
-    const std::string directory =
-        ephemDirectory ? *ephemDirectory : settings::ResolveInstallDirectory(candidates, &directoryProblem);
-    const platform::SystemZone zone = platform::CurrentSystemZone(std::time(nullptr));
-    const settings::FirstRunValues firstRun = FirstRunFromZone(directory, zone);
     settings::LoadReport report;
-    start.status = settings::LoadSettings(context.settingsPath, firstRun, context.settings, &report);
-    // The variable matters only when a first run looks for the data.
-    if (!directoryProblem.empty() && (report.firstRun || start.status != settings::LoadStatus::Ok))
+    // Most starts find a complete file: the data directory and the zone are
+    // looked for only when a first run needs them.
+    start.status = settings::LoadSettings(context.settingsPath, settings::FirstRunValues{}, context.settings, &report);
+    std::string directoryProblem;
+    settings::FirstRunValues firstRun;
+    platform::SystemZone zone;
+    if (start.status == settings::LoadStatus::MissingDirectory) {
+        const settings::DataDirectoryCandidates candidates{
+            platform::ExecutableDirectory(),
+            SARVELO_BUILD_TREE_DIR,
+            SARVELO_BUILD_EPHEM_DIR,
+            {SARVELO_RELATIVE_EPHEM_DIR, SARVELO_LIBEXEC_RELATIVE_EPHEM_DIR},
+            SARVELO_INSTALL_EPHEM_DIR,
+        };
+        const std::string directory =
+            ephemDirectory ? *ephemDirectory : settings::ResolveInstallDirectory(candidates, &directoryProblem);
+        zone = platform::CurrentSystemZone(std::time(nullptr));
+        firstRun = FirstRunFromZone(directory, zone);
+        start.status = settings::LoadSettings(context.settingsPath, firstRun, context.settings, &report);
+    }
+    if (!directoryProblem.empty())
         start.problems.push_back(directoryProblem);
     for (std::string& problem : report.problems)
         start.problems.push_back(std::move(problem));

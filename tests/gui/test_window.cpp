@@ -309,4 +309,27 @@ TEST(MainWindow, UnsaveableSettingsNeverHoldUpTheEnd)
     EXPECT_TRUE(tree.messages.empty());
 }
 
+// What the start found wrong with the settings is told in one message, the
+// unsaveable file with it unless a problem already said so; then nothing more.
+TEST(MainWindow, SettingsProblemsAreToldOnceTogether)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    context->settingsPath = BlockedSettingsPath(tree);
+    EXPECT_FALSE(context->ReportSettingsProblems({"first problem", "second problem"}));
+    ASSERT_EQ(tree.messages.size(), 1u);
+    for (const char* part : {"first problem", "second problem", "The settings cannot be saved"})
+        EXPECT_NE(tree.messages[0].find(part), std::string::npos) << part;
+    EXPECT_FALSE(context->SaveSettings());
+    EXPECT_EQ(context->SaveSettingsOnClose(), std::nullopt);
+    EXPECT_EQ(tree.messages.size(), 1u);
+
+    ClockTree other;
+    auto unusable = other.DefaultContext();
+    unusable->settingsPath = BlockedSettingsPath(other);
+    EXPECT_FALSE(unusable->ReportSettingsProblems({"the file cannot be read"}, true));
+    ASSERT_EQ(other.messages.size(), 1u);
+    EXPECT_EQ(other.messages[0], "the file cannot be read");
+}
+
 } // namespace
