@@ -18,7 +18,7 @@ using namespace sarvelo::clock;
 
 using Marks = std::array<BodyMark, kShownBodies + 1>;
 
-// The design's reference screen: 1024 pixels of 15 twips.
+// The reference screen: 1024 pixels of 15 twips.
 const ScreenMetrics kScreen{15360, 15};
 
 Marks NamedMarks()
