@@ -7,6 +7,7 @@
 #include "aspects/aspect_list.h"
 #include "settings/clock_settings.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,46 +34,31 @@ enum class ExportFormat { Text, Json, Csv, Ics };
 /// that imports it again updates it instead of adding a copy.
 [[nodiscard]] std::string EventUid(const ListItem& item, bool heliocentric);
 
-/// Writes listed days in one format. `settings` gives the mode, the place
-/// and the zone that the iCalendar events describe; `stampUtc` (universal
-/// date-time value) is the iCalendar DTSTAMP, the moment the file is made.
+/// Writes listed days in one format: a head, one piece per day (in order,
+/// after the head) and a tail, so a long run can be written day by day.
 ///
 /// - Text: the list's text, FormatDayText per day, days separated by an
 ///   empty line.
 /// - Json: {"days": [...]} of FormatDayJson.
 /// - Csv: the header row, then one row per item; CRLF line ends.
-/// - Ics: one VCALENDAR (PRODID naming the program), one VEVENT per item
-///   with UID, DTSTAMP, DTSTART (the item's universal instant to the
-///   second, no end or duration), SUMMARY (the line without its time),
-///   CATEGORIES (the kind), DESCRIPTION (local time, place, zone, mode) and
-///   TRANSP TRANSPARENT. Items without an instant are left out.
+/// - Ics: see aspects/calendar/calendar_export.h.
 class ListingWriter {
 public:
-    ListingWriter(ExportFormat format, const settings::ClockSettings& settings, double stampUtc);
-    ~ListingWriter();
-    ListingWriter(const ListingWriter&) = delete;
-    ListingWriter& operator=(const ListingWriter&) = delete;
+    virtual ~ListingWriter() = default;
 
     /// What comes before the first day.
-    [[nodiscard]] std::string Head();
+    [[nodiscard]] virtual std::string Head() = 0;
     /// One day; call in order, after Head.
-    [[nodiscard]] std::string Day(const DayListing& day);
+    [[nodiscard]] virtual std::string Day(const DayListing& day) = 0;
     /// What comes after the last day.
-    [[nodiscard]] std::string Tail();
-
-private:
-    [[nodiscard]] std::string IcsEvent(const DayListing& day, const ListItem& item) const;
-
-    ExportFormat m_format;
-    const settings::ClockSettings& m_settings;
-    double m_stampUtc;
-    size_t m_days = 0;
-    std::string m_icsTail; ///< the calendar's closing line, from the same serializer as its head
+    [[nodiscard]] virtual std::string Tail() = 0;
 };
 
-/// Head, every day and tail of one format in one text.
-[[nodiscard]] std::string FormatListing(ExportFormat format, const std::vector<DayListing>& days,
-                                        const settings::ClockSettings& settings, double stampUtc);
+/// The writer of the Text, Json or Csv format; nullptr for Ics. The calendar
+/// is written with libical, in a library of its own
+/// (aspects/calendar/calendar_export.h, whose MakeListingWriter makes every
+/// format), so that a program that writes none does not load it.
+[[nodiscard]] std::unique_ptr<ListingWriter> MakePlainListingWriter(ExportFormat format);
 
 /// The present moment as a universal date-time value (the DTSTAMP of a file
 /// made now).

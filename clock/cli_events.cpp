@@ -66,11 +66,11 @@ std::optional<double> ParseDay(const std::string& text)
 
 } // namespace
 
-int RunEventsCommand(const CliArgs& args)
+int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
 {
     aspects::ExportFormat format = args.json ? aspects::ExportFormat::Json : aspects::ExportFormat::Text;
     if (args.format) {
-        const std::string text = args.format->toStdString();
+        const std::string& text = *args.format;
         const auto named = aspects::ParseExportFormat(text);
         if (!named) {
             Print("sarvelo: --format: expected text, json, csv or ics, got " + ephemeris::JsonString(text) + "\n",
@@ -83,9 +83,14 @@ int RunEventsCommand(const CliArgs& args)
         }
         format = *named;
     }
+    if (writers == nullptr && format == aspects::ExportFormat::Ics) {
+        // RunHeadless leaves calendars to the program that has their writer.
+        Print("sarvelo: --format ics: this program writes no calendar\n", stderr);
+        return 2;
+    }
     std::optional<double> first;
     if (args.day) {
-        const std::string text = args.day->toStdString();
+        const std::string& text = *args.day;
         first = ParseDay(text);
         if (!first) {
             Print("sarvelo: --day: expected a date YYYY-MM-DD, got " + ephemeris::JsonString(text) + "\n", stderr);
@@ -94,7 +99,7 @@ int RunEventsCommand(const CliArgs& args)
     }
     int count = 1;
     if (args.days) {
-        const std::string text = args.days->toStdString();
+        const std::string& text = *args.days;
         const auto n = WholeNumber(text);
         if (!n || *n < 1 || *n > kMaxDays) {
             Print("sarvelo: --days: expected a whole number from 1 to " + std::to_string(kMaxDays) + ", got "
@@ -119,13 +124,16 @@ int RunEventsCommand(const CliArgs& args)
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);
     aspects::SampleMemo midnights; // one day's end is the next day's start
     aspects::SearchContext search{source, context.settings, &midnights};
-    aspects::ListingWriter writer(format, context.settings, aspects::UtcNow());
+    const std::unique_ptr<aspects::ListingWriter> writer =
+        writers != nullptr ? writers(format, context.settings, aspects::UtcNow())
+                           : aspects::MakePlainListingWriter(format);
+
     const bool progress = count > kProgressAfterDays && isatty(STDERR_FILENO) == 1;
     try {
-        Print(writer.Head(), stdout);
+        Print(writer->Head(), stdout);
         for (int i = 0; i < count; ++i) {
             const core::CivilDateTime c = core::CivilFromValue(start + i);
-            Print(writer.Day(aspects::ListDay(search, c.year, c.month, c.day)), stdout);
+            Print(writer->Day(aspects::ListDay(search, c.year, c.month, c.day)), stdout);
             if (progress && (i % 30 == 0 || i + 1 == count)) {
                 char line[80];
                 std::snprintf(line, sizeof line, "\rsarvelo: %04d-%02d-%02d, day %d of %d", static_cast<int>(c.year),
@@ -133,7 +141,7 @@ int RunEventsCommand(const CliArgs& args)
                 Print(line, stderr);
             }
         }
-        Print(writer.Tail(), stdout);
+        Print(writer->Tail(), stdout);
     } catch (const core::ArithmeticError& e) {
         Print(std::string(progress ? "\n" : "") + "sarvelo: the events could not be computed: " + e.what() + "\n",
               stderr);

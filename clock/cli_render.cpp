@@ -63,7 +63,7 @@ QPageSize::PageSizeId LocalePaper()
 
 int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
 {
-    const QString file = *args.render;
+    const QString file = QFile::decodeName(args.render->c_str());
     const QString suffix = QFileInfo(file).suffix().toLower();
     FileKind kind = FileKind::Png;
     if (suffix == QLatin1String("png"))
@@ -82,13 +82,13 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
             return Fail(QStringLiteral("--size and --maximized belong to a PNG or SVG picture; a PDF "
                                        "takes --page, --landscape and --color"));
         if (args.page) {
-            const QString page = args.page->toLower();
+            const QString page = QString::fromLocal8Bit(*args.page).toLower();
             if (page == QLatin1String("a4"))
                 paper = QPageSize::A4;
             else if (page == QLatin1String("letter"))
                 paper = QPageSize::Letter;
             else
-                return Fail(QStringLiteral("--page: expected a4 or letter, got \"%1\"").arg(*args.page));
+                return Fail(QStringLiteral("--page: expected a4 or letter, got \"%1\"").arg(QString::fromLocal8Bit(*args.page)));
         }
     } else {
         if (args.page || args.landscape || args.color)
@@ -96,14 +96,14 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
                                        "takes --size and --maximized"));
         if (args.size) {
             static const QRegularExpression form(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
-            const QRegularExpressionMatch m = form.match(*args.size);
+            const QRegularExpressionMatch m = form.match(QString::fromLocal8Bit(*args.size));
             const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
             const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
             if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide)
                 return Fail(QStringLiteral("--size: expected WxH, each from %1 to %2 pixels, got \"%3\"")
                                 .arg(kMinSide)
                                 .arg(kMaxSide)
-                                .arg(*args.size));
+                                .arg(QString::fromLocal8Bit(*args.size)));
             size = QSize(w, h);
         }
     }

@@ -4,19 +4,22 @@
 #include "core/datetime.h"
 #include "settings/settings_file.h"
 
-#include <QDateTime>
-
+#include <chrono>
 #include <cstdio>
 
 namespace sarvelo::clock {
 
 double PresentUtcMoment()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QDate date = now.date();
-    const QTime time = now.time();
-    return core::DateTimeValue(date.year(), date.month(), date.day(), time.hour(), time.minute(),
-                               time.second() + time.msec() / 1000.0);
+    using namespace std::chrono;
+    const auto now = floor<milliseconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date(day);
+    const hh_mm_ss time(now - day);
+    return core::DateTimeValue(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                               static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
+                               static_cast<int>(time.minutes().count()),
+                               static_cast<double>(time.seconds().count()) + static_cast<double>(time.subseconds().count()) / 1000.0);
 }
 
 double ZoneMoment(const settings::ClockSettings& settings, double utc)

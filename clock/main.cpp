@@ -2,6 +2,7 @@
 // window system. The headless commands it runs as the program users start
 // does (clock/start.cpp), which hands it the process for anything else.
 
+#include "aspects/calendar/calendar_export.h"
 #include "clock/app.h"
 #include "clock/cli.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char** argv)
     using namespace sarvelo::clock;
 
     const CliArgs args = ParseCommandLine(argc, argv);
-    if (const auto status = RunHeadless(argc, argv, args))
+    if (const auto status = RunHeadless(args, sarvelo::aspects::MakeListingWriter))
         return *status;
     if (args.mode == CliMode::Render)
         return RunRenderCommand(argc, argv, args);

@@ -1,7 +1,8 @@
 // Sarvelo: the program users start. The command line decides between the
-// headless commands, which run here in a process that loads no window-system
-// library (so they start in a few milliseconds), and the window, for which
-// the window program takes over this same process with the same arguments.
+// headless commands, which run here in a process that loads neither Qt nor
+// the calendar library (so they start in a few milliseconds), and the rest
+// (the window, --render, --events --format ics), for which the window
+// program takes over this same process with the same arguments.
 
 #include "clock/cli.h"
 #include "platform/paths.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     using namespace sarvelo::clock;
 
     const CliArgs args = ParseCommandLine(argc, argv);
-    if (const auto status = RunHeadless(argc, argv, args))
+    if (const auto status = RunHeadless(args))
         return *status;
 
     // Beside this program in the build tree; in its libexec folder once installed.

@@ -1,6 +1,6 @@
 #include "aspects/ui/OrvanHoA.h"
 
-#include "aspects/event_export.h"
+#include "aspects/calendar/calendar_export.h"
 #include "clock/cli.h"
 #include "clock/clock_context.h"
 #include "clock/placement.h"

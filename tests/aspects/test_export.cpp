@@ -3,7 +3,7 @@
 
 #include "fake_sky.h"
 #include "aspects/aspect_list.h"
-#include "aspects/event_export.h"
+#include "aspects/calendar/calendar_export.h"
 #include "core/datetime.h"
 
 #include <libical/ical.h>

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,9 +23,9 @@ using sarvelo::clock::ParseArgs;
 
 struct ParseRow {
     const char* name;
-    QStringList arguments; // after the program name
+    std::vector<std::string> arguments; // after the program name
     CliMode mode;
-    QString settings;
+    const char* settings;
     const char* at;   // nullptr: not given
     const char* day;  // nullptr: not given
     const char* days; // nullptr: not given
@@ -71,14 +72,16 @@ TEST(ParseArgs, Table)
     };
     for (const ParseRow& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto args = ParseArgs(QStringList{"sarvelo"} + row.arguments);
+        std::vector<std::string> arguments{"sarvelo"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        const auto args = ParseArgs(arguments);
         EXPECT_EQ(args.mode, row.mode);
-        EXPECT_EQ(args.mode == CliMode::Error, !args.errorText.isEmpty());
+        EXPECT_EQ(args.mode == CliMode::Error, !args.errorText.empty());
         if (row.mode == CliMode::Error)
             continue;
         EXPECT_EQ(args.settingsPath, row.settings);
         // "<none>" stands for an option that was not given.
-        const auto given = [](const char* text) { return QString(text ? text : "<none>"); };
+        const auto given = [](const char* text) { return std::string(text ? text : "<none>"); };
         EXPECT_EQ(args.at.value_or("<none>"), given(row.at));
         EXPECT_EQ(args.day.value_or("<none>"), given(row.day));
         EXPECT_EQ(args.days.value_or("<none>"), given(row.days));
@@ -89,13 +92,13 @@ TEST(ParseArgs, Table)
 
 TEST(ParseArgs, HelpNamesEveryOptionAndTheProgram)
 {
-    const QString help = ParseArgs({"/usr/bin/sarvelo", "--help"}).helpText;
-    EXPECT_TRUE(help.startsWith("Usage: sarvelo [options]")) << help.toStdString();
+    const std::string help = ParseArgs({"/usr/bin/sarvelo", "--help"}).helpText;
+    EXPECT_EQ(help.rfind("Usage: sarvelo [options]\n", 0), 0U) << help;
     for (const char* option :
          {"--help", "--version", "--settings", "--positions", "--at", "--json", "--events",
           "--day", "--days", "--format", "--render", "--size", "--maximized", "--heliocentric", "--page",
           "--landscape", "--color"})
-        EXPECT_TRUE(help.contains(QString(option))) << option;
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 // The program itself, started with no display at all.

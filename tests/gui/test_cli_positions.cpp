@@ -23,16 +23,16 @@ TEST(PositionsCommandSettings, MissingDirectoryEndsWithStatus1)
     ASSERT_TRUE(dir.isValid());
     CliArgs args;
     args.mode = CliMode::Positions;
-    args.at = QStringLiteral("2026-12-12 14:30");
+    args.at = "2026-12-12 14:30";
 
     // No file at all: nothing is created, status 1.
-    args.settingsPath = dir.filePath(QStringLiteral("ORVANS.INI"));
+    args.settingsPath = dir.filePath(QStringLiteral("ORVANS.INI")).toStdString();
     EXPECT_EQ(RunPositionsCommand(args, ""), 1);
-    EXPECT_FALSE(QFile::exists(args.settingsPath));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(args.settingsPath)));
 
     // A file whose EPHEM Directory is empty.
     {
-        std::ofstream ini(args.settingsPath.toStdString());
+        std::ofstream ini(args.settingsPath);
         ini << "[EPHEM]\nDirectory=\n[SETUP]\nGMT=-5\n";
     }
     EXPECT_EQ(RunPositionsCommand(args, ""), 1);
@@ -48,10 +48,10 @@ TEST(PositionsCommandSettings, BadMomentBeforeAnySettings)
     ASSERT_TRUE(dir.isValid());
     CliArgs args;
     args.mode = CliMode::Positions;
-    args.settingsPath = dir.filePath(QStringLiteral("ORVANS.INI"));
-    args.at = QStringLiteral("2026-02-30 10:00");
+    args.settingsPath = dir.filePath(QStringLiteral("ORVANS.INI")).toStdString();
+    args.at = "2026-02-30 10:00";
     EXPECT_EQ(RunPositionsCommand(args, dir.path().toStdString() + "/"), 2);
-    EXPECT_FALSE(QFile::exists(args.settingsPath)); // refused before the first-run initialisation
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(args.settingsPath))); // refused before the first-run initialisation
 }
 
 } // namespace

@@ -1,0 +1,154 @@
+#include "aspects/calendar/calendar_export.h"
+
+#include "aspects/aspect_table.h"
+#include "core/datetime.h"
+#include "ephemeris/chart_text.h"
+
+#include <libical/ical.h>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace sarvelo::aspects {
+
+namespace {
+
+constexpr char kProductId[] = "-//Sarvelo//Sarvelo 2.1//EN";
+
+struct ComponentDeleter {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+/// A component as iCalendar text (CRLF line ends, long lines folded).
+std::string Serialize(icalcomponent* component)
+{
+    char* text = icalcomponent_as_ical_string_r(component);
+    if (text == nullptr)
+        throw std::runtime_error("the calendar could not be written");
+    std::string out(text);
+    icalmemory_free_buffer(text);
+    return out;
+}
+
+/// A universal date-time value as an iCalendar UTC date-time.
+icaltimetype IcalUtc(double universal)
+{
+    const core::CivilDateTime c = core::CivilFromValue(universal);
+    icaltimetype t = icaltime_null_time();
+    t.year = static_cast<int>(c.year);
+    t.month = c.month;
+    t.day = c.day;
+    t.hour = c.hour;
+    t.minute = c.minute;
+    t.second = c.second;
+    t.is_date = 0;
+    t.zone = icaltimezone_get_utc_timezone();
+    return t;
+}
+
+/// "UTC-05:00" of a zone in hours (negative west).
+std::string ZoneText(double hours)
+{
+    const long minutes = std::lround(std::fabs(hours) * 60.0);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "UTC%c%02ld:%02ld", hours < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return buf;
+}
+
+class CalendarWriter final : public ListingWriter {
+public:
+    CalendarWriter(const settings::ClockSettings& settings, double stampUtc)
+        : m_settings(settings), m_stampUtc(stampUtc)
+    {
+    }
+
+    std::string Head() override
+    {
+        // The calendar's own lines come from the serializer too: an empty
+        // calendar, cut before its closing line, is the head.
+        const Component calendar(icalcomponent_new_vcalendar());
+        icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+        icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
+        icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+        icalcomponent_add_property(calendar.get(), icalproperty_new_method(ICAL_METHOD_PUBLISH));
+        std::string text = Serialize(calendar.get());
+        const size_t end = text.rfind("END:VCALENDAR");
+        if (end == std::string::npos)
+            throw std::runtime_error("the calendar could not be written");
+        m_tail = text.substr(end);
+        text.erase(end);
+        return text;
+    }
+
+    std::string Day(const DayListing& day) override
+    {
+        std::string out;
+        for (const ListItem& item : day.items)
+            if (item.utcMoment != 0)
+                out += Event(day, item);
+        return out;
+    }
+
+    std::string Tail() override { return m_tail; }
+
+private:
+    std::string Event(const DayListing& day, const ListItem& item) const
+    {
+        const bool helio = m_settings.Heliocentric != 0;
+        // The line without its clock time: "SUN Trine MOON".
+        const std::string summary =
+            item.text.size() > item.time.size() ? item.text.substr(item.time.size() + 1) : item.text;
+
+        const settings::ClockSettings& s = m_settings;
+        std::string description =
+            item.time + " local time on " + FormatListDate(day.year, day.month, day.day);
+        description += " at " + ephemeris::FormatPlaceLongitude(s.LongitudeDegrees + s.LongitudeMinutes / 60.0,
+                                                               s.LongitudeDirection);
+        description += " " + ephemeris::FormatPlaceLatitude(s.LatitudeDegrees + s.LatitudeMinutes / 60.0,
+                                                            s.LatitudeDirection);
+        description += ", zone " + ZoneText(s.GmtOffset);
+        description += s.DaylightSaving != 0
+            ? ", summer time +" + std::to_string(std::abs(static_cast<int>(s.DaylightSaving))) + " h"
+            : ", no summer time";
+        description += helio ? ", heliocentric." : ", geocentric.";
+
+        const Component event(icalcomponent_new_vevent());
+        icalcomponent_add_property(event.get(), icalproperty_new_uid(EventUid(item, helio).c_str()));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(IcalUtc(m_stampUtc)));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtstart(IcalUtc(item.utcMoment)));
+        icalcomponent_add_property(event.get(), icalproperty_new_summary(summary.c_str()));
+        icalcomponent_add_property(event.get(),
+                                   icalproperty_new_categories(std::string(ListItemKindName(item.kind)).c_str()));
+        icalcomponent_add_property(event.get(), icalproperty_new_description(description.c_str()));
+        icalcomponent_add_property(event.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        return Serialize(event.get());
+    }
+
+    const settings::ClockSettings& m_settings;
+    double m_stampUtc;
+    std::string m_tail; ///< the calendar's closing line, from the same serializer as its head
+};
+
+} // namespace
+
+std::unique_ptr<ListingWriter> MakeListingWriter(ExportFormat format, const settings::ClockSettings& settings,
+                                                 double stampUtc)
+{
+    if (format == ExportFormat::Ics)
+        return std::make_unique<CalendarWriter>(settings, stampUtc);
+    return MakePlainListingWriter(format);
+}
+
+std::string FormatListing(ExportFormat format, const std::vector<DayListing>& days,
+                          const settings::ClockSettings& settings, double stampUtc)
+{
+    const std::unique_ptr<ListingWriter> writer = MakeListingWriter(format, settings, stampUtc);
+    std::string out = writer->Head();
+    for (const DayListing& day : days)
+        out += writer->Day(day);
+    return out + writer->Tail();
+}
+
+} // namespace sarvelo::aspects

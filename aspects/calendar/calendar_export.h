@@ -1,0 +1,31 @@
+#pragma once
+// Listed days as iCalendar (RFC 5545) for calendar programs, written with
+// libical; this library also makes the writers of the other formats, so a
+// program that links it writes every one.
+
+#include "aspects/event_export.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sarvelo::aspects {
+
+/// The writer of `format`. `settings` gives the mode, the place and the zone
+/// that the iCalendar events describe; `stampUtc` (universal date-time
+/// value) is the iCalendar DTSTAMP, the moment the file is made.
+///
+/// Ics: one VCALENDAR (PRODID naming the program), one VEVENT per item with
+/// UID, DTSTAMP, DTSTART (the item's universal instant to the second, no end
+/// or duration), SUMMARY (the line without its time), CATEGORIES (the kind),
+/// DESCRIPTION (local time, place, zone, mode) and TRANSP TRANSPARENT. Items
+/// without an instant are left out. The other formats: MakePlainListingWriter.
+[[nodiscard]] std::unique_ptr<ListingWriter> MakeListingWriter(ExportFormat format,
+                                                               const settings::ClockSettings& settings,
+                                                               double stampUtc);
+
+/// Head, every day and tail of one format in one text.
+[[nodiscard]] std::string FormatListing(ExportFormat format, const std::vector<DayListing>& days,
+                                        const settings::ClockSettings& settings, double stampUtc);
+
+} // namespace sarvelo::aspects
