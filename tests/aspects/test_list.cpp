@@ -1,7 +1,7 @@
 // The aspect list's lines: shapes, filters and order.
 
 #include "aspects/aspect_list.h"
-#include "aspects/event_export.h"
+#include "aspects/calendar/calendar_export.h"
 #include "core/datetime.h"
 
 #include <gtest/gtest.h>

@@ -67,6 +67,12 @@ TEST(ParseArgs, Table)
          nullptr, false},
         {"days with positions", {"--positions", "--days", "3"}, CliMode::Error, "", nullptr, nullptr, nullptr,
          false},
+        {"one dash as two", {"-positions", "-settings=a", "-at", "2024-01-01 10:00"}, CliMode::Positions, "a",
+         "2024-01-01 10:00", nullptr, nullptr, false},
+        {"a value may start with a dash", {"--events", "--day", "--json"}, CliMode::Events, "", nullptr, "--json",
+         nullptr, false},
+        {"the last value counts", {"--settings", "a", "--settings=b"}, CliMode::Window, "b", nullptr, nullptr,
+         nullptr, false},
         {"help wins over a misplaced option", {"--days", "3", "--help"}, CliMode::Help, "", nullptr, nullptr, "3",
          false},
     };
@@ -90,6 +96,34 @@ TEST(ParseArgs, Table)
     }
 }
 
+TEST(ParseArgs, ErrorTexts)
+{
+    const struct {
+        std::vector<std::string> arguments; // after the program name
+        const char* error;
+    } rows[] = {
+        {{"--bogus"}, "Unknown option 'bogus'."},
+        {{"--bogus", "-x"}, "Unknown options: bogus, x."},
+        {{"--=x"}, "Unknown option ''."},
+        {{"--json=1"}, "Unexpected value after '--json'."},
+        {{"--bogus", "--json=", "--positions"}, "Unexpected value after '--json'."},
+        {{"--positions", "--at"}, "Missing value after '--at'."},
+        {{"-"}, "Unexpected argument '-'."},
+        {{"--", "--positions"}, "Unexpected argument '--positions'."},
+        {{"--positions", "--events", "--render", "x"}, "Choose one of --positions, --events and --render."},
+        {{"--heliocentric"}, "--heliocentric belongs to --positions or --events or --render."},
+        {{"--render", "f", "--day", "2"}, "--day belongs to --events."},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> arguments{"sarvelo"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        SCOPED_TRACE(row.error);
+        const auto args = ParseArgs(arguments);
+        EXPECT_EQ(args.mode, CliMode::Error);
+        EXPECT_EQ(args.errorText, row.error);
+    }
+}
+
 TEST(ParseArgs, HelpNamesEveryOptionAndTheProgram)
 {
     const std::string help = ParseArgs({"/usr/bin/sarvelo", "--help"}).helpText;
@@ -99,6 +133,13 @@ TEST(ParseArgs, HelpNamesEveryOptionAndTheProgram)
           "--day", "--days", "--format", "--render", "--size", "--maximized", "--heliocentric", "--page",
           "--landscape", "--color"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+    // The options' descriptions wrap beside them, within 79 columns.
+    for (std::size_t start = help.find("Options:"), end; (end = help.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        EXPECT_LE(end - start, 79U) << help.substr(start, end - start);
+    EXPECT_NE(help.find("\n  --render <FILE>               Draw the wheel for the present moment (or --at)\n"
+                        "                                into FILE"),
+              std::string::npos);
 }
 
 // The program itself, started with no display at all.
