@@ -180,7 +180,8 @@ Parsed Parse(const std::vector<std::string>& arguments)
         }
         const std::size_t dashes = argument[1] == '-' ? 2 : 1;
         const std::size_t assign = argument.find('=');
-        const std::string name = argument.substr(dashes, assign == std::string::npos ? std::string::npos : assign - dashes);
+        const std::string name =
+            argument.substr(dashes, assign == std::string::npos ? std::string::npos : assign - dashes);
         const OptionSpec* option = FindOption(name);
         if (option == nullptr) {
             p.unknown.push_back(name);

@@ -26,22 +26,22 @@ enum class CliMode {
 /// that use them check them.
 struct CliArgs {
     CliMode mode = CliMode::Window;
-    std::string settingsPath;        ///< --settings PATH; empty: the default file
-    std::optional<std::string> at;     ///< --at "YYYY-MM-DD HH:MM[:SS]"
-    std::optional<std::string> day;    ///< --day YYYY-MM-DD
-    std::optional<std::string> days;   ///< --days N
-    bool json = false;             ///< --json
-    std::optional<std::string> format; ///< --format text|json|csv|ics (--events)
-    std::optional<std::string> render; ///< --render FILE (.png, .svg, .pdf)
-    std::optional<std::string> size;   ///< --size WxH (--render)
-    bool maximized = false;        ///< --maximized (--render)
-    bool heliocentric = false;     ///< --heliocentric, for this run only
-    std::optional<std::string> page;   ///< --page a4|letter (--render FILE.pdf)
-    bool landscape = false;        ///< --landscape (--render FILE.pdf)
-    bool color = false;            ///< --color (--render FILE.pdf)
-    std::string helpText;            ///< the full help text (always filled)
-    std::string errorText;            ///< why the line is wrong (mode Error)
-    bool suggestHelp = true;       ///< with mode Error: point to --help after the text
+    std::string settingsPath;            ///< --settings PATH; empty: the default file
+    std::optional<std::string> at;       ///< --at "YYYY-MM-DD HH:MM[:SS]"
+    std::optional<std::string> day;      ///< --day YYYY-MM-DD
+    std::optional<std::string> days;     ///< --days N
+    bool json = false;                   ///< --json
+    std::optional<std::string> format;   ///< --format text|json|csv|ics (--events)
+    std::optional<std::string> render;   ///< --render FILE (.png, .svg, .pdf)
+    std::optional<std::string> size;     ///< --size WxH (--render)
+    bool maximized = false;              ///< --maximized (--render)
+    bool heliocentric = false;           ///< --heliocentric, for this run only
+    std::optional<std::string> page;     ///< --page a4|letter (--render FILE.pdf)
+    bool landscape = false;              ///< --landscape (--render FILE.pdf)
+    bool color = false;                  ///< --color (--render FILE.pdf)
+    std::string helpText;                ///< the full help text (always filled)
+    std::string errorText;               ///< why the line is wrong (mode Error)
+    bool suggestHelp = true;             ///< with mode Error: point to --help after the text
 };
 
 /// The application title, also the window caption and what --version prints.

@@ -88,7 +88,8 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
             else if (page == QLatin1String("letter"))
                 paper = QPageSize::Letter;
             else
-                return Fail(QStringLiteral("--page: expected a4 or letter, got \"%1\"").arg(QString::fromLocal8Bit(*args.page)));
+                return Fail(QStringLiteral("--page: expected a4 or letter, got \"%1\"")
+                                .arg(QString::fromLocal8Bit(*args.page)));
         }
     } else {
         if (args.page || args.landscape || args.color)

@@ -16,10 +16,11 @@ double PresentUtcMoment()
     const auto day = floor<days>(now);
     const year_month_day date(day);
     const hh_mm_ss time(now - day);
-    return core::DateTimeValue(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                               static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
-                               static_cast<int>(time.minutes().count()),
-                               static_cast<double>(time.seconds().count()) + static_cast<double>(time.subseconds().count()) / 1000.0);
+    const double seconds = static_cast<double>(time.seconds().count())
+                         + static_cast<double>(time.subseconds().count()) / 1000.0;
+    return core::DateTimeValue(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
+                               static_cast<int>(unsigned(date.day())), static_cast<int>(time.hours().count()),
+                               static_cast<int>(time.minutes().count()), seconds);
 }
 
 double ZoneMoment(const settings::ClockSettings& settings, double utc)
