@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -19,6 +20,21 @@
 #include <sys/stat.h>
 
 namespace sarvelo::testing {
+
+ProgramResult RunToEnd(const QString& program, const QStringList& arguments, bool withoutDisplay)
+{
+    QProcess process;
+    if (withoutDisplay) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        process.setProcessEnvironment(env);
+    }
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
 
 std::string ReadAll(const std::string& path)
 {

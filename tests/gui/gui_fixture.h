@@ -5,7 +5,9 @@
 #include "clock/clock_context.h"
 #include "ephemeris/prompts.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 #include <QTemporaryDir>
@@ -68,6 +70,18 @@ bool ShowActive(QWidget& window);
 
 /// Closes the next modal message box and records its text in `text`.
 void AnswerNextMessage(QString& text);
+
+/// What one run of a program gave: its exit status and both outputs.
+struct ProgramResult {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+/// Runs `program` to its end, waiting up to a minute, in the test's own
+/// environment; `withoutDisplay` takes away every way to reach a display.
+ProgramResult RunToEnd(const QString& program, const QStringList& arguments,
+                       bool withoutDisplay = false);
 
 /// A fresh local-server name for one window's single-instance guard.
 QString UniqueInstanceName();

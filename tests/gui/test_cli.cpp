@@ -2,6 +2,7 @@
 // modes answer without a display.
 
 #include "clock/cli.h"
+#include "gui_fixture.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -196,17 +197,11 @@ protected:
                "DIRECTION=W\n[LATITUDE]\nDEGREE=40\nMINUTES=43\nDIRECTION=N\n";
     }
 
-    struct Result {
-        int status;
-        QByteArray out, err;
-    };
+    using Result = sarvelo::testing::ProgramResult;
     Result Run(const QStringList& arguments)
     {
-        QProcess process;
-        process.start(QStringLiteral(SARVELO_BINARY_DIR "/sarvelo"),
-                      QStringList{"--settings", settings} + arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        return sarvelo::testing::RunToEnd(QStringLiteral(SARVELO_BINARY_DIR "/sarvelo"),
+                                           QStringList{"--settings", settings} + arguments);
     }
 
     QTemporaryDir dir;

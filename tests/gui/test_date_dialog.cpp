@@ -64,8 +64,9 @@ TEST(ClockTime, Reader)
     for (const Row& row : rows) {
         const std::optional<double> got = ParseClockTime(row.text);
         ASSERT_EQ(got.has_value(), row.seconds.has_value()) << "'" << row.text << "'";
-        if (got)
+        if (got) {
             EXPECT_NEAR(*got * 86400.0, *row.seconds, 1e-6) << row.text;
+        }
     }
 }
 

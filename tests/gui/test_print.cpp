@@ -80,8 +80,9 @@ TEST(PrintedChart, MarksNamesAndTable)
                     EXPECT_EQ(item.colour, QColor(Qt::black));
                 }
             }
-            if (item.kind != WheelItem::Kind::Disc && item.kind != WheelItem::Kind::Text)
+            if (item.kind != WheelItem::Kind::Disc && item.kind != WheelItem::Kind::Text) {
                 EXPECT_EQ(item.colour, QColor(Qt::black)); // rings, cusps and aspect lines
+            }
         }
         EXPECT_EQ(discs, kShownBodies);
         EXPECT_EQ(names, kShownBodies);

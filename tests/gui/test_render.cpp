@@ -2,10 +2,10 @@
 // printed chart as a PDF (read back with poppler's tools), and bad options
 // that leave no file behind.
 
+#include "gui_fixture.h"
+
 #include <QDir>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -27,21 +27,10 @@ protected:
                "DIRECTION=N\n[NC]\nShowAspectsLines=-1\nInterval=D\nTipo=0\n";
     }
 
-    struct Result {
-        int status;
-        QByteArray out, err;
-    };
+    using Result = sarvelo::testing::ProgramResult;
     static Result Start(const QString& program, const QStringList& arguments)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("QT_QPA_PLATFORM");
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(program, arguments);
-        EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        return sarvelo::testing::RunToEnd(program, arguments, /*withoutDisplay=*/true);
     }
     Result Run(const QStringList& arguments)
     {
