@@ -28,6 +28,8 @@ int main(int argc, char** argv)
         const std::string program = here + folder + "sarvelo-window";
         reason = program + ": " + sarvelo::platform::ReplaceProcess(program, argv);
     }
-    std::fprintf(stderr, "sarvelo: cannot start the clock window: %s\n", reason.c_str());
+    // The window program also writes the pictures and the calendar files.
+    const char* what = args.mode == CliMode::Window ? "the clock window" : "the window program";
+    std::fprintf(stderr, "sarvelo: cannot start %s: %s\n", what, reason.c_str());
     return 1;
 }
