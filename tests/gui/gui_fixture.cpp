@@ -89,6 +89,18 @@ std::unique_ptr<clock::ClockContext> ClockTree::DefaultContext()
     return LoadContext();
 }
 
+void ProgramOnSettings::WriteSettings(const std::string& lines)
+{
+    ASSERT_TRUE(dir.isValid());
+    WriteAll(settings.toStdString(), SettingsText(SARVELO_BUILD_EPHEM_DIR, lines));
+}
+
+ProgramResult ProgramOnSettings::Run(const QStringList& arguments, bool withoutDisplay) const
+{
+    return RunToEnd(QStringLiteral(SARVELO_BINARY_DIR "/sarvelo"),
+                    QStringList{"--settings", settings} + arguments, withoutDisplay);
+}
+
 std::string SettingsText(const std::string& ephemDirectory, const std::string& lines)
 {
     return "[EPHEM]\nDirectory=" + ephemDirectory + "\n" + lines;

@@ -12,6 +12,8 @@
 class QWidget;
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,6 +84,19 @@ struct ProgramResult {
 /// environment; `withoutDisplay` takes away every way to reach a display.
 ProgramResult RunToEnd(const QString& program, const QStringList& arguments,
                        bool withoutDisplay = false);
+
+/// A settings file in a scratch directory, naming the build's generated data,
+/// and this build's program run on it.
+class ProgramOnSettings : public ::testing::Test {
+protected:
+    /// Writes the settings file: the data directory, then `lines`.
+    void WriteSettings(const std::string& lines);
+    /// Runs the program with --settings and `arguments`.
+    ProgramResult Run(const QStringList& arguments, bool withoutDisplay = false) const;
+
+    QTemporaryDir dir;
+    QString settings = dir.filePath(QStringLiteral("ORVANS.INI"));
+};
 
 /// A fresh local-server name for one window's single-instance guard.
 QString UniqueInstanceName();

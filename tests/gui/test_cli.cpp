@@ -6,13 +6,11 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <libical/ical.h>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -185,27 +183,16 @@ TEST(HeadlessProgram, HelpAndVersionNeedNoDisplay)
 }
 
 // --events in every format, from the program itself, on the generated data.
-class HeadlessEvents : public ::testing::Test {
+class HeadlessEvents : public sarvelo::testing::ProgramOnSettings {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        settings = dir.filePath("ORVANS.INI");
-        std::ofstream ini(settings.toStdString());
-        ini << "[EPHEM]\nDirectory=" SARVELO_BUILD_EPHEM_DIR "\n[SETUP]\nGMT=-5\n[OPTIONS HOR]\nVALUE= 1023\n"
-               "VALUE2= 3\nANG1= 72\n[DAY LIGHT SAVINGS]\nVALUE=1\n[LONGITUDE]\nDEGREE=74\nMINUTES=0\n"
-               "DIRECTION=W\n[LATITUDE]\nDEGREE=40\nMINUTES=43\nDIRECTION=N\n";
+        WriteSettings("[SETUP]\nGMT=-5\n[OPTIONS HOR]\nVALUE= 1023\nVALUE2= 3\nANG1= 72\n"
+                      "[DAY LIGHT SAVINGS]\nVALUE=1\n[LONGITUDE]\nDEGREE=74\nMINUTES=0\nDIRECTION=W\n"
+                      "[LATITUDE]\nDEGREE=40\nMINUTES=43\nDIRECTION=N\n");
     }
 
     using Result = sarvelo::testing::ProgramResult;
-    Result Run(const QStringList& arguments)
-    {
-        return sarvelo::testing::RunToEnd(QStringLiteral(SARVELO_BINARY_DIR "/sarvelo"),
-                                           QStringList{"--settings", settings} + arguments);
-    }
-
-    QTemporaryDir dir;
-    QString settings;
 };
 
 TEST_F(HeadlessEvents, EveryFormatHoldsTheSameEvents)

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QImage>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,16 +14,13 @@
 
 namespace {
 
-class HeadlessRender : public ::testing::Test {
+class HeadlessRender : public sarvelo::testing::ProgramOnSettings {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        settings = dir.filePath("ORVANS.INI");
-        std::ofstream ini(settings.toStdString());
-        ini << "[EPHEM]\nDirectory=" SARVELO_BUILD_EPHEM_DIR "\n[SETUP]\nGMT=-5\n[OPTIONS HOR]\nVALUE= 1023\n"
-               "[LONGITUDE]\nDEGREE=74\nMINUTES=1\nDIRECTION=W\n[LATITUDE]\nDEGREE=40\nMINUTES=43\n"
-               "DIRECTION=N\n[NC]\nShowAspectsLines=-1\nInterval=D\nTipo=0\n";
+        WriteSettings("[SETUP]\nGMT=-5\n[OPTIONS HOR]\nVALUE= 1023\n[LONGITUDE]\nDEGREE=74\nMINUTES=1\n"
+                      "DIRECTION=W\n[LATITUDE]\nDEGREE=40\nMINUTES=43\nDIRECTION=N\n[NC]\n"
+                      "ShowAspectsLines=-1\nInterval=D\nTipo=0\n");
     }
 
     using Result = sarvelo::testing::ProgramResult;
@@ -32,19 +28,13 @@ protected:
     {
         return sarvelo::testing::RunToEnd(program, arguments, /*withoutDisplay=*/true);
     }
-    Result Run(const QStringList& arguments)
-    {
-        return Start(QStringLiteral(SARVELO_BINARY_DIR "/sarvelo"), QStringList{"--settings", settings} + arguments);
-    }
+    Result Run(const QStringList& arguments) const { return ProgramOnSettings::Run(arguments, true); }
     static Result Poppler(const char* tool, const QStringList& arguments)
     {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
         EXPECT_FALSE(program.isEmpty()) << tool << " (poppler-utils) is missing";
         return Start(program, arguments);
     }
-
-    QTemporaryDir dir;
-    QString settings;
 };
 
 TEST_F(HeadlessRender, PictureFiles)
