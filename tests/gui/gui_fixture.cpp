@@ -21,19 +21,35 @@
 
 namespace sarvelo::testing {
 
-ProgramResult RunToEnd(const QString& program, const QStringList& arguments, bool withoutDisplay)
+ProgramResult RunToEnd(const QString& program, const QStringList& arguments,
+                       const QProcessEnvironment& env)
 {
     QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    ProgramResult result;
+    const bool finished = process.waitForFinished(60000);
+    EXPECT_TRUE(finished) << program.toStdString();
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+ProgramResult RunToEnd(const QString& program, const QStringList& arguments, bool withoutDisplay)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (withoutDisplay) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.remove("QT_QPA_PLATFORM");
-        process.setProcessEnvironment(env);
     }
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return RunToEnd(program, arguments, env);
 }
 
 std::string ReadAll(const std::string& path)

@@ -6,6 +6,7 @@
 #include "ephemeris/prompts.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -80,8 +81,12 @@ struct ProgramResult {
     QByteArray err;
 };
 
-/// Runs `program` to its end, waiting up to a minute, in the test's own
-/// environment; `withoutDisplay` takes away every way to reach a display.
+/// Runs `program` to its end in `env`, waiting up to a minute (then it is
+/// killed and the result keeps status -1); a crash gives status -1 too.
+ProgramResult RunToEnd(const QString& program, const QStringList& arguments,
+                       const QProcessEnvironment& env);
+/// The same in the test's own environment; `withoutDisplay` takes away every
+/// way to reach a display.
 ProgramResult RunToEnd(const QString& program, const QStringList& arguments,
                        bool withoutDisplay = false);
 

@@ -47,21 +47,40 @@ QProcessEnvironment CleanEnvironment()
 }
 
 ProgramRun RunProgram(const QString& program, const QStringList& arguments,
-               const QProcessEnvironment& env = CleanEnvironment())
+                      const QProcessEnvironment& env = CleanEnvironment())
 {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    ProgramRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
+    const sarvelo::testing::ProgramResult result = sarvelo::testing::RunToEnd(program, arguments, env);
+    return {result.status, result.out.toStdString(), result.err.toStdString()};
+}
+
+// The local socket of a running clock's single-instance guard.
+QString InstanceSocket()
+{
+    return QDir::tempPath() + "/" + sarvelo::platform::InstanceServerName(QStringLiteral("Sarvelo 2.1"));
+}
+
+// Starts the clock window on `settings`; true once it listens for a second start.
+bool StartClock(QProcess& clock, const std::string& settings)
+{
+    if (QFileInfo::exists(InstanceSocket()))
+        return false;
+    clock.setProcessEnvironment(CleanEnvironment());
+    clock.start(kProgram, {"--settings", QString::fromStdString(settings)});
+    return clock.waitForStarted() && WaitUntil([] { return QFileInfo::exists(InstanceSocket()); }, 20000);
+}
+
+// Sends SIGTERM and waits for the clock to end; one that hangs is killed.
+// Returns whether it ended by itself.
+bool TerminateClock(QProcess& clock)
+{
+    if (::kill(static_cast<pid_t>(clock.processId()), SIGTERM) != 0)
+        return false;
+    const bool ended = WaitUntil([&] { return clock.state() == QProcess::NotRunning; }, 20000);
+    if (!ended) {
+        clock.kill();
+        clock.waitForFinished();
     }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+    return ended;
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -99,28 +118,16 @@ QStringList Positions(const std::string& settings)
 // comes: the clock ends at once, says why on stderr and leaves the file.
 TEST(ProgramSettings, SignalCloseWithUnsaveableSettingsEnds)
 {
-    const QString socket =
-        QDir::tempPath() + "/" + sarvelo::platform::InstanceServerName(QStringLiteral("Sarvelo 2.1"));
     ClockTree tree;
     const std::string text = SettingsText(tree.ephem, "[Host]\nmine=1\n");
     tree.WriteSettings(text);
-    ASSERT_FALSE(QFileInfo::exists(socket));
     QProcess clock;
-    clock.setProcessEnvironment(CleanEnvironment());
-    clock.start(kProgram, {"--settings", QString::fromStdString(tree.settings)});
-    ASSERT_TRUE(clock.waitForStarted());
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(socket); }, 20000));
+    ASSERT_TRUE(StartClock(clock, tree.settings));
     // Grown past what a settings file may be (sparse: no disk used).
     const off_t size = (64 << 20) + 1;
     ASSERT_EQ(::truncate(tree.settings.c_str(), size), 0);
 
-    ASSERT_EQ(::kill(static_cast<pid_t>(clock.processId()), SIGTERM), 0);
-    const bool ended = WaitUntil([&] { return clock.state() == QProcess::NotRunning; }, 20000);
-    if (!ended) {
-        clock.kill();
-        clock.waitForFinished();
-    }
-    ASSERT_TRUE(ended) << "the clock hung on its way out";
+    ASSERT_TRUE(TerminateClock(clock)) << "the clock hung on its way out";
     EXPECT_EQ(clock.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(clock.exitCode(), 0);
     const std::string err = clock.readAllStandardError().toStdString();
@@ -137,28 +144,16 @@ TEST(ProgramSettings, SignalCloseWithUnsaveableSettingsEnds)
 // its settings. The signal comes at different points of the start.
 TEST(ProgramSettings, SignalUnderAQuestionEnds)
 {
-    const QString socket =
-        QDir::tempPath() + "/" + sarvelo::platform::InstanceServerName(QStringLiteral("Sarvelo 2.1"));
     for (const int delayMs : {0, 300, 1500}) {
         SCOPED_TRACE(delayMs);
         ClockTree tree;
         std::filesystem::create_directory(tree.root + "empty");
         tree.WriteSettings(SettingsText(tree.root + "empty/"));
-        ASSERT_FALSE(QFileInfo::exists(socket));
         QProcess clock;
-        clock.setProcessEnvironment(CleanEnvironment());
-        clock.start(kProgram, {"--settings", QString::fromStdString(tree.settings)});
-        ASSERT_TRUE(clock.waitForStarted());
         // Listening: the window is loading, its day searches about to ask.
-        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(socket); }, 20000));
+        ASSERT_TRUE(StartClock(clock, tree.settings));
         QThread::msleep(delayMs);
-        ASSERT_EQ(::kill(static_cast<pid_t>(clock.processId()), SIGTERM), 0);
-        const bool ended = WaitUntil([&] { return clock.state() == QProcess::NotRunning; }, 20000);
-        if (!ended) {
-            clock.kill();
-            clock.waitForFinished();
-        }
-        ASSERT_TRUE(ended) << "the clock hung under a question";
+        ASSERT_TRUE(TerminateClock(clock)) << "the clock hung under a question";
         EXPECT_EQ(clock.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(clock.exitCode(), 0);
         EXPECT_NE(ReadAll(tree.settings).find("Tipo= 0"), std::string::npos);
