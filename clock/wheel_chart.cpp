@@ -3,6 +3,8 @@
 #include "clock/clock_context.h"
 #include "core/datetime.h"
 
+#include <cmath>
+
 namespace sarvelo::clock {
 
 namespace {
@@ -13,6 +15,12 @@ ephemeris::BodyFlags Flags(const std::array<int16_t, 23>& enabled)
     for (size_t i = 0; i < flags.size(); ++i)
         flags[i] = enabled[i] != 0;
     return flags;
+}
+
+// The whole second a date-time value stands for, as the searches round it.
+int64_t WholeSeconds(double value)
+{
+    return std::llround(value * 86400.0);
 }
 
 } // namespace
@@ -39,8 +47,8 @@ void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
     const double shown = core::DateTimeValue(c.year, c.month, c.day, c.hour, c.minute, c.second);
     const bool moon = (s.AspectMask & (1 << 9)) != 0;
     const aspects::TimeWindow window = aspects::LineWindow(s, shown, c.interval);
-    LineKey key{aspects::MinuteCount(window.start),
-                aspects::MinuteCount(window.end),
+    LineKey key{WholeSeconds(window.start),
+                WholeSeconds(window.end),
                 s.AspectMask,
                 moon,
                 s.Heliocentric != 0,

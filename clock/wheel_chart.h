@@ -35,10 +35,11 @@ public:
     [[nodiscard]] int LineSearches() const { return m_lineSearches; }
 
 private:
-    // The aspect lines depend only on the whole minutes of their window and
-    // on these settings: a moment within the same minutes reuses them.
+    // The aspect lines depend only on their window's ends, which the search
+    // takes to the second, and on these settings: a moment whose window has
+    // the same whole seconds reuses them.
     struct LineKey {
-        int64_t start = 0, end = 0;
+        int64_t startSecond = 0, endSecond = 0;
         int32_t mask = 0;
         bool moon = false, heliocentric = false;
         float gmt = 0;
