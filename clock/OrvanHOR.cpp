@@ -481,14 +481,19 @@ ScreenMetrics OrvanHOR::WheelScreen() const
     return metrics;
 }
 
-void OrvanHOR::RebuildPicture()
+WheelPicture OrvanHOR::ScreenPicture()
 {
     const ScreenMetrics screenMetrics = WheelScreen();
     const double tpp = screenMetrics.twipsPerPixel;
-    WheelPicture picture = BuildWheel(HOR->width() * tpp, HOR->height() * tpp, m_chart.Data(), ScreenStyle(),
-                                      screenMetrics, BodyMarks);
+    return BuildWheel(HOR->width() * tpp, HOR->height() * tpp, m_chart.Data(), ScreenStyle(), screenMetrics,
+                      BodyMarks);
+}
+
+void OrvanHOR::RebuildPicture()
+{
+    WheelPicture picture = ScreenPicture();
     // Only a picture that would come out differently is painted again.
-    if (SamePicture(picture, m_picture, tpp))
+    if (SamePicture(picture, m_picture, TwipsPerPixel(*this)))
         return;
     m_picture = std::move(picture);
     ++m_repaints;
@@ -505,8 +510,7 @@ void OrvanHOR::HOR_Paint()
         return;
     }
     if (m_picture.widthTwips != HOR->width() * tpp || m_picture.heightTwips != HOR->height() * tpp)
-        m_picture = BuildWheel(HOR->width() * tpp, HOR->height() * tpp, m_chart.Data(), ScreenStyle(), WheelScreen(),
-                               BodyMarks);
+        m_picture = ScreenPicture();
     PaintWheel(painter, m_picture, tpp, &m_backdrop);
 }
 

@@ -173,6 +173,8 @@ private:
     void RunDaySearches();
     void RedrawChart();
     void RebuildPicture();
+    /// The wheel of the last computed chart laid out for HOR's present size.
+    [[nodiscard]] WheelPicture ScreenPicture();
     void HOR_Paint();
     void DATEC_Change();
     [[nodiscard]] bool RealTime() const;
