@@ -5,6 +5,7 @@
 #include "aspects/ui/OrvanHoA.h"
 #include "clock/cli.h"
 #include "clock/clock_context.h"
+#include "clock/help_windows.h"
 #include "clock/placement.h"
 #include "clock/print_chart.h"
 #include "platform/qt/host_link.h"
@@ -25,7 +26,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -33,6 +38,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -55,6 +61,9 @@ constexpr double kReadoutWidthTwips = 2700;
 constexpr double kReadoutHeightTwips = 500;
 // The refresh tick.
 constexpr int kTimer1IntervalMs = 250;
+// The caption of HTipo names the mode that choosing it switches to.
+constexpr char kHeliocentricCaption[] = "&Heliocentric";
+constexpr char kGeocentricCaption[] = "&Geocentric";
 
 int ToPixels(double twips, double twipsPerPixel)
 {
@@ -64,7 +73,7 @@ int ToPixels(double twips, double twipsPerPixel)
 } // namespace
 
 OrvanHOR::OrvanHOR(ClockContext& context, const OrvanHOROptions& options, QWidget* parent)
-    : QMainWindow(parent), m_ctx(context), m_options(options), m_timer1(this)
+    : QMainWindow(parent), m_ctx(context), m_options(options), m_timer1(this), m_hintTimer(this)
 {
     setObjectName(QStringLiteral("OrvanHOR"));
     auto* client = new QWidget(this);
@@ -93,6 +102,7 @@ OrvanHOR::OrvanHOR(ClockContext& context, const OrvanHOROptions& options, QWidge
         Posicao->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     Posicao->hide();
+    BuildHintBar();
     CheckWheelFonts();
     BuildMenus();
 
@@ -128,40 +138,67 @@ void OrvanHOR::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("HMF"));
-    connect(AddItem(file, "&Print", "HMPRT", false), &QAction::triggered, this, &OrvanHOR::HMPRT_Click);
+    QAction* print = AddItem(file, "&Print", "HMPRT", false);
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(print, &QAction::triggered, this, &OrvanHOR::HMPRT_Click);
     connect(AddItem(file, "Printer &Setup", "HMPRTST", false), &QAction::triggered, this,
             &OrvanHOR::HMPRTST_Click);
     file->addSeparator()->setObjectName(QStringLiteral("H1"));
     QAction* exit = AddItem(file, "&Exit", "HMEX", false);
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &OrvanHOR::HMEX_Click);
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("HOptions"));
     QAction* setup = AddItem(options, "&Setup", "HSetup", false);
     connect(setup, &QAction::triggered, this, &OrvanHOR::HSetup_Click);
-    connect(AddItem(options, "&Heliocentric", "HTipo", false), &QAction::triggered, this,
+    connect(AddItem(options, kHeliocentricCaption, "HTipo", false), &QAction::triggered, this,
             &OrvanHOR::HTipo_Click);
     connect(AddItem(options, "&Color Print", "HColorPRT", true), &QAction::triggered, this,
             &OrvanHOR::HColorPRT_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
             &OrvanHOR::HRealTime_Click);
-    connect(AddItem(options, "Set &Date", "HSetDate", false), &QAction::triggered, this,
-            &OrvanHOR::HSetDate_Click);
+    QAction* setDate = AddItem(options, "Set &Date", "HSetDate", false);
+    setDate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(setDate, &QAction::triggered, this, &OrvanHOR::HSetDate_Click);
 
     QMenu* aspects = menuBar()->addMenu(QStringLiteral("&Aspects"));
     aspects->setObjectName(QStringLiteral("HASP"));
+    aspects->setToolTipsVisible(true);
     connect(AddItem(aspects, "&Options", "HASPO", false), &QAction::triggered, this,
             &OrvanHOR::HASPO_Click);
     connect(AddItem(aspects, "Show &Lines", "HShLines", true), &QAction::triggered, this,
             &OrvanHOR::HShLines_Click);
-    connect(AddItem(aspects, "&24 hours Aspects", "H24", true), &QAction::triggered, this,
-            [this] { SetInterval("D"); });
-    connect(AddItem(aspects, "&1 Hour Aspects", "H1H", true), &QAction::triggered, this,
-            [this] { SetInterval("1H"); });
-    connect(AddItem(aspects, "&5 Minutes Aspects", "H5A", true), &QAction::triggered, this,
-            [this] { SetInterval("5M"); });
-    connect(AddItem(aspects, "Show &Aspects List", "HShalist", false), &QAction::triggered, this,
-            &OrvanHOR::HShalist_Click);
+    struct Interval {
+        const char* caption;
+        const char* name;
+        const char* value;
+        const char* tip;
+    };
+    for (const Interval& i : {
+             Interval{"&24 hours Aspects", "H24", "D", "within the whole day"},
+             Interval{"&1 Hour Aspects", "H1H", "1H", "within one hour either side"},
+             Interval{"&5 Minutes Aspects", "H5A", "5M", "within five minutes either side"},
+         }) {
+        QAction* item = AddItem(aspects, i.caption, i.name, true);
+        item->setToolTip(QStringLiteral("Lines join bodies whose aspect becomes exact %1").arg(QLatin1String(i.tip)));
+        connect(item, &QAction::triggered, this, [this, value = i.value] { SetInterval(value); });
+    }
+    QAction* list = AddItem(aspects, "Show &Aspects List", "HShalist", false);
+    list->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(list, &QAction::triggered, this, &OrvanHOR::HShalist_Click);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HHelp"));
+    QAction* keys = AddItem(help, "&Keyboard Shortcuts", "HKeys", false);
+    keys->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(keys, &QAction::triggered, this, &OrvanHOR::HKeys_Click);
+    connect(AddItem(help, "&About Sarvelo", "HAbout", false), &QAction::triggered, this, &OrvanHOR::HAbout_Click);
+}
+
+std::string OrvanHOR::RunningInstanceSettings() const
+{
+    return m_instance ? m_instance->RunningSettingsPath().toStdString() : std::string();
 }
 
 std::string OrvanHOR::PlacementFile() const
@@ -180,7 +217,8 @@ void OrvanHOR::Form_Load()
     m_instance = std::make_unique<platform::SingleInstance>(
         m_options.instanceServerName.isEmpty()
             ? platform::InstanceServerName(QString::fromUtf8(kApplicationTitle))
-            : m_options.instanceServerName);
+            : m_options.instanceServerName,
+        QString::fromStdString(m_ctx.settingsPath));
     if (m_instance->AnotherInstanceRaised()) {
         m_duplicate = true;
         return;
@@ -202,8 +240,7 @@ void OrvanHOR::Form_Load()
     const settings::ClockSettings& s = m_ctx.settings;
     findChild<QAction*>(QStringLiteral("HColorPRT"))->setChecked(s.ColorPrint != 0);
     findChild<QAction*>(QStringLiteral("HTipo"))
-        ->setText(s.Heliocentric != 0 ? QStringLiteral("Geocentric")
-                                      : QStringLiteral("Heliocentric"));
+        ->setText(QString::fromUtf8(s.Heliocentric != 0 ? kGeocentricCaption : kHeliocentricCaption));
     LayoutWheel();
 
     const double tpp = TwipsPerPixel(*this);
@@ -250,12 +287,65 @@ void OrvanHOR::LayoutWheel()
 {
     // Outer size less the caption, menu and frame allowance; a size the
     // window cannot take (a minimized window's) keeps the previous one.
+    // A hint bar shown takes the top of that room.
     const double tpp = TwipsPerPixel(*this);
     const WidgetPlacement placement(*this);
     const int width = ToPixels(placement.Width(), tpp);
-    const int height = ToPixels(placement.Height() - kWheelHeightAllowanceTwips, tpp);
+    int top = 0;
+    if (!m_hintBar->isHidden()) {
+        const int barWidth = std::max(width, 1);
+        top = m_hintBar->hasHeightForWidth() ? m_hintBar->heightForWidth(barWidth)
+                                              : m_hintBar->sizeHint().height();
+        m_hintBar->setGeometry(0, 0, barWidth, top);
+    }
+    const int height = ToPixels(placement.Height() - kWheelHeightAllowanceTwips, tpp) - top;
     if (width > 0 && height > 0)
-        HOR->setGeometry(0, 0, width, height);
+        HOR->setGeometry(0, top, width, height);
+}
+
+void OrvanHOR::BuildHintBar()
+{
+    m_hintBar = new QFrame(centralWidget());
+    m_hintBar->setObjectName(QStringLiteral("hintBar"));
+    m_hintBar->setFrameShape(QFrame::StyledPanel);
+    m_hintBar->setStyleSheet(QStringLiteral("QFrame#hintBar { background: #e3f0fb; border: 1px solid #7fb2e0; "
+                                            "border-radius: 4px; } QLabel, QToolButton { background: transparent; "
+                                            "border: none; color: #1d2b38; }"));
+    m_hintText = new QLabel(m_hintBar);
+    m_hintText->setObjectName(QStringLiteral("hintText"));
+    m_hintText->setWordWrap(true);
+    m_hintText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* close = new QToolButton(m_hintBar);
+    close->setObjectName(QStringLiteral("hintClose"));
+    close->setText(QStringLiteral("\u00d7"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setAutoRaise(true);
+    auto* layout = new QHBoxLayout(m_hintBar);
+    layout->setContentsMargins(10, 6, 6, 6);
+    layout->addWidget(m_hintText, 1);
+    layout->addWidget(close, 0, Qt::AlignTop);
+    m_hintBar->hide();
+    connect(close, &QToolButton::clicked, this, &OrvanHOR::CloseHint);
+    m_hintTimer.setSingleShot(true);
+    connect(&m_hintTimer, &QTimer::timeout, this, &OrvanHOR::CloseHint);
+}
+
+void OrvanHOR::ShowHint(const QString& text, int closeAfterMs)
+{
+    m_hintText->setText(text);
+    m_hintBar->show();
+    m_hintBar->raise();
+    m_hintTimer.start(closeAfterMs);
+    LayoutWheel();
+}
+
+void OrvanHOR::CloseHint()
+{
+    m_hintTimer.stop();
+    if (m_hintBar->isHidden())
+        return;
+    m_hintBar->hide();
+    LayoutWheel();
 }
 
 void OrvanHOR::Form_Resize()
@@ -307,6 +397,22 @@ void OrvanHOR::HSetup_Click()
     DDEQZLM = QString::fromUtf8(platform::kHostReloadPoke);
     if (m_hostLink)
         m_hostLink->Poke(DDEQZLM);
+}
+
+void OrvanHOR::HKeys_Click()
+{
+    if (!m_shortcutsWindow)
+        m_shortcutsWindow = MakeShortcutsWindow(*menuBar(), this);
+    m_shortcutsWindow->show();
+    m_shortcutsWindow->raise();
+    m_shortcutsWindow->activateWindow();
+}
+
+void OrvanHOR::HAbout_Click()
+{
+    ShowAboutBox({QString::fromStdString(m_ctx.settings.EphemDirectory), QString::fromStdString(m_ctx.settingsPath),
+                  QString::fromStdString(PlacementFile())},
+                 this);
 }
 
 void OrvanHOR::closeEvent(QCloseEvent* event)
@@ -586,11 +692,11 @@ void OrvanHOR::HSetDate_Click()
 void OrvanHOR::HTipo_Click()
 {
     QAction* tipo = findChild<QAction*>(QStringLiteral("HTipo"));
-    if (tipo->text() == QStringLiteral("Heliocentric")) {
-        tipo->setText(QStringLiteral("Geocentric"));
+    if (tipo->text() == QString::fromUtf8(kHeliocentricCaption)) {
+        tipo->setText(QString::fromUtf8(kGeocentricCaption));
         m_ctx.settings.Heliocentric = -1;
     } else {
-        tipo->setText(QStringLiteral("Heliocentric"));
+        tipo->setText(QString::fromUtf8(kHeliocentricCaption));
         m_ctx.settings.Heliocentric = 0;
     }
     m_ctx.SaveSettings();
@@ -696,26 +802,36 @@ void OrvanHOR::OfferPdf(bool noPrinter)
                           .arg(c.year, 4, 10, QLatin1Char('0'))
                           .arg(c.month, 2, 10, QLatin1Char('0'))
                           .arg(c.day, 2, 10, QLatin1Char('0')));
-    const QString file = ChoosePdfFile ? ChoosePdfFile(suggested)
-                                       : QFileDialog::getSaveFileName(this, QString::fromUtf8(kApplicationTitle),
-                                                                      suggested, QStringLiteral("PDF files (*.pdf)"));
-    if (file.isEmpty())
-        return;
-    QString error;
-    bool saved = false;
-    {
-        BusyCursor busy;
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
-            error = out.errorString();
-        else
-            saved = WriteChartPdf(out, Printer().pageLayout(), m_chart.Data(), m_ctx.settings.ColorPrint != 0,
-                                  WheelScreen(), BodyMarks, error);
+    // A file that cannot be written is said as an error, and the file
+    // dialog comes back at that name until a file is written or the user
+    // cancels.
+    QString file = suggested;
+    for (;;) {
+        file = ChoosePdfFile ? ChoosePdfFile(file)
+                             : QFileDialog::getSaveFileName(this, QString::fromUtf8(kApplicationTitle), file,
+                                                            QStringLiteral("PDF files (*.pdf)"));
+        if (file.isEmpty())
+            return;
+        QString error;
+        bool saved = false;
+        {
+            BusyCursor busy;
+            QSaveFile out(file);
+            if (!out.open(QIODevice::WriteOnly))
+                error = out.errorString();
+            else
+                saved = WriteChartPdf(out, Printer().pageLayout(), m_chart.Data(), m_ctx.settings.ColorPrint != 0,
+                                      WheelScreen(), BodyMarks, error);
+        }
+        RedrawChart();
+        if (saved)
+            return;
+        QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+                        QStringLiteral("The chart could not be saved to %1: %2").arg(file, error), QMessageBox::Ok,
+                        this);
+        box.setObjectName(QStringLiteral("pdfError"));
+        box.exec();
     }
-    RedrawChart();
-    if (!saved && m_ctx.prompts)
-        m_ctx.prompts->Message("The chart could not be saved to " + file.toStdString() + ": " +
-                               error.toStdString());
 }
 
 void OrvanHOR::HMPRTST_Click()

@@ -22,6 +22,7 @@
 
 class QAction;
 class QCloseEvent;
+class QFrame;
 
 namespace sarvelo::aspects {
 class OrvanHoA;
@@ -29,6 +30,7 @@ class OrvanHoA;
 namespace sarvelo::settings {
 class GetDate;
 }
+class QDialog;
 class QLabel;
 class QMenu;
 class QPrinter;
@@ -60,6 +62,9 @@ public:
     ~OrvanHOR() override;
 
     [[nodiscard]] bool IsDuplicateInstance() const { return m_duplicate; }
+    /// For a duplicate instance: the settings file the running clock uses,
+    /// as it said ("" when it did not).
+    [[nodiscard]] std::string RunningInstanceSettings() const;
 
     /// The placement file in use: "OrvanSV2.INI" in the ephemeris directory,
     /// or beside the settings file when that directory is not writable.
@@ -84,6 +89,13 @@ public:
     /// The wheel surface and the pointer readout box on it.
     QWidget* HOR = nullptr;
     QLabel* Posicao = nullptr;
+
+    /// Shows `text` in a bar under the menu (the wheel moves down to make
+    /// room) with a close button; the bar also closes itself after
+    /// `closeAfterMs`. A later hint replaces the one shown.
+    void ShowHint(const QString& text, int closeAfterMs = 60000);
+    /// The hint bar (object name "hintBar"); hidden when no hint is shown.
+    [[nodiscard]] QFrame* HintBar() const { return m_hintBar; }
 
     /// The chart day for which the day searches last ran (0 before the first
     /// tick) and for which the aspect list was last built (0 at start).
@@ -140,6 +152,11 @@ public slots:
     /// Location setup: the dialog, a redraw, the day searches again, then the
     /// poke "GETORVANINI" to the host.
     void HSetup_Click();
+    /// Help > Keyboard Shortcuts: the list of shortcuts (one window, raised
+    /// when open already).
+    void HKeys_Click();
+    /// Help > About Sarvelo: version, the data folder and the files in use.
+    void HAbout_Click();
     /// Closes the aspect list window, saves the window state, the placement
     /// and the settings, and emits unloaded(). Runs once; later calls (the
     /// close box after Exit, the application quitting) do nothing. When the
@@ -162,6 +179,8 @@ private slots:
 
 private:
     void BuildMenus();
+    void BuildHintBar();
+    void CloseHint();
     QAction* AddItem(QMenu* menu, const char* caption, const char* name, bool checkable);
     void Form_Load();
     void Form_Resize();
@@ -214,6 +233,10 @@ private:
     aspects::DayEvents m_day;
     QPointer<aspects::OrvanHoA> m_listWindow;
     QPointer<settings::GetDate> m_dateDialog;
+    QPointer<QDialog> m_shortcutsWindow;
+    QFrame* m_hintBar = nullptr;
+    QLabel* m_hintText = nullptr;
+    QTimer m_hintTimer;
     WheelChart m_chart;
     WheelPicture m_picture;
     WheelBackdrop m_backdrop;

@@ -3,6 +3,8 @@
 #include "clock/OrvanHOR.h"
 #include "clock/clock_context.h"
 #include "clock/settings_start.h"
+#include "platform/display.h"
+#include "platform/qt/qt_messages.h"
 #include "platform/qt/qt_prompts.h"
 #include "platform/qt/quit_signals.h"
 #include "settings/settings_file.h"
@@ -16,7 +18,15 @@ namespace sarvelo::clock {
 
 int Main(int& argc, char** argv, const CliArgs& args)
 {
+    // Without a display Qt would end the process with its plugin text.
+    const std::string headless = "; --positions, --events and --render work without one";
+    if (const auto missing = platform::MissingDisplay()) {
+        PrintProblem("no display found (" + *missing + ")" + headless);
+        return 1;
+    }
+    platform::PlatformStartGuard displayGuard("sarvelo: cannot open the display (", ")" + headless);
     QApplication app(argc, argv);
+    displayGuard.End();
     const QString title = QString::fromUtf8(kApplicationTitle);
     QApplication::setApplicationName(QStringLiteral("sarvelo"));
     QApplication::setApplicationVersion(QStringLiteral(SARVELO_VERSION));
@@ -51,8 +61,13 @@ int Main(int& argc, char** argv, const CliArgs& args)
     }
 
     OrvanHOR window(context);
-    if (window.IsDuplicateInstance())
+    if (window.IsDuplicateInstance()) {
+        // The running clock keeps its own settings file, whichever was asked for.
+        const std::string running = window.RunningInstanceSettings();
+        PrintProblem(running.empty() ? std::string("already running; raised its window")
+                                     : "already running with " + running + "; raised its window");
         return 0;
+    }
     boxes->SetParent(&window);
 
     // A logout or Ctrl+C closes the clock like its Exit command, but nobody
@@ -75,6 +90,8 @@ int Main(int& argc, char** argv, const CliArgs& args)
     QObject::connect(&app, &QApplication::aboutToQuit, &window, &OrvanHOR::CloseUnattended);
 
     window.show();
+    if (!start.firstRunHint.empty())
+        window.ShowHint(QString::fromStdString(start.firstRunHint));
     QTimer::singleShot(0, &window,
                        [&context, problems = start.problems, usable = start.fileUsable] {
                            context.ReportSettingsProblems(problems, !usable);

@@ -48,9 +48,6 @@ const OptionSpec kOptions[] = {
     {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
 };
 
-constexpr char kDescription[] = "A real-time astrological chart clock: the Sun, the Moon, the planets and the "
-                                "lunar node on a chart wheel, moving with the present moment.";
-
 /// The help's lines end before this column.
 constexpr std::size_t kHelpWidth = 79;
 
@@ -83,7 +80,7 @@ std::string HelpBody()
     for (const OptionSpec& option : kOptions)
         labelWidth = std::max(labelWidth, OptionLabel(option).size());
     const std::size_t indent = 2 + labelWidth + 2;
-    std::string text = std::string(kDescription) + "\n\nOptions:\n";
+    std::string text = std::string(kApplicationDescription) + "\n\nOptions:\n";
     for (const OptionSpec& option : kOptions) {
         std::string line = "  " + OptionLabel(option);
         line.resize(indent, ' ');

@@ -46,6 +46,10 @@ struct CliArgs {
 
 /// The application title, also the window caption and what --version prints.
 inline constexpr char kApplicationTitle[] = "Sarvelo 2.1";
+/// What the program is, in the help text and in About.
+inline constexpr char kApplicationDescription[] =
+    "A real-time astrological chart clock: the Sun, the Moon, the planets and the lunar node on a chart wheel, "
+    "moving with the present moment.";
 
 /// Parses `arguments` (argv including the program name at index 0). Never
 /// exits, prints or opens a window: the caller acts on the mode. --help and

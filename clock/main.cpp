@@ -5,11 +5,13 @@
 #include "aspects/calendar/calendar_export.h"
 #include "clock/app.h"
 #include "clock/cli.h"
+#include "platform/qt/qt_messages.h"
 
 int main(int argc, char** argv)
 {
     using namespace sarvelo::clock;
 
+    sarvelo::platform::QuietRuntimeDirectoryNotice();
     const CliArgs args = ParseCommandLine(argc, argv);
     if (const auto status = RunHeadless(args, sarvelo::aspects::MakeListingWriter))
         return *status;

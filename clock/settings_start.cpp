@@ -23,6 +23,8 @@ std::string PlaceText(const platform::ZonePlace& p)
          + "°" + TwoDigits(p.longitudeMinutes) + "'" + TwoDigits(p.longitudeSeconds) + "\" " + (p.east ? "E" : "W");
 }
 
+constexpr char kEnterOwnPlace[] = "Use Options > Setup to enter your own place.";
+
 std::string Hours(float hours)
 {
     std::string text = settings::FormatClassicNumber(hours);
@@ -71,8 +73,17 @@ std::string FirstRunNote(const settings::FirstRunValues& v, const platform::Syst
         add("place " + (zone.known && zone.place ? PlaceText(*zone.place) + " (the zone's reference place)"
                                                  : std::string("0°00' N 0°00' W")));
     note += chosen + ". Settings file: " + settingsPath + (report.firstRunSaved ? "" : " (could not be written)");
-    note += report.firstRunPlace ? ". Use Options > Setup to enter your own place." : ".";
+    note += report.firstRunPlace ? std::string(". ") + kEnterOwnPlace : ".";
     return note;
+}
+
+std::string FirstRunHint(const platform::SystemZone& zone)
+{
+    const std::string place =
+        zone.known && zone.place ? PlaceText(*zone.place) + ", the reference place of the time zone " + zone.id
+        : zone.known             ? std::string("0°00' N 0°00' W")
+                                 : std::string("0°00' N 0°00' W, as the system's time zone is UTC or not set");
+    return "First run: the chart is drawn for " + place + ". " + kEnterOwnPlace;
 }
 
 SettingsStart LoadSettingsAtStart(ClockContext& context, const std::optional<std::string>& ephemDirectory)
@@ -104,8 +115,11 @@ SettingsStart LoadSettingsAtStart(ClockContext& context, const std::optional<std
     for (std::string& problem : report.problems)
         start.problems.push_back(std::move(problem));
     start.fileUsable = report.fileUsable;
-    if (report.firstRun && report.fileUsable && start.status == settings::LoadStatus::Ok)
+    if (report.firstRun && report.fileUsable && start.status == settings::LoadStatus::Ok) {
         start.firstRunNote = FirstRunNote(firstRun, zone, report, context.settingsPath);
+        if (report.firstRunPlace)
+            start.firstRunHint = FirstRunHint(zone);
+    }
     return start;
 }
 

@@ -24,6 +24,10 @@ namespace sarvelo::clock {
 [[nodiscard]] std::string FirstRunNote(const settings::FirstRunValues& values, const platform::SystemZone& zone,
                                        const settings::LoadReport& report, const std::string& settingsPath);
 
+/// The window's line for a first run that had to choose the place: the
+/// place `zone` gave (the classic one without it) and where to enter one's own.
+[[nodiscard]] std::string FirstRunHint(const platform::SystemZone& zone);
+
 struct SettingsStart {
     settings::LoadStatus status = settings::LoadStatus::Ok;
     /// Problems to tell once: an unusable SARVELO_EPHEM_DIR, a settings file
@@ -31,6 +35,9 @@ struct SettingsStart {
     std::vector<std::string> problems;
     /// What a first run chose ("" when there was none).
     std::string firstRunNote;
+    /// The window's line for a first run that had to choose the place: the
+    /// place drawn and how to enter one's own ("" otherwise).
+    std::string firstRunHint;
     /// False when the settings file cannot be read or is not one (a problem
     /// above says so, and that changes cannot be saved).
     bool fileUsable = true;

@@ -1,5 +1,6 @@
 #include "platform/qt/single_instance.h"
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -13,7 +14,9 @@ namespace {
 // Longest request line read from a client before it is dropped.
 constexpr qint64 kMaxRequestBytes = 64;
 constexpr int kIdleClientMs = 5000;
-}
+// Longest answer line read from the running instance (a long path, encoded).
+constexpr qint64 kMaxAnswerBytes = 64 * 1024;
+} // namespace
 
 QString InstanceServerName(const QString& applicationTitle)
 {
@@ -29,8 +32,8 @@ QString InstanceServerName(const QString& applicationTitle)
     return name;
 }
 
-SingleInstance::SingleInstance(QString serverName, QObject* parent)
-    : QObject(parent), m_name(std::move(serverName))
+SingleInstance::SingleInstance(QString serverName, QString settingsPath, QObject* parent)
+    : QObject(parent), m_name(std::move(serverName)), m_settingsPath(std::move(settingsPath))
 {
 }
 
@@ -52,6 +55,10 @@ bool SingleInstance::SendRaise(int timeoutMs)
         if (!socket.waitForReadyRead(timeoutMs))
             break;
     }
+    const QByteArray answer = socket.readLine(kMaxAnswerBytes).trimmed();
+    const QByteArray word(kRaiseAnswer);
+    if (answer.startsWith(word + ' '))
+        m_runningSettings = QFile::decodeName(QByteArray::fromPercentEncoding(answer.mid(word.size() + 1)));
     return true;
 }
 
@@ -102,7 +109,8 @@ void SingleInstance::OnNewConnection()
             const QByteArray line = guard->readLine(kMaxRequestBytes + 1);
             if (line == kRaiseRequest) {
                 emit raiseRequested();
-                guard->write(kRaiseAnswer);
+                guard->write(QByteArray(kRaiseAnswer) + ' ' + QFile::encodeName(m_settingsPath).toPercentEncoding() +
+                             '\n');
                 guard->flush();
             }
             // Anything else is not ours: the connection is dropped unanswered.

@@ -11,8 +11,9 @@ namespace sarvelo::platform {
 
 /// The one request the running instance understands (one line).
 inline constexpr char kRaiseRequest[] = "RESTORE\n";
-/// Its answer, sent once the window has been brought forward.
-inline constexpr char kRaiseAnswer[] = "OK\n";
+/// Its answer, sent once the window has been brought forward: this word, a
+/// blank and the settings file it runs with (percent-encoded), one line.
+inline constexpr char kRaiseAnswer[] = "OK";
 
 /// Local-socket name for `applicationTitle` and the current user: the title,
 /// a dash and the numeric user id, with every character outside [A-Za-z0-9._-]
@@ -22,8 +23,10 @@ inline constexpr char kRaiseAnswer[] = "OK\n";
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    /// `serverName` as from InstanceServerName (tests pass their own).
-    explicit SingleInstance(QString serverName, QObject* parent = nullptr);
+    /// `serverName` as from InstanceServerName (tests pass their own);
+    /// `settingsPath` is the settings file this instance runs with, told to
+    /// a later start.
+    explicit SingleInstance(QString serverName, QString settingsPath = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     /// True when another instance answers on the server name. It has then
@@ -36,6 +39,10 @@ public:
     /// True while this instance is the listening one.
     [[nodiscard]] bool IsListening() const;
 
+    /// Once AnotherInstanceRaised was true: the settings file the running
+    /// instance said it uses ("" when it did not say).
+    [[nodiscard]] QString RunningSettingsPath() const { return m_runningSettings; }
+
 signals:
     /// A later start asked for the window to be restored and raised.
     void raiseRequested();
@@ -46,6 +53,8 @@ private:
     void OnNewConnection();
 
     QString m_name;
+    QString m_settingsPath;
+    QString m_runningSettings;
     QLocalServer* m_server = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "clock/cli.h"
 #include "gui_fixture.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -179,6 +180,51 @@ TEST(HeadlessProgram, HelpAndVersionNeedNoDisplay)
             EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
             EXPECT_TRUE(err.contains(row.arguments.first() + " belongs to --")) << err.toStdString();
         }
+    }
+}
+
+// The window asked for with no display: one line saying so and naming what
+// works without one, status 1, the settings file untouched (Qt itself would
+// abort with its plugin text).
+class WindowWithoutDisplay : public sarvelo::testing::ProgramOnSettings {};
+
+TEST_F(WindowWithoutDisplay, SaysSoInOneLine)
+{
+    WriteSettings("[NC]\nTipo=0\n");
+    const std::string written = sarvelo::testing::ReadAll(settings.toStdString());
+    struct Row {
+        const char* platform; // "": unset
+        const char* display;  // "": unset
+        const char* start;
+    };
+    // An X server that has gone: a display number nobody serves.
+    const char* gone = ":237";
+    ASSERT_FALSE(QFileInfo::exists("/tmp/.X11-unix/X237"));
+    const Row rows[] = {
+        {"", "", "sarvelo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        {"xcb", "", "sarvelo: no display found (QT_QPA_PLATFORM is xcb, which needs DISPLAY (not set))"},
+        {"wayland;xcb", "", "sarvelo: no display found (QT_QPA_PLATFORM is wayland;xcb, which needs"},
+        {"", gone, "sarvelo: cannot open the display (could not connect to display :237)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.platform) + " " + row.display);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        if (*row.platform != '\0')
+            env.insert("QT_QPA_PLATFORM", row.platform);
+        if (*row.display != '\0')
+            env.insert("DISPLAY", row.display);
+        const auto run = sarvelo::testing::RunToEnd(QStringLiteral(SARVELO_BINARY_DIR "/sarvelo"),
+                                                    {"--settings", settings}, env);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        const QString err = QString::fromLocal8Bit(run.err);
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_TRUE(err.startsWith(row.start)) << err.toStdString();
+        EXPECT_TRUE(err.endsWith("); --positions, --events and --render work without one\n")) << err.toStdString();
+        EXPECT_EQ(sarvelo::testing::ReadAll(settings.toStdString()), written);
     }
 }
 

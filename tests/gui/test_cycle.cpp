@@ -100,14 +100,14 @@ TEST(ChartCycle, HeliocentricToggleSearchesAndSavesEachTime)
     Clock c(DateTimeValue(2026, 3, 10, 17, 0, 0));
     QAction* tipo = c.Item("HTipo");
     tipo->trigger();
-    EXPECT_EQ(tipo->text(), "Geocentric");
+    EXPECT_EQ(tipo->text(), "&Geocentric");
     EXPECT_EQ(c.window->DaySearchCount(), 2);
     EXPECT_NE(ReadAll(c.tree.settings).find("Tipo=-1"), std::string::npos);
     EXPECT_TRUE(c.window->ChartData().heliocentric);
     EXPECT_EQ(c.window->BodyMarks[1].Name, "EARTH          ");
 
     tipo->trigger();
-    EXPECT_EQ(tipo->text(), "Heliocentric");
+    EXPECT_EQ(tipo->text(), "&Heliocentric");
     EXPECT_EQ(c.window->DaySearchCount(), 3);
     EXPECT_NE(ReadAll(c.tree.settings).find("Tipo= 0"), std::string::npos);
     EXPECT_EQ(c.window->BodyMarks[1].Name, "SUN            ");

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -156,13 +157,32 @@ TEST(PrintCommand, WithoutAPrinterOffersAPdf)
     EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    // A file that cannot be written is said, and nothing is left.
+    // A folder that does not exist: the error is shown as one, and the file
+    // dialog comes back at that name; the next choice is written.
     const QString blocked = QString::fromStdString(w.tree.root + "no-such-dir/saved.pdf");
-    w.window->ChoosePdfFile = [&](const QString&) { return blocked; };
+    const QString second = QString::fromStdString(w.tree.root + "second.pdf");
+    QStringList offered;
+    w.window->ChoosePdfFile = [&](const QString& s) {
+        offered << s;
+        return offered.size() == 1 ? blocked : second;
+    };
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString error;
+    sarvelo::testing::OnNextModal([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            icon = box->icon();
+            error = box->text();
+        }
+        modal->close();
+    });
     w.window->HMPRT_Click();
-    ASSERT_EQ(w.tree.messages.size(), 3u);
-    EXPECT_NE(w.tree.messages[2].find("could not be saved"), std::string::npos);
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[1], blocked);
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_TRUE(error.contains(blocked)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(blocked));
+    EXPECT_TRUE(ReadFile(second).startsWith("%PDF"));
+    EXPECT_EQ(w.tree.messages.size(), 2u); // "No printer" again, nothing else through the prompts
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -60,11 +60,11 @@ QString InstanceSocket()
 }
 
 // Starts the clock window on `settings`; true once it listens for a second start.
-bool StartClock(QProcess& clock, const std::string& settings)
+bool StartClock(QProcess& clock, const std::string& settings, const QProcessEnvironment& env = CleanEnvironment())
 {
     if (QFileInfo::exists(InstanceSocket()))
         return false;
-    clock.setProcessEnvironment(CleanEnvironment());
+    clock.setProcessEnvironment(env);
     clock.start(kProgram, {"--settings", QString::fromStdString(settings)});
     return clock.waitForStarted() && WaitUntil([] { return QFileInfo::exists(InstanceSocket()); }, 20000);
 }
@@ -342,6 +342,29 @@ TEST(ProgramSettings, InstallUnderAnotherPrefixFindsItsOwnData)
     ::kill(static_cast<pid_t>(clock.processId()), SIGTERM);
     EXPECT_TRUE(WaitUntil([&] { return clock.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(Keys(ReadAll(windowSettings)).at("EPHEM/Directory"), prefix.toStdString() + "/share/sarvelo/ephem/");
+}
+
+// Without a login session XDG_RUNTIME_DIR is unset and Qt would say so on
+// every run: a picture and the window write nothing of their own here, and
+// nothing else either.
+TEST(ProgramSettings, NoRuntimeFolderNotice)
+{
+    ClockTree tree;
+    tree.WriteSettings(SettingsText(tree.ephem));
+    QProcessEnvironment env = CleanEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    const QString picture = QString::fromStdString(tree.root + "wheel.png");
+    const ProgramRun render = RunProgram(
+        kProgram, {"--settings", QString::fromStdString(tree.settings), "--render", picture, "--at", "2026-01-01 12:00"},
+        env);
+    EXPECT_EQ(render.status, 0);
+    EXPECT_EQ(render.err, "");
+    EXPECT_TRUE(QFileInfo::exists(picture));
+
+    QProcess clock;
+    ASSERT_TRUE(StartClock(clock, tree.settings, env));
+    EXPECT_TRUE(TerminateClock(clock));
+    EXPECT_EQ(clock.readAllStandardError().toStdString(), "");
 }
 
 } // namespace

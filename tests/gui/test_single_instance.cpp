@@ -35,8 +35,9 @@ TEST(SingleInstance, ServerNameFromTitleAndUser)
     EXPECT_EQ(InstanceServerName("a/b:c"), QString("a_b_c-%1").arg(::getuid()));
 }
 
-// The real program started a second time: it exits 0 at once, the first
-// window is restored from minimized, and neither INI file is written.
+// The real program started a second time, on another settings file: it
+// says in one line which settings the running clock uses and exits 0, the
+// first window is restored from minimized, and no INI file is written.
 TEST(SingleInstance, SecondStartRaisesTheFirstAndLeaves)
 {
     const QString program = QStringLiteral(SARVELO_BINARY_DIR "/sarvelo");
@@ -44,6 +45,9 @@ TEST(SingleInstance, SecondStartRaisesTheFirstAndLeaves)
     ClockTree tree;
     const std::string text = sarvelo::testing::SettingsText(tree.ephem, "[Other]\nx=1\n");
     tree.WriteSettings(text);
+    const std::string otherSettings = tree.root + "other settings.ini";
+    const std::string otherText = sarvelo::testing::SettingsText(tree.ephem, "[NC]\nTipo=-1\n");
+    sarvelo::testing::WriteAll(otherSettings, otherText);
     auto context = tree.LoadContext();
     // The first instance listens under the program's own name (the tests'
     // TMPDIR keeps it apart from a clock the user runs).
@@ -53,15 +57,18 @@ TEST(SingleInstance, SecondStartRaisesTheFirstAndLeaves)
     ASSERT_TRUE(first.isMinimized());
 
     QProcess second;
-    second.start(program, {"--settings", QString::fromStdString(tree.settings)});
+    second.start(program, {"--settings", QString::fromStdString(otherSettings)});
     ASSERT_TRUE(second.waitForStarted());
     ASSERT_TRUE(WaitUntil([&] { return second.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.readAllStandardError().toStdString(),
+              "sarvelo: already running with " + tree.settings + "; raised its window\n");
 
     EXPECT_TRUE(WaitUntil([&] { return !first.isMinimized(); }));
     EXPECT_TRUE(first.isVisible());
     EXPECT_EQ(ReadAll(tree.settings), text);
+    EXPECT_EQ(ReadAll(otherSettings), otherText);
     EXPECT_FALSE(Exists(tree.ephem + "OrvanSV2.INI"));
     EXPECT_FALSE(Exists(tree.root + "cfg/OrvanSV2.INI"));
 }

@@ -67,7 +67,7 @@ TEST(MainWindow, MenusCaptionsAndNames)
         {"&Options",
          "HOptions",
          {{"&Setup", "HSetup"},
-          {"Heliocentric", "HTipo"},
+          {"&Heliocentric", "HTipo"},
           {"&Color Print", "HColorPRT"},
           {"&Real Time", "HRealTime"},
           {"Set &Date", "HSetDate"}}},
@@ -79,10 +79,11 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"&1 Hour Aspects", "H1H"},
           {"&5 Minutes Aspects", "H5A"},
           {"Show &Aspects List", "HShalist"}}},
+        {"&Help", "HHelp", {{"&Keyboard Shortcuts", "HKeys"}, {"&About Sarvelo", "HAbout"}}},
     };
     const QList<QAction*> bar = window.menuBar()->actions();
-    ASSERT_EQ(bar.size(), 3);
-    for (int m = 0; m < 3; ++m) {
+    ASSERT_EQ(bar.size(), 4);
+    for (int m = 0; m < 4; ++m) {
         SCOPED_TRACE(menus[m].name);
         EXPECT_EQ(bar[m]->text(), menus[m].caption);
         ASSERT_NE(bar[m]->menu(), nullptr);
@@ -112,17 +113,17 @@ TEST(MainWindow, CheckMarksFollowTheSettings)
         bool h24, h1h, h5a, lines_, colour;
         const char* tipo;
     } rows[] = {
-        {"defaults", "", true, false, false, true, false, "Heliocentric"},
+        {"defaults", "", true, false, false, true, false, "&Heliocentric"},
         {"one hour, heliocentric", "[NC]\nInterval=1H\nTipo=-1\nShowAspectsLines= 0\n", false, true,
-         false, false, false, "Geocentric"},
+         false, false, false, "&Geocentric"},
         {"five minutes, colour", "[NC]\nInterval=5M\n[PRINTER]\nColor=-1\n", false, false, true,
-         true, true, "Heliocentric"},
+         true, true, "&Heliocentric"},
         {"2H marks no interval", "[NC]\nInterval=2H\n", false, false, false, true, false,
-         "Heliocentric"},
+         "&Heliocentric"},
         {"lower-case d marks none", "[NC]\nInterval=d\n", false, false, false, true, false,
-         "Heliocentric"},
+         "&Heliocentric"},
         {"any non-zero Tipo is heliocentric", "[NC]\nTipo=99999\n", true, false, false, true, false,
-         "Geocentric"},
+         "&Geocentric"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

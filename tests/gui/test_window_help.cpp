@@ -1,0 +1,188 @@
+// What the main window offers a newcomer: the shortcuts and Alt letters of
+// its menus, the Help menu's two windows, the aspect-line items' tooltips,
+// and the first run's hint in a bar under the menu.
+
+#include "aspects/ui/OrvanHoA.h"
+#include "clock/help_windows.h"
+#include "clock/settings_start.h"
+#include "running_clock.h"
+#include "settings/ui/GetDate.h"
+
+#include "core/datetime.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using sarvelo::core::DateTimeValue;
+using sarvelo::testing::RunningClock;
+using sarvelo::testing::ShowActive;
+using sarvelo::testing::WaitUntil;
+
+// Every item of every menu has its own Alt letter (the Options menu in both
+// modes, since Heliocentric turns into Geocentric), and the keys listed.
+TEST(MainWindowHelp, ShortcutsAltLettersAndTooltips)
+{
+    RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"HKeys", QKeySequence(Qt::Key_F1)},
+        {"HMEX", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"HMPRT", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"HSetDate", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"HShalist", QKeySequence(Qt::CTRL | Qt::Key_L)},
+    };
+    for (const auto& [name, key] : keys)
+        EXPECT_EQ(c.Item(name)->shortcut(), key) << name;
+
+    for (int mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(c.Item("HTipo")->text().toStdString());
+        std::set<int> menuLetters;
+        for (const QAction* menuAction : c.window->menuBar()->actions()) {
+            const QKeySequence menuLetter = QKeySequence::mnemonic(menuAction->text());
+            EXPECT_FALSE(menuLetter.isEmpty()) << menuAction->text().toStdString();
+            EXPECT_TRUE(menuLetters.insert(menuLetter[0].toCombined()).second) << menuAction->text().toStdString();
+            std::set<int> letters;
+            for (const QAction* item : menuAction->menu()->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const QKeySequence letter = QKeySequence::mnemonic(item->text());
+                EXPECT_FALSE(letter.isEmpty()) << item->text().toStdString();
+                EXPECT_TRUE(letters.insert(letter[0].toCombined()).second) << item->text().toStdString();
+            }
+        }
+        c.Item("HTipo")->trigger();
+    }
+    EXPECT_EQ(c.Item("HTipo")->text(), "&Heliocentric");
+
+    QMenu* aspects = c.window->findChild<QMenu*>(QStringLiteral("HASP"));
+    EXPECT_TRUE(aspects->toolTipsVisible());
+    EXPECT_EQ(c.Item("H24")->toolTip(), "Lines join bodies whose aspect becomes exact within the whole day");
+    EXPECT_EQ(c.Item("H1H")->toolTip(), "Lines join bodies whose aspect becomes exact within one hour either side");
+    EXPECT_EQ(c.Item("H5A")->toolTip(),
+              "Lines join bodies whose aspect becomes exact within five minutes either side");
+}
+
+// The keys work on the window as a user presses them.
+TEST(MainWindowHelp, KeysOpenTheirWindows)
+{
+    RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    ASSERT_TRUE(ShowActive(*c.window));
+
+    QTest::keyClick(c.window.get(), Qt::Key_F1);
+    auto* shortcuts = c.window->findChild<QDialog*>(QStringLiteral("keyboardShortcuts"));
+    ASSERT_NE(shortcuts, nullptr);
+    EXPECT_TRUE(shortcuts->isVisible());
+    EXPECT_EQ(shortcuts->windowTitle(), "Keyboard Shortcuts");
+    QStringList texts;
+    for (const QLabel* label : shortcuts->findChildren<QLabel*>())
+        texts << label->text();
+    for (const char* text : {"<b>Ctrl+P</b>", "File > Print", "<b>Ctrl+Q</b>", "File > Exit", "<b>Ctrl+D</b>",
+                             "Options > Set Date", "<b>Ctrl+L</b>", "Aspects > Show Aspects List", "<b>F1</b>",
+                             "Help > Keyboard Shortcuts", "<b>Alt+O</b>", "Opens the Options menu"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    shortcuts->close();
+
+    ASSERT_TRUE(ShowActive(*c.window));
+    QTest::keyClick(c.window.get(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(c.context->ShowAspectList, -1);
+    auto* list = c.window->findChild<sarvelo::aspects::OrvanHoA*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+
+    ASSERT_TRUE(ShowActive(*c.window));
+    QTest::keyClick(c.window.get(), Qt::Key_D, Qt::ControlModifier);
+    auto* date = c.window->findChild<sarvelo::settings::GetDate*>();
+    ASSERT_NE(date, nullptr);
+    EXPECT_TRUE(date->isVisible());
+    EXPECT_FALSE(c.Item("HRealTime")->isChecked());
+
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        ASSERT_TRUE(ShowActive(*c.window));
+        int asked = 0;
+        c.window->ChoosePdfFile = [&asked](const QString&) {
+            ++asked;
+            return QString(); // cancelled
+        };
+        QTest::keyClick(c.window.get(), Qt::Key_P, Qt::ControlModifier);
+        EXPECT_EQ(asked, 1);
+    }
+
+    ASSERT_TRUE(ShowActive(*c.window));
+    QSignalSpy unloaded(c.window.get(), &sarvelo::clock::OrvanHOR::unloaded);
+    QTest::keyClick(c.window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_FALSE(c.window->isVisible());
+}
+
+TEST(MainWindowHelp, AboutNamesTheVersionAndTheFilesInUse)
+{
+    RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    QString title, text, details;
+    sarvelo::testing::OnNextModal([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            title = box->windowTitle();
+            text = box->text();
+            details = box->informativeText();
+        }
+        modal->close();
+    });
+    c.Item("HAbout")->trigger();
+    EXPECT_EQ(title, "About Sarvelo");
+    EXPECT_TRUE(text.contains("Sarvelo 2.1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Version " SARVELO_VERSION)) << text.toStdString();
+    for (const std::string& path : {c.tree.ephem, c.tree.settings, c.window->PlacementFile()})
+        EXPECT_TRUE(details.contains(QString::fromStdString(path).toHtmlEscaped())) << path;
+}
+
+// A first run that had to choose the place says so under the menu; the bar
+// closes with its button or by itself, and the wheel takes the room back.
+TEST(MainWindowHelp, FirstRunHintBar)
+{
+    RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    sarvelo::clock::ClockContext fresh(c.tree.root + "first/ORVANS.INI",
+                                       std::make_unique<sarvelo::testing::RecordingPrompts>(c.tree.messages));
+    const sarvelo::clock::SettingsStart start = sarvelo::clock::LoadSettingsAtStart(fresh, c.tree.ephem);
+    ASSERT_FALSE(start.firstRunHint.empty());
+    const QString hint = QString::fromStdString(start.firstRunHint);
+    EXPECT_TRUE(hint.startsWith("First run: the chart is drawn for ")) << start.firstRunHint;
+    EXPECT_TRUE(hint.endsWith("Use Options > Setup to enter your own place.")) << start.firstRunHint;
+
+    c.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window.get()));
+    QCoreApplication::processEvents();
+    QFrame* bar = c.window->HintBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    const QRect wheel = c.window->HOR->geometry();
+    EXPECT_EQ(wheel.top(), 0);
+
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton);
+        c.window->ShowHint(hint, byButton ? 60000 : 300);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("hintText"))->text(), hint);
+        // Under the menu, the whole width, the wheel below it and as tall as before less the bar.
+        EXPECT_EQ(bar->mapTo(c.window.get(), QPoint(0, 0)).y(), c.window->menuBar()->geometry().bottom() + 1);
+        EXPECT_EQ(bar->width(), wheel.width());
+        EXPECT_EQ(c.window->HOR->geometry(), wheel.adjusted(0, bar->height(), 0, 0));
+        if (byButton)
+            QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("hintClose")), Qt::LeftButton);
+        EXPECT_TRUE(WaitUntil([bar] { return !bar->isVisible(); }, 3000));
+        EXPECT_EQ(c.window->HOR->geometry(), wheel);
+    }
+}
+
+} // namespace
