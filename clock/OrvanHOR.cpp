@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -59,6 +60,8 @@ constexpr double kReadoutLeftTwips = 10;
 constexpr double kReadoutTopTwips = 10;
 constexpr double kReadoutWidthTwips = 2700;
 constexpr double kReadoutHeightTwips = 500;
+// The room around the hint bar.
+constexpr double kHintMarginTwips = 60;
 // The refresh tick.
 constexpr int kTimer1IntervalMs = 250;
 // The caption of HTipo names the mode that choosing it switches to.
@@ -293,10 +296,12 @@ void OrvanHOR::LayoutWheel()
     const int width = ToPixels(placement.Width(), tpp);
     int top = 0;
     if (!m_hintBar->isHidden()) {
-        const int barWidth = std::max(width, 1);
-        top = m_hintBar->hasHeightForWidth() ? m_hintBar->heightForWidth(barWidth)
-                                              : m_hintBar->sizeHint().height();
-        m_hintBar->setGeometry(0, 0, barWidth, top);
+        const int margin = ToPixels(kHintMarginTwips, tpp);
+        const int barWidth = std::max(width - 2 * margin, 1);
+        const int barHeight = m_hintBar->hasHeightForWidth() ? m_hintBar->heightForWidth(barWidth)
+                                                             : m_hintBar->sizeHint().height();
+        m_hintBar->setGeometry(margin, margin, barWidth, barHeight);
+        top = barHeight + 2 * margin;
     }
     const int height = ToPixels(placement.Height() - kWheelHeightAllowanceTwips, tpp) - top;
     if (width > 0 && height > 0)
@@ -826,11 +831,21 @@ void OrvanHOR::OfferPdf(bool noPrinter)
         RedrawChart();
         if (saved)
             return;
+        // The dialog comes back in the nearest folder that exists, with the name chosen.
+        const QFileInfo chosen(file);
+        QString folder = chosen.absolutePath();
+        if (!QFileInfo(folder).isDir()) {
+            error = QStringLiteral("the folder %1 does not exist").arg(folder);
+            while (!QFileInfo(folder).isDir() && folder != QFileInfo(folder).path())
+                folder = QFileInfo(folder).path();
+        }
         QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
-                        QStringLiteral("The chart could not be saved to %1: %2").arg(file, error), QMessageBox::Ok,
+                        QStringLiteral("The chart could not be saved to %1: %2.").arg(file, error), QMessageBox::Ok,
                         this);
+        box.setInformativeText(QStringLiteral("Choose another file or folder."));
         box.setObjectName(QStringLiteral("pdfError"));
         box.exec();
+        file = QDir(folder).filePath(chosen.fileName());
     }
 }
 

@@ -53,6 +53,7 @@ QDialog* MakeShortcutsWindow(const QMenuBar& menus, QWidget* parent)
                 addRow(item->shortcut().toString(QKeySequence::NativeText),
                        Plain(menuAction->text()) + QStringLiteral(" > ") + Plain(item->text()));
     }
+    grid->setRowMinimumHeight(row++, 8); // the menus' letters apart
     for (const QAction* menuAction : bar) {
         const QKeySequence letter = QKeySequence::mnemonic(menuAction->text());
         if (!letter.isEmpty())
@@ -61,7 +62,6 @@ QDialog* MakeShortcutsWindow(const QMenuBar& menus, QWidget* parent)
     }
 
     auto* note = new QLabel(QStringLiteral("In an open menu, the underlined letter of an item chooses it."));
-    note->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
 
@@ -83,8 +83,8 @@ void ShowAboutBox(const AboutFacts& facts, QWidget* parent)
     if (!icon.isNull())
         box.setIconPixmap(icon.pixmap(64, 64));
     box.setTextFormat(Qt::RichText);
-    box.setText(QStringLiteral("<h3>%1</h3><p>Version %2</p><p>%3</p>")
-                    .arg(QString::fromUtf8(kApplicationTitle).toHtmlEscaped(), QStringLiteral(SARVELO_VERSION),
+    box.setText(QStringLiteral("<h3>Sarvelo</h3><p>Version %1</p><p>%2</p>")
+                    .arg(QStringLiteral(SARVELO_VERSION),
                          QString::fromUtf8(kApplicationDescription).toHtmlEscaped()));
     const auto line = [](const char* label, const QString& value) {
         return QStringLiteral("<tr><td>%1:&nbsp;&nbsp;</td><td>%2</td></tr>")

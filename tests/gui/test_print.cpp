@@ -158,8 +158,9 @@ TEST(PrintCommand, WithoutAPrinterOffersAPdf)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // A folder that does not exist: the error is shown as one, and the file
-    // dialog comes back at that name; the next choice is written.
-    const QString blocked = QString::fromStdString(w.tree.root + "no-such-dir/saved.pdf");
+    // dialog comes back with that name in the nearest folder that exists;
+    // the next choice is written.
+    const QString blocked = QString::fromStdString(w.tree.root + "no-such-dir/deeper/saved.pdf");
     const QString second = QString::fromStdString(w.tree.root + "second.pdf");
     QStringList offered;
     w.window->ChoosePdfFile = [&](const QString& s) {
@@ -177,9 +178,11 @@ TEST(PrintCommand, WithoutAPrinterOffersAPdf)
     });
     w.window->HMPRT_Click();
     ASSERT_EQ(offered.size(), 2);
-    EXPECT_EQ(offered[1], blocked);
+    EXPECT_EQ(offered[1], QString::fromStdString(w.tree.root + "saved.pdf"));
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_TRUE(error.contains(blocked)) << error.toStdString();
+    EXPECT_TRUE(error.contains("the folder " + QString::fromStdString(w.tree.root) + "no-such-dir/deeper does not exist"))
+        << error.toStdString();
     EXPECT_FALSE(QFile::exists(blocked));
     EXPECT_TRUE(ReadFile(second).startsWith("%PDF"));
     EXPECT_EQ(w.tree.messages.size(), 2u); // "No printer" again, nothing else through the prompts

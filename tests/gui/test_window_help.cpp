@@ -141,7 +141,7 @@ TEST(MainWindowHelp, AboutNamesTheVersionAndTheFilesInUse)
     });
     c.Item("HAbout")->trigger();
     EXPECT_EQ(title, "About Sarvelo");
-    EXPECT_TRUE(text.contains("Sarvelo 2.1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<h3>Sarvelo</h3>")) << text.toStdString();
     EXPECT_TRUE(text.contains("Version " SARVELO_VERSION)) << text.toStdString();
     for (const std::string& path : {c.tree.ephem, c.tree.settings, c.window->PlacementFile()})
         EXPECT_TRUE(details.contains(QString::fromStdString(path).toHtmlEscaped())) << path;
@@ -175,9 +175,13 @@ TEST(MainWindowHelp, FirstRunHintBar)
         EXPECT_TRUE(bar->isVisible());
         EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("hintText"))->text(), hint);
         // Under the menu, the whole width, the wheel below it and as tall as before less the bar.
-        EXPECT_EQ(bar->mapTo(c.window.get(), QPoint(0, 0)).y(), c.window->menuBar()->geometry().bottom() + 1);
-        EXPECT_EQ(bar->width(), wheel.width());
-        EXPECT_EQ(c.window->HOR->geometry(), wheel.adjusted(0, bar->height(), 0, 0));
+        const int margin = bar->x();
+        EXPECT_GT(margin, 0);
+        EXPECT_LT(margin, 10);
+        EXPECT_EQ(bar->mapTo(c.window.get(), QPoint(0, 0)).y(),
+                  c.window->menuBar()->geometry().bottom() + 1 + margin);
+        EXPECT_EQ(bar->width(), wheel.width() - 2 * margin);
+        EXPECT_EQ(c.window->HOR->geometry(), wheel.adjusted(0, bar->height() + 2 * margin, 0, 0));
         if (byButton)
             QTest::mouseClick(bar->findChild<QToolButton*>(QStringLiteral("hintClose")), Qt::LeftButton);
         EXPECT_TRUE(WaitUntil([bar] { return !bar->isVisible(); }, 3000));
