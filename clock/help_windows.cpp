@@ -36,6 +36,7 @@ QDialog* MakeShortcutsWindow(const QMenuBar& menus, QWidget* parent)
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(24);
+    grid->setColumnStretch(1, 1); // the keys' column as narrow as they are
     int row = 0;
     const auto addRow = [&](const QString& keys, const QString& what) {
         auto* key = new QLabel(QStringLiteral("<b>%1</b>").arg(keys.toHtmlEscaped()));
