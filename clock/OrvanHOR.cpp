@@ -123,10 +123,12 @@ OrvanHOR::OrvanHOR(ClockContext& context, const OrvanHOROptions& options, QWidge
 
 OrvanHOR::~OrvanHOR() = default;
 
-QAction* OrvanHOR::AddItem(QMenu* menu, const char* caption, const char* name, bool checkable)
+QAction* OrvanHOR::AddItem(QMenu* menu, const char* caption, const char* name, bool checkable,
+                           const QKeySequence& shortcut)
 {
     QAction* action = menu->addAction(QString::fromUtf8(caption));
     action->setObjectName(QString::fromUtf8(name));
+    action->setShortcut(shortcut);
     if (checkable) {
         action->setCheckable(true);
         // The handlers place every check mark themselves; a click alone
@@ -137,39 +139,38 @@ QAction* OrvanHOR::AddItem(QMenu* menu, const char* caption, const char* name, b
     return action;
 }
 
+QMenu* OrvanHOR::AddMenu(const char* caption, const char* name)
+{
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
+    menu->setObjectName(QString::fromUtf8(name));
+    return menu;
+}
+
 void OrvanHOR::BuildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("HMF"));
-    QAction* print = AddItem(file, "&Print", "HMPRT", false);
-    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    connect(print, &QAction::triggered, this, &OrvanHOR::HMPRT_Click);
+    QMenu* file = AddMenu("&File", "HMF");
+    connect(AddItem(file, "&Print", "HMPRT", false, Qt::CTRL | Qt::Key_P), &QAction::triggered, this,
+            &OrvanHOR::HMPRT_Click);
     connect(AddItem(file, "Printer &Setup", "HMPRTST", false), &QAction::triggered, this,
             &OrvanHOR::HMPRTST_Click);
     file->addSeparator()->setObjectName(QStringLiteral("H1"));
-    QAction* exit = AddItem(file, "&Exit", "HMEX", false);
-    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(exit, &QAction::triggered, this, &OrvanHOR::HMEX_Click);
+    connect(AddItem(file, "&Exit", "HMEX", false, Qt::CTRL | Qt::Key_Q), &QAction::triggered, this,
+            &OrvanHOR::HMEX_Click);
 
-    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
-    options->setObjectName(QStringLiteral("HOptions"));
-    QAction* setup = AddItem(options, "&Setup", "HSetup", false);
-    connect(setup, &QAction::triggered, this, &OrvanHOR::HSetup_Click);
+    QMenu* options = AddMenu("&Options", "HOptions");
+    connect(AddItem(options, "&Setup", "HSetup", false), &QAction::triggered, this, &OrvanHOR::HSetup_Click);
     connect(AddItem(options, kHeliocentricCaption, "HTipo", false), &QAction::triggered, this,
             &OrvanHOR::HTipo_Click);
     connect(AddItem(options, "&Color Print", "HColorPRT", true), &QAction::triggered, this,
             &OrvanHOR::HColorPRT_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
             &OrvanHOR::HRealTime_Click);
-    QAction* setDate = AddItem(options, "Set &Date", "HSetDate", false);
-    setDate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    connect(setDate, &QAction::triggered, this, &OrvanHOR::HSetDate_Click);
+    connect(AddItem(options, "Set &Date", "HSetDate", false, Qt::CTRL | Qt::Key_D), &QAction::triggered, this,
+            &OrvanHOR::HSetDate_Click);
 
-    QMenu* aspects = menuBar()->addMenu(QStringLiteral("&Aspects"));
-    aspects->setObjectName(QStringLiteral("HASP"));
+    QMenu* aspects = AddMenu("&Aspects", "HASP");
     aspects->setToolTipsVisible(true);
-    connect(AddItem(aspects, "&Options", "HASPO", false), &QAction::triggered, this,
-            &OrvanHOR::HASPO_Click);
+    connect(AddItem(aspects, "&Options", "HASPO", false), &QAction::triggered, this, &OrvanHOR::HASPO_Click);
     connect(AddItem(aspects, "Show &Lines", "HShLines", true), &QAction::triggered, this,
             &OrvanHOR::HShLines_Click);
     struct Interval {
@@ -187,15 +188,12 @@ void OrvanHOR::BuildMenus()
         item->setToolTip(QStringLiteral("Lines join bodies whose aspect becomes exact %1").arg(QLatin1String(i.tip)));
         connect(item, &QAction::triggered, this, [this, value = i.value] { SetInterval(value); });
     }
-    QAction* list = AddItem(aspects, "Show &Aspects List", "HShalist", false);
-    list->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    connect(list, &QAction::triggered, this, &OrvanHOR::HShalist_Click);
+    connect(AddItem(aspects, "Show &Aspects List", "HShalist", false, Qt::CTRL | Qt::Key_L), &QAction::triggered,
+            this, &OrvanHOR::HShalist_Click);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("HHelp"));
-    QAction* keys = AddItem(help, "&Keyboard Shortcuts", "HKeys", false);
-    keys->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(keys, &QAction::triggered, this, &OrvanHOR::HKeys_Click);
+    QMenu* help = AddMenu("&Help", "HHelp");
+    connect(AddItem(help, "&Keyboard Shortcuts", "HKeys", false, Qt::Key_F1), &QAction::triggered, this,
+            &OrvanHOR::HKeys_Click);
     connect(AddItem(help, "&About Sarvelo", "HAbout", false), &QAction::triggered, this, &OrvanHOR::HAbout_Click);
 }
 

@@ -8,6 +8,7 @@
 #include "clock/wheel_chart.h"
 #include "ephemeris/chart.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -181,7 +182,9 @@ private:
     void BuildMenus();
     void BuildHintBar();
     void CloseHint();
-    QAction* AddItem(QMenu* menu, const char* caption, const char* name, bool checkable);
+    QMenu* AddMenu(const char* caption, const char* name);
+    QAction* AddItem(QMenu* menu, const char* caption, const char* name, bool checkable,
+                     const QKeySequence& shortcut = {});
     void Form_Load();
     void Form_Resize();
     void LayoutWheel();
