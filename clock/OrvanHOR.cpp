@@ -806,8 +806,7 @@ void OrvanHOR::OfferPdf(bool noPrinter)
                           .arg(c.month, 2, 10, QLatin1Char('0'))
                           .arg(c.day, 2, 10, QLatin1Char('0')));
     // A file that cannot be written is said as an error, and the file
-    // dialog comes back at that name until a file is written or the user
-    // cancels.
+    // dialog comes back until a file is written or the user cancels.
     QString file = suggested;
     for (;;) {
         file = ChoosePdfFile ? ChoosePdfFile(file)
