@@ -21,8 +21,10 @@ namespace sarvelo::platform {
 /// application's title; the input box starts empty.
 class QtPrompts final : public ephemeris::UserPrompts {
 public:
-    /// `title` is the caption of every box; `parent` may be null (boxes then
-    /// centre on the screen).
+    /// `title` is the caption of every box. A box belongs to the program's
+    /// active window, or when none is active to `parent`, which may be null
+    /// (boxes then centre on the screen); it stays on top while one of the
+    /// program's windows does.
     explicit QtPrompts(QString title, QWidget* parent = nullptr);
 
     void SetParent(QWidget* parent) { m_parent = parent; }
