@@ -6,6 +6,7 @@
 #include "ephemeris/prompts.h"
 #include "platform/qt/cli_prompts.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <set>
@@ -38,8 +39,11 @@ public:
     std::optional<std::string> Input(const std::string& prompt) override;
 
 private:
+    QWidget* BoxParent();
+
     QString m_title;
     QWidget* m_parent;
+    QPointer<QWidget> m_lastOwner; ///< the window the last box belonged to
     QDialog* m_open = nullptr;
     bool m_unattended = false;
 };

@@ -154,7 +154,9 @@ GetDate::GetDate(clock::ClockContext& context, QWidget* parent, bool fromRealTim
     Message->setObjectName(QStringLiteral("Message"));
     Message->setWordWrap(true);
     Message->setStyleSheet(QStringLiteral("color: #b00000;"));
-    Message->hide();
+    // Room for two lines, so that a message does not resize the dialog.
+    Message->setMinimumHeight(2 * Message->fontMetrics().lineSpacing());
+    Message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* time = new QFormLayout;
     time->addRow(QStringLiteral("&Time"), Hora);
@@ -237,7 +239,6 @@ bool GetDate::ValidTime(const QString& text, const QString& message)
 void GetDate::ShowMessage(const QString& text)
 {
     Message->setText(text);
-    Message->setVisible(!text.isEmpty());
 }
 
 bool GetDate::ApplyMoment(double timeOfDay)

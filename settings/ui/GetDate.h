@@ -58,7 +58,7 @@ public:
     /// "Data covers 1000 to 2499": the years the installed data serves.
     QLabel* Coverage = nullptr;
     /// What is wrong with the fields (a bad time, a year beyond the data);
-    /// hidden while nothing is.
+    /// empty while nothing is.
     QLabel* Message = nullptr;
 
 signals:

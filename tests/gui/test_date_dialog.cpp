@@ -102,7 +102,7 @@ struct DateDialogTest : ::testing::Test {
 QString MessageLine(const GetDate& dialog)
 {
     const auto* line = dialog.findChild<QLabel*>(QStringLiteral("Message"));
-    return line && line->isVisible() ? line->text() : QString();
+    return line ? line->text() : QString();
 }
 
 // Types `year` into the calendar's own year field, opened by a click on the
@@ -332,9 +332,10 @@ TEST_F(DateDialogTest, BoxesRaisedWhileItIsOpenStandAboveIt)
     QWidget main;
     main.show();
     GetDate dialog(*context, &main);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
     sarvelo::platform::QtPrompts boxes(QStringLiteral("Sarvelo"), &main);
+    // The second box too: the first hands the keyboard back to the dialog.
     for (const bool question : {false, true}) {
-        ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
         QWidget* owner = nullptr;
         bool onTop = false;
         sarvelo::testing::OnNextModal([&](QWidget* box) {
