@@ -687,9 +687,15 @@ void OrvanHOR::HRealTime_Click()
 
 void OrvanHOR::HSetDate_Click()
 {
+    // Open already: brought forward, still starting from where it started.
+    if (m_dateDialog) {
+        ShowDateDialog(false);
+        return;
+    }
+    const bool fromRealTime = RealTime();
     findChild<QAction*>(QStringLiteral("HRealTime"))->setChecked(false);
     m_ctx.SavedMoment = m_ctx.ChartMoment;
-    ShowDateDialog();
+    ShowDateDialog(fromRealTime);
 }
 
 void OrvanHOR::HTipo_Click()
@@ -868,7 +874,7 @@ void OrvanHOR::HColorPRT_Click()
     m_ctx.SaveSettings();
 }
 
-void OrvanHOR::ShowDateDialog()
+void OrvanHOR::ShowDateDialog(bool fromRealTime)
 {
     if (m_dateDialog) {
         m_dateDialog->show();
@@ -876,11 +882,17 @@ void OrvanHOR::ShowDateDialog()
         m_dateDialog->activateWindow();
         return;
     }
-    m_dateDialog = new settings::GetDate(m_ctx, this);
+    m_dateDialog = new settings::GetDate(m_ctx, this, fromRealTime);
     connect(m_dateDialog, &settings::GetDate::momentApplied, this, &OrvanHOR::SetDATEC);
     connect(m_dateDialog, &settings::GetDate::realTimeMarked, this,
             [this](bool checked) { findChild<QAction*>(QStringLiteral("HRealTime"))->setChecked(checked); });
-    connect(m_dateDialog, &QDialog::finished, m_dateDialog, &QObject::deleteLater);
+    // A closed dialog is gone at once for Set Date, though deleted only when
+    // the event loop turns: a command before that opens a new one.
+    connect(m_dateDialog, &QDialog::finished, this, [this, dialog = m_dateDialog.data()] {
+        if (m_dateDialog == dialog)
+            m_dateDialog.clear();
+        dialog->deleteLater();
+    });
     m_dateDialog->show();
 }
 

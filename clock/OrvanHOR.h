@@ -212,7 +212,9 @@ private:
 
     // The windows of the date dialog, the aspect options, the aspect list
     // and the location setup.
-    void ShowDateDialog();
+    /// Opens the date dialog, or brings the open one forward. `fromRealTime`:
+    /// the clock was in real time before Set Date (Cancel returns to it).
+    void ShowDateDialog(bool fromRealTime);
     void UnloadDateDialog();
     void ShowAspectOptions();
     void ShowAspectListWindow();

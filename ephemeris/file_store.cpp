@@ -476,4 +476,18 @@ float FileStore::LookupDeltaT(float year, std::string& ephemDir)
     return deltaT;
 }
 
+std::optional<ServedDays> ReadServedDays(const std::string& fileName, std::string& why)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    const std::optional<TabularHeader> h = ReadTabularHeader(in, fileName, why);
+    if (!h)
+        return std::nullopt;
+    return ServedDays{h->jd0 + 3 * h->step, h->jd0 + static_cast<double>(h->count - 4) * h->step};
+}
+
+std::optional<std::string> NextSpanExtension(const std::string& ext, int direction)
+{
+    return NextSpan(ext, direction);
+}
+
 } // namespace sarvelo::ephemeris

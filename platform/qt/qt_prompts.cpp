@@ -1,9 +1,47 @@
 #include "platform/qt/qt_prompts.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace sarvelo::platform {
+
+namespace {
+
+// Hands the keyboard back to the window a box belonged to once it closes, as
+// a window manager does, so that the next box belongs to it as well.
+void Reactivate(const QPointer<QWidget>& parent)
+{
+    if (parent && parent->isVisible())
+        parent->activateWindow();
+}
+
+// A box stays on top when one of the program's windows does, so that no
+// window of ours ever covers it.
+void KeepAboveOurWindows(QDialog& box)
+{
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != &box && window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+QWidget* QtPrompts::BoxParent()
+{
+    // The window the user is working in (a dialog whose edit raised the
+    // question); right after a box closed none is active yet, and the next
+    // box goes where the last one went.
+    if (QWidget* active = QApplication::activeWindow())
+        m_lastOwner = active;
+    else if (!m_lastOwner || !m_lastOwner->isVisible())
+        m_lastOwner = m_parent;
+    return m_lastOwner;
+}
 
 QtPrompts::QtPrompts(QString title, QWidget* parent)
     : m_title(std::move(title)), m_parent(parent)
@@ -16,10 +54,13 @@ void QtPrompts::Message(const std::string& text)
         std::fprintf(stderr, "sarvelo: %s\n", text.c_str());
         return;
     }
-    QMessageBox box(QMessageBox::Information, m_title, QString::fromStdString(text), QMessageBox::Ok, m_parent);
+    const QPointer<QWidget> parent = BoxParent();
+    QMessageBox box(QMessageBox::Information, m_title, QString::fromStdString(text), QMessageBox::Ok, parent);
+    KeepAboveOurWindows(box);
     m_open = &box;
     box.exec();
     m_open = nullptr;
+    Reactivate(parent);
 }
 
 std::optional<std::string> QtPrompts::Input(const std::string& prompt)
@@ -28,13 +69,16 @@ std::optional<std::string> QtPrompts::Input(const std::string& prompt)
         std::fprintf(stderr, "sarvelo: %s (no one to answer)\n", prompt.c_str());
         return std::nullopt;
     }
-    QInputDialog box(m_parent);
+    const QPointer<QWidget> parent = BoxParent();
+    QInputDialog box(parent);
+    KeepAboveOurWindows(box);
     box.setWindowTitle(m_title);
     box.setLabelText(QString::fromStdString(prompt));
     box.setTextValue(QString());
     m_open = &box;
     const bool ok = box.exec() == QDialog::Accepted;
     m_open = nullptr;
+    Reactivate(parent);
     if (!ok || m_unattended)
         return std::nullopt;
     return box.textValue().toStdString();

@@ -6,6 +6,7 @@
 #include "ephemeris/prompts.h"
 #include "platform/qt/cli_prompts.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <set>
@@ -21,8 +22,10 @@ namespace sarvelo::platform {
 /// application's title; the input box starts empty.
 class QtPrompts final : public ephemeris::UserPrompts {
 public:
-    /// `title` is the caption of every box; `parent` may be null (boxes then
-    /// centre on the screen).
+    /// `title` is the caption of every box. A box belongs to the program's
+    /// active window, or when none is active to `parent`, which may be null
+    /// (boxes then centre on the screen); it stays on top while one of the
+    /// program's windows does.
     explicit QtPrompts(QString title, QWidget* parent = nullptr);
 
     void SetParent(QWidget* parent) { m_parent = parent; }
@@ -36,8 +39,11 @@ public:
     std::optional<std::string> Input(const std::string& prompt) override;
 
 private:
+    QWidget* BoxParent();
+
     QString m_title;
     QWidget* m_parent;
+    QPointer<QWidget> m_lastOwner; ///< the window the last box belonged to
     QDialog* m_open = nullptr;
     bool m_unattended = false;
 };

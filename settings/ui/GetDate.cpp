@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -127,7 +128,8 @@ QString FormatClockTime(double moment)
         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
 }
 
-GetDate::GetDate(clock::ClockContext& context, QWidget* parent) : QDialog(parent), m_ctx(context)
+GetDate::GetDate(clock::ClockContext& context, QWidget* parent, bool fromRealTime)
+    : QDialog(parent), m_ctx(context), m_fromRealTime(fromRealTime)
 {
     setObjectName(QStringLiteral("GetDate"));
     setModal(false);
@@ -145,16 +147,28 @@ GetDate::GetDate(clock::ClockContext& context, QWidget* parent) : QDialog(parent
     Command2 = new QPushButton(QStringLiteral("Cancel"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setAutoDefault(false);
+    Coverage = new QLabel(this);
+    Coverage->setObjectName(QStringLiteral("Coverage"));
+    Coverage->setWordWrap(true);
+    Message = new QLabel(this);
+    Message->setObjectName(QStringLiteral("Message"));
+    Message->setWordWrap(true);
+    Message->setStyleSheet(QStringLiteral("color: #b00000;"));
+    // Room for two lines, so that a message does not resize the dialog.
+    Message->setMinimumHeight(2 * Message->fontMetrics().lineSpacing());
+    Message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* time = new QFormLayout;
-    time->addRow(QStringLiteral("Time"), Hora);
+    time->addRow(QStringLiteral("&Time"), Hora);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Calendar);
+    layout->addWidget(Coverage);
     layout->addLayout(time);
+    layout->addWidget(Message);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -166,6 +180,11 @@ GetDate::GetDate(clock::ClockContext& context, QWidget* parent) : QDialog(parent
     connect(Command2, &QPushButton::clicked, this, &GetDate::reject);
     // Enter (or a double click) on a day confirms like OK.
     connect(Calendar, &QCalendarWidget::activated, this, &GetDate::accept);
+    // The calendar's own month and year fields and its arrows turn the page
+    // without changing the selected date (a typed year turns it only once
+    // the field is left); the date follows the page, so what is shown is
+    // what is applied.
+    connect(Calendar, &QCalendarWidget::currentPageChanged, this, &GetDate::Calendar_PageChange);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
@@ -183,6 +202,11 @@ void GetDate::showEvent(QShowEvent* event)
 void GetDate::Form_Load()
 {
     setWindowTitle(QStringLiteral("Select Date"));
+    m_years = ephemeris::CoveredYears(m_ctx.settings.EphemDirectory);
+    Coverage->setText(m_years.empty()
+                          ? QStringLiteral("No data for Jupiter to Pluto in %1")
+                                .arg(QString::fromStdString(m_ctx.settings.EphemDirectory))
+                          : QStringLiteral("Data covers %1").arg(QString::fromStdString(ephemeris::YearsText(m_years))));
     clock::CenterOnTop(*this);
     m_ctx.ChartMoment = m_ctx.SavedMoment;
     const QDate opening = DateOf(m_ctx.SavedMoment);
@@ -212,11 +236,36 @@ bool GetDate::ValidTime(const QString& text, const QString& message)
     return false;
 }
 
-void GetDate::ApplyMoment(double timeOfDay)
+void GetDate::ShowMessage(const QString& text)
 {
-    m_pickedMoment = MomentOf(Calendar->selectedDate(), timeOfDay);
+    Message->setText(text);
+}
+
+bool GetDate::ApplyMoment(double timeOfDay)
+{
+    const QDate date = Calendar->selectedDate();
+    // Without data for the outer planets every date asks the same questions;
+    // nothing is refused then.
+    if (!m_years.empty() && !ephemeris::CoversYear(m_years, date.year())) {
+        ShowMessage(QStringLiteral("No data for the year %1: the data covers %2")
+                        .arg(date.year())
+                        .arg(QString::fromStdString(ephemeris::YearsText(m_years))));
+        return false;
+    }
+    ShowMessage({});
+    m_pickedMoment = MomentOf(date, timeOfDay);
     m_ctx.ChartMoment = m_pickedMoment;
     emit momentApplied(DatecText(m_pickedMoment));
+    return true;
+}
+
+void GetDate::Calendar_PageChange(int year, int month)
+{
+    const QDate picked = Calendar->selectedDate();
+    if (picked.year() == year && picked.month() == month)
+        return;
+    const QDate first(year, month, 1);
+    Calendar->setSelectedDate(first.addDays(std::min(picked.day(), first.daysInMonth()) - 1));
 }
 
 void GetDate::Calendar_Change()
@@ -238,6 +287,16 @@ void GetDate::Hora_Change()
 
 void GetDate::accept()
 {
+    const std::optional<double> time = ParseClockTime(Hora->text().toStdString());
+    if (!time) {
+        ShowMessage(QString::fromUtf8(kInvalidTimeMessage));
+        Hora->setFocus();
+        Hora->selectAll();
+        return;
+    }
+    const double shown = MomentOf(Calendar->selectedDate(), *time);
+    if (!(shown == m_pickedMoment && shown == m_ctx.ChartMoment) && !ApplyMoment(*time))
+        return;
     emit realTimeMarked(false);
     m_ctx.ChartMoment = m_pickedMoment;
     QDialog::accept();
@@ -245,7 +304,7 @@ void GetDate::accept()
 
 void GetDate::reject()
 {
-    emit realTimeMarked(true);
+    emit realTimeMarked(m_fromRealTime);
     m_ctx.ChartMoment = m_ctx.SavedMoment;
     QDialog::reject();
 }

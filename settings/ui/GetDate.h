@@ -2,13 +2,17 @@
 // The date and time dialog: picks the moment the clock shows instead of the
 // present. Every valid edit is applied at once, so the wheel follows.
 
+#include "ephemeris/data_coverage.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class QCalendarWidget;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -35,8 +39,9 @@ class GetDate : public QDialog {
 public:
     /// Starts from the context's SavedMoment, which the opener has set. When
     /// first shown (without waiting) it applies that moment once, with the
-    /// time in whole minutes.
-    explicit GetDate(clock::ClockContext& context, QWidget* parent = nullptr);
+    /// time in whole minutes. `fromRealTime`: the clock was in real time
+    /// before the opener turned it off, so Cancel turns it on again.
+    explicit GetDate(clock::ClockContext& context, QWidget* parent = nullptr, bool fromRealTime = true);
 
     /// True when `text` is a clock time (ParseClockTime); otherwise shows
     /// `message` in a box with the application's title when it is not empty.
@@ -50,18 +55,27 @@ public:
     QLineEdit* Hora = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
+    /// "Data covers 1000 to 2499": the years the installed data serves.
+    QLabel* Coverage = nullptr;
+    /// What is wrong with the fields (a bad time, a year beyond the data);
+    /// empty while nothing is.
+    QLabel* Message = nullptr;
 
 signals:
     /// A new ChartMoment was applied; `datec` is its text for the main
     /// window's DATEC field (never "0").
     void momentApplied(const QString& datec);
-    /// The check mark "Real Time" should take: false on OK, true on Cancel.
+    /// The check mark "Real Time" should take: false on OK; on Cancel the
+    /// one it had before the dialog opened.
     void realTimeMarked(bool checked);
 
 public slots:
-    /// "OK": keeps the last applied moment and leaves real time off.
+    /// "OK": applies the date and time the fields show and leaves real time
+    /// off; when the time is not a time or the date lies beyond the data,
+    /// says so in the message line and stays open.
     void accept() override;
-    /// "Cancel", Escape and the close box: back to SavedMoment and real time.
+    /// "Cancel", Escape and the close box: back to SavedMoment, and to real
+    /// time when the clock was in it before.
     void reject() override;
 
 protected:
@@ -71,9 +85,13 @@ private:
     void Form_Load();
     void Calendar_Change();
     void Hora_Change();
-    void ApplyMoment(double timeOfDay);
+    void Calendar_PageChange(int year, int month);
+    bool ApplyMoment(double timeOfDay);
+    void ShowMessage(const QString& text);
 
     clock::ClockContext& m_ctx;
+    bool m_fromRealTime;
+    std::vector<ephemeris::YearRange> m_years; ///< what the data covers; empty: no data found
     double m_pickedMoment = 0;
     double m_lastValidTime = 0;
     bool m_loaded = false;

@@ -1,14 +1,20 @@
 // The date and time dialog: the clock-time reader, the opening moment, typed
-// times, calendar picks with a bad time, OK and Cancel.
+// times, calendar picks with a bad time, the years the data covers, OK and
+// Cancel.
 
 #include "settings/ui/GetDate.h"
 
 #include "clock/clock_context.h"
 #include "core/datetime.h"
 #include "gui_fixture.h"
+#include "platform/qt/qt_prompts.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -91,6 +97,27 @@ struct DateDialogTest : ::testing::Test {
     ClockTree tree;
     std::unique_ptr<sarvelo::clock::ClockContext> context;
 };
+
+// The dialog's message line: what is wrong with the fields.
+QString MessageLine(const GetDate& dialog)
+{
+    const auto* line = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+    return line ? line->text() : QString();
+}
+
+// Types `year` into the calendar's own year field, opened by a click on the
+// year above the month, as a user would.
+void TypeYear(GetDate& dialog, const QString& year)
+{
+    auto* button = dialog.Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* field = dialog.Calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    ASSERT_TRUE(field && field->isVisible());
+    ASSERT_TRUE(field->hasFocus());
+    field->selectAll();
+    QTest::keyClicks(field, year);
+}
 
 TEST_F(DateDialogTest, OpeningAppliesTheSavedMomentInWholeMinutes)
 {
@@ -183,6 +210,145 @@ TEST_F(DateDialogTest, CancelReturnsToTheSavedMomentAndRealTime)
         ASSERT_EQ(marks.count(), 1) << row.name;
         EXPECT_EQ(marks.last().at(0).toBool(), !row.accepted) << row.name;
         EXPECT_DOUBLE_EQ(context->ChartMoment, row.accepted ? Moment(20, 8, 15) : kSaved) << row.name;
+    }
+}
+
+TEST_F(DateDialogTest, OkWithABadTimeNamesItAndStaysOpen)
+{
+    struct Row {
+        const char* name;
+        std::function<void(GetDate&)> ok;
+    };
+    const Row rows[] = {
+        {"OK button", [](GetDate& d) { QTest::mouseClick(d.Command1, Qt::LeftButton); }},
+        {"Enter", [](GetDate& d) { QTest::keyClick(d.Hora, Qt::Key_Return); }},
+    };
+    for (const Row& row : rows) {
+        context->SavedMoment = context->ChartMoment = kSaved;
+        GetDate dialog(*context);
+        QSignalSpy marks(&dialog, &GetDate::realTimeMarked);
+        ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+        dialog.Hora->setFocus();
+        dialog.Hora->selectAll();
+        QTest::keyClicks(dialog.Hora, QStringLiteral("25:99"));
+        row.ok(dialog);
+        EXPECT_TRUE(dialog.isVisible()) << row.name;
+        EXPECT_EQ(MessageLine(dialog), "Invalid time. Time must be in the format HH:MM") << row.name;
+        EXPECT_EQ(marks.count(), 0) << row.name;
+        EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 5)) << row.name;
+
+        // Mended, the time is applied and the message goes.
+        dialog.Hora->selectAll();
+        QTest::keyClicks(dialog.Hora, QStringLiteral("16:20"));
+        EXPECT_EQ(MessageLine(dialog), "") << row.name;
+        row.ok(dialog);
+        EXPECT_FALSE(dialog.isVisible()) << row.name;
+        EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 16, 20)) << row.name;
+    }
+}
+
+TEST_F(DateDialogTest, OkTakesTheYearAndMonthTheCalendarShows)
+{
+    struct Row {
+        const char* name;
+        std::function<void(GetDate&)> change;
+        std::function<void(GetDate&)> ok;
+        QDate date;
+    };
+    const auto clickOk = [](GetDate& d) { QTest::mouseClick(d.Command1, Qt::LeftButton); };
+    const Row rows[] = {
+        {"year typed, OK clicked", [](GetDate& d) { TypeYear(d, QStringLiteral("2030")); }, clickOk,
+         QDate(2030, 12, 4)},
+        {"year typed, Enter",
+         [](GetDate& d) { TypeYear(d, QStringLiteral("1987")); },
+         [](GetDate& d) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, QDate(1987, 12, 4)},
+        {"next month",
+         [](GetDate& d) {
+             QTest::mouseClick(d.Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")),
+                               Qt::LeftButton);
+         },
+         clickOk, QDate(2027, 1, 4)},
+    };
+    for (const Row& row : rows) {
+        context->SavedMoment = context->ChartMoment = kSaved;
+        GetDate dialog(*context);
+        ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+        row.change(dialog);
+        row.ok(dialog);
+        EXPECT_FALSE(dialog.isVisible()) << row.name;
+        EXPECT_EQ(dialog.Calendar->selectedDate(), row.date) << row.name;
+        EXPECT_DOUBLE_EQ(context->ChartMoment, DateTimeValue(row.date.year(), row.date.month(), row.date.day(), 14, 5))
+            << row.name;
+    }
+}
+
+TEST_F(DateDialogTest, DatesBeyondTheDataAreRefusedInTheDialog)
+{
+    GetDate dialog(*context);
+    QSignalSpy applied(&dialog, &GetDate::momentApplied);
+    QSignalSpy marks(&dialog, &GetDate::realTimeMarked);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    const auto* covers = dialog.findChild<QLabel*>(QStringLiteral("Coverage"));
+    ASSERT_NE(covers, nullptr);
+    EXPECT_EQ(covers->text(), "Data covers 1000 to 2499");
+    ASSERT_EQ(applied.count(), 1); // the opening moment
+
+    for (const char* year : {"3000", "999"}) {
+        TypeYear(dialog, QString::fromLatin1(year));
+        QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible()) << year;
+        EXPECT_EQ(MessageLine(dialog), QStringLiteral("No data for the year %1: the data covers 1000 to 2499")
+                                           .arg(QString::fromLatin1(year)));
+        EXPECT_EQ(applied.count(), 1) << year;
+        EXPECT_EQ(marks.count(), 0) << year;
+        EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 5)) << year;
+    }
+    // Back inside the data, the date is applied at once and OK closes.
+    TypeYear(dialog, QStringLiteral("2499"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(MessageLine(dialog), "");
+    EXPECT_DOUBLE_EQ(context->ChartMoment, DateTimeValue(2499, 12, 4, 14, 5));
+    QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(DateDialogTest, CancelFromASetMomentKeepsRealTimeOff)
+{
+    GetDate dialog(*context, nullptr, false);
+    QSignalSpy marks(&dialog, &GetDate::realTimeMarked);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    dialog.Calendar->setSelectedDate(QDate(2026, 12, 20));
+    QTest::keyClick(dialog.Hora, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(marks.count(), 1);
+    EXPECT_FALSE(marks.last().at(0).toBool());
+    EXPECT_DOUBLE_EQ(context->ChartMoment, kSaved);
+}
+
+// A question of the data files raised while the dialog is open (its edits
+// move the chart) belongs to the dialog and stays on top like it.
+TEST_F(DateDialogTest, BoxesRaisedWhileItIsOpenStandAboveIt)
+{
+    QWidget main;
+    main.show();
+    GetDate dialog(*context, &main);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    sarvelo::platform::QtPrompts boxes(QStringLiteral("Sarvelo"), &main);
+    // The second box too: the first hands the keyboard back to the dialog.
+    for (const bool question : {false, true}) {
+        QWidget* owner = nullptr;
+        bool onTop = false;
+        sarvelo::testing::OnNextModal([&](QWidget* box) {
+            owner = box->parentWidget();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            box->close();
+        });
+        if (question)
+            (void)boxes.Input("Enter Drive\\path to use now");
+        else
+            boxes.Message("INVALID EPHEMERIS:  JUPITER");
+        EXPECT_EQ(owner, &dialog) << question;
+        EXPECT_TRUE(onTop) << question;
     }
 }
 

@@ -177,6 +177,38 @@ TEST(WindowDialogs, DateDialogMovesTheChartAndCancelReturnsToRealTime)
     EXPECT_EQ(Open<GetDate>(c), nullptr);
 }
 
+TEST(WindowDialogs, CancelKeepsTheMomentShownBeforeTheDialogOpened)
+{
+    RunningClock c(DateTimeValue(2026, 3, 10, 17, 0, 0)); // 13:00 in New York
+    c.Item("HSetDate")->trigger();
+    GetDate* dialog = Open<GetDate>(c);
+    ASSERT_NE(dialog, nullptr);
+    dialog->Hora->selectAll();
+    QTest::keyClicks(dialog->Hora, QStringLiteral("09:15"));
+    dialog->Calendar->setSelectedDate(QDate(2026, 7, 4));
+    QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+    const double chosen = DateTimeValue(2026, 7, 4, 9, 15);
+    ASSERT_DOUBLE_EQ(c.context->ChartMoment, chosen);
+
+    // Reopened on the chosen moment; Set Date again while it is open changes
+    // nothing; Cancel after other edits keeps the chosen moment, real time off.
+    c.Item("HSetDate")->trigger();
+    dialog = Open<GetDate>(c);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Hora->text(), "09:15");
+    dialog->Calendar->setSelectedDate(QDate(2026, 8, 1));
+    c.Item("HSetDate")->trigger();
+    EXPECT_EQ(Open<GetDate>(c), dialog);
+    QTest::mouseClick(dialog->Command2, Qt::LeftButton);
+    EXPECT_EQ(Open<GetDate>(c), nullptr);
+    EXPECT_FALSE(c.Item("HRealTime")->isChecked());
+    c.now += 1;
+    c.window->CalcAllChart();
+    EXPECT_DOUBLE_EQ(c.context->ChartMoment, chosen);
+    EXPECT_EQ(c.window->ChartData().chart.month, 7);
+    EXPECT_EQ(c.window->ChartData().chart.minute, 15);
+}
+
 TEST(WindowDialogs, SetupChangesTheZoneAndSearchesAgain)
 {
     RunningClock c(DateTimeValue(2026, 3, 10, 17, 0, 0));
