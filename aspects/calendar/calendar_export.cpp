@@ -97,9 +97,11 @@ private:
     std::string Event(const DayListing& day, const ListItem& item) const
     {
         const bool helio = m_settings.Heliocentric != 0;
-        // The line without its clock time: "SUN Trine MOON".
-        const std::string summary =
-            item.text.size() > item.time.size() ? item.text.substr(item.time.size() + 1) : item.text;
+        // The line without its clock time, "SUN Trine MOON"; a station in
+        // words spelt right: "MERCURY turns retrograde".
+        const std::string summary = item.kind == ListItemKind::Station
+            ? item.firstName + " turns " + std::string(StationDirectionWord(item.direction))
+            : item.text.size() > item.time.size() ? item.text.substr(item.time.size() + 1) : item.text;
 
         const settings::ClockSettings& s = m_settings;
         std::string description =
@@ -118,6 +120,8 @@ private:
         icalcomponent_add_property(event.get(), icalproperty_new_uid(EventUid(item, helio).c_str()));
         icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(IcalUtc(m_stampUtc)));
         icalcomponent_add_property(event.get(), icalproperty_new_dtstart(IcalUtc(item.utcMoment)));
+        // A moment, not the hour calendar programs give an event without an end.
+        icalcomponent_add_property(event.get(), icalproperty_new_dtend(IcalUtc(item.utcMoment)));
         icalcomponent_add_property(event.get(), icalproperty_new_summary(summary.c_str()));
         icalcomponent_add_property(event.get(),
                                    icalproperty_new_categories(std::string(ListItemKindName(item.kind)).c_str()));
