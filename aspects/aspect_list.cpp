@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace sarvelo::aspects {
 
@@ -72,6 +73,32 @@ std::string FormatListDate(int32_t year, int month, int day)
 std::string AspectListHeading(int32_t year, int month, int day)
 {
     return "Aspects for " + FormatListDate(year, month, day);
+}
+
+namespace {
+
+/// "UTC-05:00" of a zone in hours (negative west).
+std::string ZoneText(double hours)
+{
+    const long minutes = std::lround(std::fabs(hours) * 60.0);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "UTC%c%02ld:%02ld", hours < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return buf;
+}
+
+} // namespace
+
+std::string PlaceAndZoneText(const settings::ClockSettings& s)
+{
+    std::string text = ephemeris::FormatPlaceLongitude(s.LongitudeDegrees + s.LongitudeMinutes / 60.0,
+                                                       s.LongitudeDirection)
+        + " " + ephemeris::FormatPlaceLatitude(s.LatitudeDegrees + s.LatitudeMinutes / 60.0, s.LatitudeDirection);
+    text += ", zone " + ZoneText(s.GmtOffset);
+    text += s.DaylightSaving != 0
+        ? ", summer time +" + std::to_string(std::abs(static_cast<int>(s.DaylightSaving))) + " h"
+        : ", no summer time";
+    text += s.Heliocentric != 0 ? ", heliocentric" : ", geocentric";
+    return text;
 }
 
 std::string AspectListFileStem(int32_t year, int month, int day)

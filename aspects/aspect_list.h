@@ -50,6 +50,11 @@ struct ListItem {
 /// Text of the list's heading for a local date: "Aspects for Dec 04, 2026".
 [[nodiscard]] std::string AspectListHeading(int32_t year, int month, int day);
 
+/// Where and in which zone and mode the list was made, as one line:
+/// "074W00 40N43, zone UTC-05:00, no summer time, geocentric" (summer time
+/// "summer time +1 h"; "heliocentric").
+[[nodiscard]] std::string PlaceAndZoneText(const settings::ClockSettings& settings);
+
 /// The day as "YYYYMMDD" (the stem of the list's default file name).
 [[nodiscard]] std::string AspectListFileStem(int32_t year, int month, int day);
 

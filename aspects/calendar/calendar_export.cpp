@@ -48,15 +48,6 @@ icaltimetype IcalUtc(double universal)
     return t;
 }
 
-/// "UTC-05:00" of a zone in hours (negative west).
-std::string ZoneText(double hours)
-{
-    const long minutes = std::lround(std::fabs(hours) * 60.0);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "UTC%c%02ld:%02ld", hours < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return buf;
-}
-
 class CalendarWriter final : public ListingWriter {
 public:
     CalendarWriter(const settings::ClockSettings& settings, double stampUtc)
@@ -103,18 +94,8 @@ private:
             ? item.firstName + " turns " + std::string(StationDirectionWord(item.direction))
             : item.text.size() > item.time.size() ? item.text.substr(item.time.size() + 1) : item.text;
 
-        const settings::ClockSettings& s = m_settings;
-        std::string description =
-            item.time + " local time on " + FormatListDate(day.year, day.month, day.day);
-        description += " at " + ephemeris::FormatPlaceLongitude(s.LongitudeDegrees + s.LongitudeMinutes / 60.0,
-                                                               s.LongitudeDirection);
-        description += " " + ephemeris::FormatPlaceLatitude(s.LatitudeDegrees + s.LatitudeMinutes / 60.0,
-                                                            s.LatitudeDirection);
-        description += ", zone " + ZoneText(s.GmtOffset);
-        description += s.DaylightSaving != 0
-            ? ", summer time +" + std::to_string(std::abs(static_cast<int>(s.DaylightSaving))) + " h"
-            : ", no summer time";
-        description += helio ? ", heliocentric." : ", geocentric.";
+        const std::string description = item.time + " local time on " + FormatListDate(day.year, day.month, day.day)
+            + " at " + PlaceAndZoneText(m_settings) + ".";
 
         const Component event(icalcomponent_new_vevent());
         icalcomponent_add_property(event.get(), icalproperty_new_uid(EventUid(item, helio).c_str()));
