@@ -128,16 +128,16 @@ std::optional<double> ParseArcMinutes(std::string_view typed)
 std::string ZoneProblem(double hoursWest)
 {
     if (hoursWest < -14 || hoursWest > 12)
-        return "Time zones run from -14 (east of Greenwich) to 12 (west); New York is 5.";
+        return "Zones run from -14 to 12 hours.";
     if (std::fabs(hoursWest * 4 - std::round(hoursWest * 4)) > 1e-6)
-        return "Time zones are whole, half or quarter hours (5, 5.5, 5.75).";
+        return "Zones are whole, half or quarter hours.";
     return {};
 }
 
 std::string DegreesProblem(double degrees, double limitDeg)
 {
     if (degrees < 0 || degrees > limitDeg)
-        return "Degrees run from 0 to " + Number(limitDeg) + "; the direction gives the side.";
+        return "From 0 to " + Number(limitDeg) + "; the direction gives the side.";
     return {};
 }
 
@@ -151,7 +151,7 @@ std::string MinutesProblem(double minutes)
 std::string PlaceProblem(double degrees, double minutes, double limitDeg)
 {
     if (degrees + minutes / 60 > limitDeg)
-        return "That lies beyond " + Number(limitDeg) + " degrees.";
+        return "Beyond " + Number(limitDeg) + " degrees with the minutes.";
     return {};
 }
 

@@ -73,9 +73,8 @@ OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
         form->addRow(caption, field);
         auto* label = new QLabel(this);
         label->setObjectName(field->objectName() + QStringLiteral("Message"));
-        label->setWordWrap(true);
         label->setStyleSheet(QStringLiteral("color: #b00020;"));
-        form->addRow(QString(), label);
+        form->addRow(label); // under the field and its caption, as wide as the frame
         form->setRowVisible(label, false);
         m_messages.push_back({field, label, form});
     };
@@ -91,6 +90,7 @@ OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
     };
 
     auto* zone = new QFormLayout;
+    zone->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     addField(zone, QStringLiteral("Time zone GMT. New York = 5"), ZoneS);
     zone->addRow(QString(), DLS);
     auto* places = new QHBoxLayout;
@@ -105,9 +105,6 @@ OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
     layout->addLayout(places);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    // Room for a message under a field without the frames growing wider.
-    for (const FieldMessage& m : m_messages)
-        m.label->setMaximumWidth(m.field->minimumWidth() + fontMetrics().averageCharWidth() * 8);
 
     // Down each frame in turn, then OK and Cancel.
     QWidget* order[] = {ZoneS, DLS, LonDegS, LonMinS, LonDirS, LatDegS, LatMinS, LatDirS, Command1, Command2};
@@ -204,9 +201,9 @@ void OrvanSetup::Command1_Click()
     };
     const auto decimal = [](const std::string& text) { return ParseDecimal(text); };
     const auto arcMinutes = [](const std::string& text) { return ParseArcMinutes(text); };
-    constexpr char kNotHours[] = "Type the hours as a number, as 5 or 5.5.";
-    constexpr char kNotDegrees[] = "Type the degrees as a number, as 73.";
-    constexpr char kNotMinutes[] = "Type minutes and seconds, as 42'51\", or decimal minutes, as 42.85.";
+    constexpr char kNotHours[] = "Type the hours, as 5 or 5.5.";
+    constexpr char kNotDegrees[] = "Type the degrees, as 73.";
+    constexpr char kNotMinutes[] = "Type 42'51\" or 42.85 minutes.";
 
     const std::optional<double> zone = read(ZoneS, m_shownZone, -old.GmtOffset, decimal, kNotHours);
     if (zone)
