@@ -2,12 +2,9 @@
 
 #include "aspects/aspect_table.h"
 #include "core/datetime.h"
-#include "ephemeris/chart_text.h"
 
 #include <libical/ical.h>
 
-#include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace sarvelo::aspects {
