@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace sarvelo::aspects {
 
@@ -16,9 +17,12 @@ constexpr int32_t kMoonBit = 1 << 9;
 constexpr int32_t kStationsBit = 1 << 0;
 constexpr int32_t kIngressesBit = 1 << 1;
 
-bool ClassicAspectShown(const AspectEvent& e, int32_t aspectMask)
+// A pair with the Moon only while "Show Moon Aspects" is ticked; a classic
+// aspect only while its own box is ticked. A special angle is switched on by
+// its value (the search leaves out those of 0 and below).
+bool AspectShown(const AspectEvent& e, int32_t aspectMask)
 {
-    if ((aspectMask & (1 << (e.AspectNumber - 1))) == 0)
+    if (e.AspectNumber <= kClassicAspects && (aspectMask & (1 << (e.AspectNumber - 1))) == 0)
         return false;
     const bool withMoon = e.FirstBody == kMoonPosition || e.SecondBody == kMoonPosition;
     return !withMoon || (aspectMask & kMoonBit) != 0;
@@ -43,6 +47,11 @@ std::string_view ListItemKindName(ListItemKind kind)
     return "";
 }
 
+std::string_view StationDirectionWord(int16_t direction)
+{
+    return direction == 1 ? "direct" : "retrograde";
+}
+
 std::string FormatUtcInstant(double universal)
 {
     if (universal == 0)
@@ -64,6 +73,32 @@ std::string FormatListDate(int32_t year, int month, int day)
 std::string AspectListHeading(int32_t year, int month, int day)
 {
     return "Aspects for " + FormatListDate(year, month, day);
+}
+
+namespace {
+
+/// "UTC-05:00" of a zone in hours (negative west).
+std::string ZoneText(double hours)
+{
+    const long minutes = std::lround(std::fabs(hours) * 60.0);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "UTC%c%02ld:%02ld", hours < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return buf;
+}
+
+} // namespace
+
+std::string PlaceAndZoneText(const settings::ClockSettings& s)
+{
+    std::string text = ephemeris::FormatPlaceLongitude(s.LongitudeDegrees + s.LongitudeMinutes / 60.0,
+                                                       s.LongitudeDirection)
+        + " " + ephemeris::FormatPlaceLatitude(s.LatitudeDegrees + s.LatitudeMinutes / 60.0, s.LatitudeDirection);
+    text += ", zone " + ZoneText(s.GmtOffset);
+    text += s.DaylightSaving != 0
+        ? ", summer time +" + std::to_string(std::abs(static_cast<int>(s.DaylightSaving))) + " h"
+        : ", no summer time";
+    text += s.Heliocentric != 0 ? ", heliocentric" : ", geocentric";
+    return text;
 }
 
 std::string AspectListFileStem(int32_t year, int month, int day)
@@ -101,19 +136,17 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
         item.second = e.SecondBody;
         item.firstName = name(e.FirstBody);
         item.secondName = name(e.SecondBody);
-        if (e.AspectNumber >= 1 && e.AspectNumber <= kClassicAspects) {
-            if (!ClassicAspectShown(e, settings.AspectMask))
-                continue;
+        if (e.AspectNumber < 1 || e.AspectNumber > kAllAspects || !AspectShown(e, settings.AspectMask))
+            continue;
+        if (e.AspectNumber <= kClassicAspects) {
             item.kind = ListItemKind::Aspect;
             item.text = e.Time + " " + item.firstName + " " + std::string(kAspectName[e.AspectNumber]) + " "
                 + item.secondName;
-        } else if (e.AspectNumber > kClassicAspects && e.AspectNumber <= kAllAspects) {
+        } else {
             item.kind = ListItemKind::Special;
             item.angle = settings.SpecialAngles[e.AspectNumber - kClassicAspects];
             item.text = e.Time + " " + item.firstName + " " + FormatSpecialAngle(item.angle) + " Degrees "
                 + item.secondName;
-        } else {
-            continue;
         }
         items.push_back(std::move(item));
     }
@@ -204,7 +237,7 @@ std::string JsonEvent(const ListItem& item)
         break;
     case ListItemKind::Station:
         out += "\"station\", \"body\": " + JsonString(item.firstName) + ", \"direction\": "
-            + JsonString(item.direction == 1 ? "Direct" : "Retrogade");
+            + JsonString(StationDirectionWord(item.direction));
         break;
     case ListItemKind::Ingress:
         out += "\"ingress\", \"body\": " + JsonString(item.firstName) + ", \"sign\": "

@@ -35,6 +35,11 @@ struct ListItem {
 /// The kind as a word for people: "Aspect", "Special angle", "Station", "Ingress".
 [[nodiscard]] std::string_view ListItemKindName(ListItemKind kind);
 
+/// A station's direction as the exports give it: "direct" (1) or
+/// "retrograde" (-1). The list's own lines keep the words "Direct" and
+/// "Retrogade".
+[[nodiscard]] std::string_view StationDirectionWord(int16_t direction);
+
 /// A universal date-time value as an ISO 8601 instant to the second,
 /// "2026-12-12T14:05:37Z"; empty for 0 (no instant).
 [[nodiscard]] std::string FormatUtcInstant(double universal);
@@ -45,6 +50,11 @@ struct ListItem {
 /// Text of the list's heading for a local date: "Aspects for Dec 04, 2026".
 [[nodiscard]] std::string AspectListHeading(int32_t year, int month, int day);
 
+/// Where and in which zone and mode the list was made, as one line:
+/// "074W00 40N43, zone UTC-05:00, no summer time, geocentric" (summer time
+/// "summer time +1 h"; "heliocentric").
+[[nodiscard]] std::string PlaceAndZoneText(const settings::ClockSettings& settings);
+
 /// The day as "YYYYMMDD" (the stem of the list's default file name).
 [[nodiscard]] std::string AspectListFileStem(int32_t year, int month, int day);
 
@@ -54,9 +64,9 @@ struct ListItem {
 
 /// The list's lines for a day's results:
 /// - aspect events, skipping zero records; a classic aspect k only when bit
-///   k - 1 of `AspectMask` is set and, when the Moon (position 2) takes part,
-///   bit 9 too: "14:05 SUN Trine MOON"; special angles always:
-///   "09:41 MARS 72.00 Degrees PLUTO";
+///   k - 1 of `AspectMask` is set: "14:05 SUN Trine MOON"; special angles
+///   (switched on by their value): "09:41 MARS 72.00 Degrees PLUTO"; either
+///   kind with the Moon (position 2) only when bit 9 is set too;
 /// - stations when bit 0 of `EventMask` is set: "03:12 MERCURY Retrogade",
 ///   "03:12 MERCURY Direct";
 /// - ingresses when bit 1 of `EventMask` is set: "22:57 VENUS Ingress Gemini".
@@ -93,7 +103,7 @@ struct DayListing {
 /// "lines" in the same order: {"time", "utc", "kind": "aspect", "aspect",
 /// "name", "first", "second"}, {"time", "utc", "kind": "special", "angle",
 /// "first", "second"}, {"time", "utc", "kind": "station", "body",
-/// "direction"} with "Direct" or "Retrogade", {"time", "utc", "kind":
+/// "direction"} with StationDirectionWord ("direct" or "retrograde"), {"time", "utc", "kind":
 /// "ingress", "body", "sign"}. "utc" is FormatUtcInstant of the item's
 /// instant, null when it has none.
 [[nodiscard]] std::string FormatDayJson(const DayListing& day);

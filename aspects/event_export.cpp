@@ -46,7 +46,7 @@ std::string CsvRow(const DayListing& day, const ListItem& item)
         break;
     case ListItemKind::Station:
         body = item.firstName;
-        direction = item.direction == 1 ? "Direct" : "Retrogade";
+        direction = StationDirectionWord(item.direction);
         break;
     case ListItemKind::Ingress:
         body = item.firstName;
@@ -112,7 +112,7 @@ std::string EventUid(const ListItem& item, bool heliocentric)
             + UidWord(item.secondName);
         break;
     case ListItemKind::Station:
-        what = "station-" + UidWord(item.firstName) + (item.direction == 1 ? "-direct" : "-retrograde");
+        what = "station-" + UidWord(item.firstName) + "-" + std::string(StationDirectionWord(item.direction));
         break;
     case ListItemKind::Ingress:
         what = "ingress-" + UidWord(item.firstName) + "-" + UidWord(kSignName[item.sign]);

@@ -904,9 +904,15 @@ void OrvanHOR::UnloadDateDialog()
 
 void OrvanHOR::ShowAspectOptions()
 {
+    const auto searchedAngles = m_ctx.settings.SpecialAngles;
     aspects::OrvanHo1 dialog(m_ctx, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The day's events hold the special angles they were searched with.
+    if (m_ctx.settings.SpecialAngles != searchedAngles) {
+        EmptyDaySearchResults();
+        RunDaySearches();
+    }
     RefreshAspectList = 1;
     CalcAllChart();
 }

@@ -30,6 +30,7 @@ struct ClockSettings {
     int16_t Heliocentric = 0;        ///< NC Tipo, -1 heliocentric / 0 geocentric
     int16_t ColorPrint = 0;          ///< PRINTER Color, -1 / 0
     std::array<float, 7> SpecialAngles{}; ///< OPTIONS HOR ANG1..ANG6, index 1 to 6
+    std::string LastFolder;          ///< NC LastFolder: where the last list was saved ("" none); ours
 };
 
 } // namespace sarvelo::settings

@@ -42,6 +42,7 @@ constexpr Key kShowLines{"NC", "ShowAspectsLines"};
 constexpr Key kInterval{"NC", "Interval"};
 constexpr Key kTipo{"NC", "Tipo"};
 constexpr Key kColorPrint{"PRINTER", "Color"};
+constexpr Key kLastFolder{"NC", "LastFolder"}; // ours: the host program has no such key
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
 constexpr std::array<Key, 6> kSpecialAngles{{{"OPTIONS HOR", "ANG1"},
                                              {"OPTIONS HOR", "ANG2"},
@@ -305,6 +306,7 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.AspectInterval = read.Text(kInterval, "D");
     s.Heliocentric = read.Int16(kTipo, 0);
     s.ColorPrint = read.Int16(kColorPrint, 0);
+    s.LastFolder = read.Text(kLastFolder, "");
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -399,6 +401,11 @@ bool SaveAspectOptions(const std::string& path, const ClockSettings& s)
     for (std::size_t i = 1; i <= 6; ++i)
         entries.push_back({kSpecialAngles[i - 1], FormatClassicNumber(s.SpecialAngles[i])});
     return WriteEntries(path, entries);
+}
+
+bool SaveLastFolder(const std::string& path, const ClockSettings& s)
+{
+    return WriteEntries(path, {{kLastFolder, s.LastFolder}});
 }
 
 } // namespace sarvelo::settings

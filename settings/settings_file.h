@@ -133,4 +133,9 @@ struct LoadReport {
 /// (it is then unchanged).
 [[nodiscard]] bool SaveAspectOptions(const std::string& path, const ClockSettings& settings);
 
+/// Writes NC LastFolder (`LastFolder`) alone, as SaveAspectOptions writes
+/// its keys; false when it could not be written (a folder with a line
+/// break or NUL byte is not).
+[[nodiscard]] bool SaveLastFolder(const std::string& path, const ClockSettings& settings);
+
 } // namespace sarvelo::settings

@@ -2,12 +2,9 @@
 
 #include "aspects/aspect_table.h"
 #include "core/datetime.h"
-#include "ephemeris/chart_text.h"
 
 #include <libical/ical.h>
 
-#include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace sarvelo::aspects {
@@ -46,15 +43,6 @@ icaltimetype IcalUtc(double universal)
     t.is_date = 0;
     t.zone = icaltimezone_get_utc_timezone();
     return t;
-}
-
-/// "UTC-05:00" of a zone in hours (negative west).
-std::string ZoneText(double hours)
-{
-    const long minutes = std::lround(std::fabs(hours) * 60.0);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "UTC%c%02ld:%02ld", hours < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return buf;
 }
 
 class CalendarWriter final : public ListingWriter {
@@ -97,27 +85,21 @@ private:
     std::string Event(const DayListing& day, const ListItem& item) const
     {
         const bool helio = m_settings.Heliocentric != 0;
-        // The line without its clock time: "SUN Trine MOON".
-        const std::string summary =
-            item.text.size() > item.time.size() ? item.text.substr(item.time.size() + 1) : item.text;
+        // The line without its clock time, "SUN Trine MOON"; a station in
+        // words spelt right: "MERCURY turns retrograde".
+        const std::string summary = item.kind == ListItemKind::Station
+            ? item.firstName + " turns " + std::string(StationDirectionWord(item.direction))
+            : item.text.size() > item.time.size() ? item.text.substr(item.time.size() + 1) : item.text;
 
-        const settings::ClockSettings& s = m_settings;
-        std::string description =
-            item.time + " local time on " + FormatListDate(day.year, day.month, day.day);
-        description += " at " + ephemeris::FormatPlaceLongitude(s.LongitudeDegrees + s.LongitudeMinutes / 60.0,
-                                                               s.LongitudeDirection);
-        description += " " + ephemeris::FormatPlaceLatitude(s.LatitudeDegrees + s.LatitudeMinutes / 60.0,
-                                                            s.LatitudeDirection);
-        description += ", zone " + ZoneText(s.GmtOffset);
-        description += s.DaylightSaving != 0
-            ? ", summer time +" + std::to_string(std::abs(static_cast<int>(s.DaylightSaving))) + " h"
-            : ", no summer time";
-        description += helio ? ", heliocentric." : ", geocentric.";
+        const std::string description = item.time + " local time on " + FormatListDate(day.year, day.month, day.day)
+            + " at " + PlaceAndZoneText(m_settings) + ".";
 
         const Component event(icalcomponent_new_vevent());
         icalcomponent_add_property(event.get(), icalproperty_new_uid(EventUid(item, helio).c_str()));
         icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(IcalUtc(m_stampUtc)));
         icalcomponent_add_property(event.get(), icalproperty_new_dtstart(IcalUtc(item.utcMoment)));
+        // A moment, not the hour calendar programs give an event without an end.
+        icalcomponent_add_property(event.get(), icalproperty_new_dtend(IcalUtc(item.utcMoment)));
         icalcomponent_add_property(event.get(), icalproperty_new_summary(summary.c_str()));
         icalcomponent_add_property(event.get(),
                                    icalproperty_new_categories(std::string(ListItemKindName(item.kind)).c_str()));

@@ -16,8 +16,9 @@ namespace sarvelo::aspects {
 /// value) is the iCalendar DTSTAMP, the moment the file is made.
 ///
 /// Ics: one VCALENDAR (PRODID naming the program), one VEVENT per item with
-/// UID, DTSTAMP, DTSTART (the item's universal instant to the second, no end
-/// or duration), SUMMARY (the line without its time), CATEGORIES (the kind),
+/// UID, DTSTAMP, DTSTART (the item's universal instant to the second), DTEND
+/// equal to DTSTART (a moment), SUMMARY (the line without its time; for a
+/// station "MERCURY turns retrograde" or "... turns direct"), CATEGORIES (the kind),
 /// DESCRIPTION (local time, place, zone, mode) and TRANSP TRANSPARENT. Items
 /// without an instant are left out. The other formats: MakePlainListingWriter.
 [[nodiscard]] std::unique_ptr<ListingWriter> MakeListingWriter(ExportFormat format,

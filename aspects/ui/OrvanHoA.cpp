@@ -5,7 +5,9 @@
 #include "clock/clock_context.h"
 #include "clock/placement.h"
 #include "platform/ini_file.h"
+#include "platform/qt/file_dialogs.h"
 #include "platform/qt/qt_prompts.h"
+#include "settings/settings_file.h"
 
 #include <QAction>
 #include <QDir>
@@ -71,6 +73,9 @@ OrvanHoA::OrvanHoA(clock::ClockContext& context, QWidget* parent)
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setDefault(true);
+    CommandSave = new QPushButton(QStringLiteral("Save As..."), this);
+    CommandSave->setObjectName(QStringLiteral("CommandSave"));
+    CommandSave->setAutoDefault(false);
 
     Menupop = new QMenu(this);
     Menupop->setObjectName(QStringLiteral("Menupop"));
@@ -82,6 +87,7 @@ OrvanHoA::OrvanHoA(clock::ClockContext& context, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(CommandSave);
     buttons->addWidget(Command1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
@@ -89,6 +95,7 @@ OrvanHoA::OrvanHoA(clock::ClockContext& context, QWidget* parent)
     layout->addLayout(buttons);
 
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CommandSave, &QPushButton::clicked, this, &OrvanHoA::SaveAspects);
     connect(Lista, &QWidget::customContextMenuRequested, this, &OrvanHoA::Lista_ContextMenu);
     connect(MenuSaveListAs, &QAction::triggered, this, &OrvanHoA::MenuSaveListAs_Click);
     connect(this, &QDialog::finished, this, &OrvanHoA::Form_Unload);
@@ -126,7 +133,7 @@ void OrvanHoA::MenuSaveListAs_Click() { SaveAspects(); }
 
 bool OrvanHoA::SaveAspects()
 {
-    QFileDialog dialog(this, QStringLiteral("Save As"), QDir::currentPath());
+    QFileDialog dialog(this, QStringLiteral("Save As"), platform::DialogStartFolder(m_ctx.settings.LastFolder));
     dialog.setObjectName(QStringLiteral("SaveAsDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -159,7 +166,16 @@ bool OrvanHoA::SaveAspects()
         choice = ChoiceOfFilter(dialog.selectedNameFilter());
     show();
     raise();
-    return SaveListAs(path, choice != nullptr ? choice->format : ListFileFormat::Text);
+    if (!SaveListAs(path, choice != nullptr ? choice->format : ListFileFormat::Text))
+        return false;
+    const std::string folder = QFileInfo(path).absolutePath().toStdString();
+    if (folder != m_ctx.settings.LastFolder) {
+        m_ctx.settings.LastFolder = folder;
+        // Not remembered across runs when the settings cannot be written: the
+        // saves of the other settings tell the user about that file.
+        (void)settings::SaveLastFolder(m_ctx.settingsPath, m_ctx.settings);
+    }
+    return true;
 }
 
 std::string OrvanHoA::ListFileBytes(ListFileFormat format) const
@@ -167,6 +183,7 @@ std::string OrvanHoA::ListFileBytes(ListFileFormat format) const
     std::string bytes;
     switch (format) {
     case ListFileFormat::Text:
+        bytes = Label1->text().toStdString() + "\n" + PlaceAndZoneText(m_ctx.settings) + "\n";
         for (int row = 0; row < Lista->count(); ++row)
             bytes += Lista->item(row)->text().toStdString() + "\n";
         break;

@@ -1,7 +1,7 @@
 #pragma once
 // The aspect list window: the shown day's exact aspects, stations and sign
-// ingresses, one line each under a heading, with a pop-up "Save As" that
-// writes them to a file.
+// ingresses, one line each under a heading, with a "Save As..." button (and
+// the same in a pop-up) that writes them to a file.
 
 #include "aspects/aspect_list.h"
 
@@ -24,7 +24,7 @@ namespace sarvelo::aspects {
 
 /// The forms a saved list can take.
 enum class ListFileFormat {
-    Text,     ///< the lines as listed, each ended by a line feed
+    Text,     ///< the heading, the place and zone, then the lines as listed, each ended by a line feed
     Csv,      ///< a spreadsheet's rows under a header (event_export.h)
     Calendar, ///< iCalendar, one event per line (event_export.h)
 };
@@ -42,10 +42,12 @@ public:
     /// The listing last shown (its day and items).
     [[nodiscard]] const DayListing& Listing() const { return m_listing; }
 
-    /// Asks for a file name (default `ListFileStem` + ".txt" in the current
-    /// directory) and writes the list there: as text, CSV or iCalendar after
-    /// the name's extension (.txt, .csv, .ics), or for any other name after
-    /// the dialog's chosen filter. Returns false when the dialog was cancelled
+    /// Asks for a file name (default `ListFileStem` + ".txt" in the folder
+    /// of the last save, remembered in the settings' NC LastFolder, or else
+    /// the documents folder) and writes the list there: as text, CSV or
+    /// iCalendar after the name's extension (.txt, .csv, .ics), or for any
+    /// other name after the dialog's chosen filter. A file written makes its
+    /// folder the one remembered. Returns false when the dialog was cancelled
     /// or the file could not be written.
     bool SaveAspects();
 
@@ -59,7 +61,8 @@ public:
 
     QLabel* Label1 = nullptr;
     QListWidget* Lista = nullptr;
-    QPushButton* Command1 = nullptr;
+    QPushButton* Command1 = nullptr;     ///< "OK"
+    QPushButton* CommandSave = nullptr;  ///< "Save As...": SaveAspects
     QMenu* Menupop = nullptr;
     QAction* MenuSaveListAs = nullptr;
     /// The shown day as "YYYYMMDD": the stem of the default file name.

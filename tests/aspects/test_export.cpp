@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -70,8 +71,8 @@ std::string Text(icalcomponent* c, icalproperty_kind kind)
 }
 
 struct ParsedEvent {
-    std::string summary, categories, description, dtstart, dtstamp;
-    bool hasEnd;
+    std::string summary, categories, description, dtstart, dtstamp, dtend;
+    bool hasDuration;
 };
 
 // The events of a calendar text by UID, after checking the calendar's own lines.
@@ -92,9 +93,8 @@ std::map<std::string, ParsedEvent> ParseCalendar(const std::string& text)
         EXPECT_EQ(events.count(uid), 0u) << "UID twice: " << uid;
         events[uid] = {Text(e, ICAL_SUMMARY_PROPERTY), Text(e, ICAL_CATEGORIES_PROPERTY),
                        Text(e, ICAL_DESCRIPTION_PROPERTY), Text(e, ICAL_DTSTART_PROPERTY),
-                       Text(e, ICAL_DTSTAMP_PROPERTY),
-                       icalcomponent_get_first_property(e, ICAL_DTEND_PROPERTY) != nullptr
-                           || icalcomponent_get_first_property(e, ICAL_DURATION_PROPERTY) != nullptr};
+                       Text(e, ICAL_DTSTAMP_PROPERTY), Text(e, ICAL_DTEND_PROPERTY),
+                       icalcomponent_get_first_property(e, ICAL_DURATION_PROPERTY) != nullptr};
     }
     icalcomponent_free(calendar);
     return events;
@@ -119,7 +119,7 @@ TEST(Calendar, OneEventPerItemWithItsInstantAndAStableUid)
         {"SUN Trine MOON", "Aspect", "20261212T190537Z", "14:05 local time on Dec 12, 2026"},
         {"SUN 120.00 Degrees MOON", "Special angle", "20261212T190537Z", "14:05 local time on Dec 12, 2026"},
         {"MARS 72.00 Degrees PLUTO", "Special angle", "20261212T144102Z", "09:41 local time on Dec 12, 2026"},
-        {"MERCURY Retrogade", "Station", "20261212T081230Z", "03:12 local time on Dec 12, 2026"},
+        {"MERCURY turns retrograde", "Station", "20261212T081230Z", "03:12 local time on Dec 12, 2026"},
         {"VENUS Ingress Gemini", "Ingress", "20261214T035700Z", "22:57 local time on Dec 13, 2026"},
     };
     ASSERT_EQ(events.size(), std::size(expected));
@@ -131,7 +131,9 @@ TEST(Calendar, OneEventPerItemWithItsInstantAndAStableUid)
         EXPECT_EQ(it->second.categories, x.categories);
         EXPECT_EQ(it->second.dtstart, x.dtstart);
         EXPECT_EQ(it->second.dtstamp, "20261201T100000Z");
-        EXPECT_FALSE(it->second.hasEnd);
+        // A moment: the end is the start.
+        EXPECT_EQ(it->second.dtend, x.dtstart);
+        EXPECT_FALSE(it->second.hasDuration);
         EXPECT_EQ(it->second.description,
                   std::string(x.localTime) + " at 074W00 40N43, zone UTC-05:00, no summer time, geocentric.");
     }
@@ -188,13 +190,69 @@ TEST(Csv, HeaderAndOneRowPerItemWithEmptyFieldsEmpty)
     const auto s = NewYork();
     EXPECT_EQ(FormatListing(ExportFormat::Csv, TwoDays(s), s, 0),
               "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line\r\n"
-              "2026-12-12,03:12,2026-12-12T08:12:30Z,Station,,,,,MERCURY,,Retrogade,03:12 MERCURY Retrogade\r\n"
+              "2026-12-12,03:12,2026-12-12T08:12:30Z,Station,,,,,MERCURY,,retrograde,03:12 MERCURY Retrogade\r\n"
               "2026-12-12,09:41,2026-12-12T14:41:02Z,Special angle,MARS,,PLUTO,72.00,,,,09:41 MARS 72.00 Degrees PLUTO\r\n"
               "2026-12-12,14:05,2026-12-12T19:05:37Z,Aspect,SUN,Trine,MOON,,,,,14:05 SUN Trine MOON\r\n"
               "2026-12-12,14:05,2026-12-12T19:05:37Z,Special angle,SUN,,MOON,120.00,,,,14:05 SUN 120.00 Degrees MOON\r\n"
               "2026-12-12,23:59,,Aspect,VENUS,Sextile,URANUS,,,,,23:59 VENUS Sextile URANUS\r\n"
               "2026-12-13,22:57,2026-12-14T03:57:00Z,Ingress,,,,,VENUS,Gemini,,22:57 VENUS Ingress Gemini\r\n");
     EXPECT_EQ(FormatListing(ExportFormat::Csv, {}, s, 0), std::string(CsvHeader()) + "\r\n");
+}
+
+// A station's direction: the list's words in the lines, "direct" and
+// "retrograde" as values, the right spelling in the calendar.
+TEST(Export, StationDirectionValues)
+{
+    const auto s = NewYork();
+    DayEvents d;
+    d.stations.Direction[3] = -1;
+    d.stations.Time[3] = "03:12";
+    d.stations.UtcMoment[3] = DateTimeValue(2026, 12, 12, 8, 12, 30);
+    d.stations.Direction[7] = 1;
+    d.stations.Time[7] = "14:05";
+    d.stations.UtcMoment[7] = DateTimeValue(2026, 12, 12, 19, 5, 0);
+    const std::vector<DayListing> days{{2026, 12, 12, BuildAspectListItems(d, s)}};
+
+    const std::string csv = FormatListing(ExportFormat::Csv, days, s, 0);
+    EXPECT_NE(csv.find(",MERCURY,,retrograde,03:12 MERCURY Retrogade\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",SATURN,,direct,14:05 SATURN Direct\r\n"), std::string::npos) << csv;
+    const std::string json = FormatListing(ExportFormat::Json, days, s, 0);
+    EXPECT_NE(json.find("\"body\": \"MERCURY\", \"direction\": \"retrograde\"}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"body\": \"SATURN\", \"direction\": \"direct\"}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"03:12 MERCURY Retrogade\""), std::string::npos) << json; // the line as listed
+
+    std::set<std::string> summaries;
+    for (const auto& [uid, event] : ParseCalendar(FormatListing(ExportFormat::Ics, days, s, 0)))
+        summaries.insert(event.summary);
+    EXPECT_EQ(summaries, (std::set<std::string>{"MERCURY turns retrograde", "SATURN turns direct"}));
+}
+
+// A real day, 1969-07-20 (zone 0), with special angle 72: the Moon's special
+// angles, as its classic aspects, only while "Show Moon Aspects" is ticked,
+// in the list and in every export.
+TEST(Export, MoonSwitchHoldsForSpecialAnglesOnARealDay)
+{
+    const std::string dir0 = SARVELO_BUILD_EPHEM_DIR;
+    if (!std::ifstream(dir0 + "JUPITER"))
+        GTEST_SKIP() << "no ephemeris data in " << dir0 << " (build the ephem-data target)";
+    sarvelo::ephemeris::Ephemeris ephem;
+    std::string dir = dir0;
+    EphemerisSource source(ephem, dir);
+    sarvelo::settings::ClockSettings s;
+    s.SpecialAngles[1] = 72;
+    s.EventMask = 0; // the Moon's ingress is not an aspect
+    SearchContext ctx{source, s};
+
+    for (const bool moon : {true, false}) {
+        SCOPED_TRACE(moon ? "Moon aspects shown" : "Moon aspects hidden");
+        s.AspectMask = moon ? 1023 : 511;
+        const DayListing day = ListDay(ctx, 1969, 7, 20);
+        for (const ExportFormat format : {ExportFormat::Text, ExportFormat::Json, ExportFormat::Csv, ExportFormat::Ics}) {
+            const std::string out = FormatListing(format, {day}, s, DateTimeValue(2026, 1, 1));
+            EXPECT_EQ(out.find("MOON 72.00 Degrees MERCURY") != std::string::npos, moon) << out;
+            EXPECT_EQ(out.find("MOON") != std::string::npos, moon) << out;
+        }
+    }
 }
 
 TEST(ExportFormatName, OnlyTheFourNames)

@@ -157,7 +157,7 @@ TEST(Listing, TextAndJsonHoldTheSameLines)
               "  {\"day\": \"2026-12-12\", \"heading\": \"Aspects for Dec 12, 2026\", \"lines\": ["
               "\"03:12 MERCURY Retrogade\", \"09:41 MARS 72.00 Degrees PLUTO\", \"14:05 SUN Trine MOON\", "
               "\"22:57 VENUS Ingress Gemini\"], \"events\": ["
-              "{\"time\": \"03:12\", \"utc\": null, \"kind\": \"station\", \"body\": \"MERCURY\", \"direction\": \"Retrogade\"}, "
+              "{\"time\": \"03:12\", \"utc\": null, \"kind\": \"station\", \"body\": \"MERCURY\", \"direction\": \"retrograde\"}, "
               "{\"time\": \"09:41\", \"utc\": null, \"kind\": \"special\", \"angle\": 72.0, \"first\": \"MARS\", \"second\": \"PLUTO\"}, "
               "{\"time\": \"14:05\", \"utc\": \"2026-12-12T19:05:37Z\", \"kind\": \"aspect\", \"aspect\": 6, \"name\": \"Trine\", \"first\": \"SUN\", "
               "\"second\": \"MOON\"}, "

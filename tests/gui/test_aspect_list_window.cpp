@@ -1,5 +1,6 @@
-// The aspect list window: heading and lines, the open flag, the pop-up and
-// Ctrl+S, the save dialog's default name, and saves that fail.
+// The aspect list window: heading and lines, the open flag, the pop-up,
+// Ctrl+S and the Save As... button, the save dialog's folder and default
+// name, what a saved text holds, and saves that fail.
 
 #include "aspects/ui/OrvanHoA.h"
 
@@ -24,6 +25,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -140,40 +143,109 @@ TEST(AspectListWindow, RightClickAndMenuKeyOpenThePopup)
     EXPECT_EQ(window.MenuSaveListAs->text(), "Save As");
 }
 
-TEST(AspectListWindow, CtrlSOffersTheDaysFileInTheCurrentDirectory)
-{
-    ClockTree tree;
-    auto context = tree.DefaultContext();
-    InDirectory here(tree.dir.path());
-    OrvanHoA window(*context);
-    ASSERT_TRUE(sarvelo::testing::ShowActive(window));
-    window.ShowListing(SampleListing());
+// Points the user's folders (home, documents) into a scratch tree for one test.
+struct UserFolders {
+    explicit UserFolders(const std::string& home)
+        : oldHome(qgetenv("HOME")), oldConfig(qgetenv("XDG_CONFIG_HOME")), hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", QByteArray::fromStdString(home));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + ".config")); // no user-dirs.dirs there
+    }
+    ~UserFolders()
+    {
+        qputenv("HOME", oldHome);
+        if (hadConfig)
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    QByteArray oldHome, oldConfig;
+    bool hadConfig;
+};
 
+// Presses `open`, answers the save dialog with `typed` (a name or a path;
+// nullptr keeps the offered name) and returns the folder and the name it
+// offered.
+std::pair<QString, QString> SaveThroughTheDialog(const std::function<void()>& open, const char* typed)
+{
     QString directory, name;
     OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog) {
+        auto* nameField = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!nameField) {
             ADD_FAILURE() << "expected the save dialog";
             modal->close();
             return;
         }
         directory = dialog->directory().absolutePath();
-        auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name = nameField ? nameField->text() : QString();
+        name = nameField->text();
+        if (typed)
+            nameField->setText(QString::fromUtf8(typed));
         static_cast<QDialog*>(dialog)->accept();
     });
-    QTest::keyClick(window.Lista, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(directory, QDir(tree.dir.path()).absolutePath());
-    EXPECT_EQ(name, "20261204.txt");
-    const std::string saved = tree.root + "20261204.txt";
-    EXPECT_EQ(ReadAll(saved), "03:12 MERCURY Retrogade\n09:41 MARS 72.00 Degrees PLUTO\n"
-                              "14:05 SUN Trine MOON\n22:57 VENUS Ingress Gemini\n");
+    open();
+    return {directory, name};
+}
 
-    // Cancelling writes nothing.
-    std::remove(saved.c_str());
+TEST(AspectListWindow, SaveAsOpensInTheLastFolderOrTheDocumentsAndSavesTheHeadingPlaceAndZone)
+{
+    ClockTree tree;
+    tree.WriteSettings(sarvelo::testing::SettingsText(
+        tree.ephem, "[SETUP]\nGMT=-5\n[LONGITUDE]\nDEGREE=74\nMINUTES=0\nDIRECTION=W\n"
+                    "[LATITUDE]\nDEGREE=40\nMINUTES=43\nDIRECTION=N\n"));
+    auto context = tree.LoadContext();
+    const UserFolders folders(tree.root);
+    const QString documents = QString::fromStdString(tree.root + "Documents");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(tree.root + "lists")));
+    InDirectory elsewhere(QString::fromStdString(tree.ephem)); // never offered
+
+    {
+        OrvanHoA window(*context);
+        ASSERT_TRUE(sarvelo::testing::ShowActive(window));
+        window.ShowListing(SampleListing());
+        EXPECT_EQ(window.CommandSave->text(), "Save As...");
+        EXPECT_EQ(window.CommandSave->y(), window.Command1->y()); // beside OK
+        // No folder remembered: the documents folder.
+        const auto [directory, name] = SaveThroughTheDialog(
+            [&] { QTest::mouseClick(window.CommandSave, Qt::LeftButton); }, (tree.root + "lists/day.txt").c_str());
+        EXPECT_EQ(directory, documents);
+        EXPECT_EQ(name, "20261204.txt");
+        EXPECT_TRUE(window.isVisible());
+    }
+    EXPECT_EQ(ReadAll(tree.root + "lists/day.txt"),
+              "Aspects for Dec 04, 2026\n"
+              "074W00 40N43, zone UTC-05:00, no summer time, geocentric\n"
+              "03:12 MERCURY Retrogade\n09:41 MARS 72.00 Degrees PLUTO\n"
+              "14:05 SUN Trine MOON\n22:57 VENUS Ingress Gemini\n");
+    EXPECT_NE(ReadAll(tree.settings).find("[NC]\nLastFolder=" + tree.root + "lists\n"), std::string::npos)
+        << ReadAll(tree.settings);
+
+    // The next run remembers it; Ctrl+S offers the same.
+    auto again = tree.LoadContext();
+    EXPECT_EQ(again->settings.LastFolder, tree.root + "lists");
+    OrvanHoA window(*again);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(window));
+    window.ShowListing(SampleListing());
+    const auto [remembered, offered] = SaveThroughTheDialog(
+        [&] { QTest::keyClick(window.Lista, Qt::Key_S, Qt::ControlModifier); }, nullptr);
+    EXPECT_EQ(remembered, QString::fromStdString(tree.root + "lists"));
+    EXPECT_EQ(offered, "20261204.txt");
+    EXPECT_TRUE(Exists(tree.root + "lists/20261204.txt"));
+
+    // A remembered folder that is gone: the documents folder again.
+    again->settings.LastFolder = tree.root + "gone";
+    const auto [fallback, unused] = SaveThroughTheDialog([&] { EXPECT_TRUE(window.SaveAspects()); }, nullptr);
+    (void)unused;
+    EXPECT_EQ(fallback, documents);
+    EXPECT_TRUE(Exists(tree.root + "Documents/20261204.txt"));
+
+    // Cancelling writes nothing and remembers nothing.
+    std::remove((tree.root + "lists/20261204.txt").c_str());
+    again->settings.LastFolder = tree.root + "lists";
     OnNextModal([](QWidget* modal) { modal->close(); });
     EXPECT_FALSE(window.SaveAspects());
-    EXPECT_FALSE(Exists(saved));
+    EXPECT_FALSE(Exists(tree.root + "lists/20261204.txt"));
 }
 
 TEST(AspectListWindow, AFailedSaveNamesTheFileAndTheReasonAndChangesNothing)
@@ -210,7 +282,7 @@ TEST(AspectListWindow, AFailedSaveNamesTheFileAndTheReasonAndChangesNothing)
 
     // A good path replaces an old file whole.
     EXPECT_TRUE(window.SaveListAs(QString::fromStdString(kept), ListFileFormat::Text));
-    EXPECT_EQ(ReadAll(kept).substr(0, 24), "03:12 MERCURY Retrogade\n");
+    EXPECT_EQ(ReadAll(kept).substr(0, 25), "Aspects for Dec 04, 2026\n");
 }
 
 // A day as the searches leave it, instants included.
@@ -234,7 +306,7 @@ TEST(AspectListWindow, SavesTextCsvOrCalendarByFilterOrExtension)
     auto context = tree.DefaultContext();
     context->settings.AspectMask = 1023;
     context->settings.EventMask = 3;
-    InDirectory here(tree.dir.path());
+    context->settings.LastFolder = tree.root;
     OrvanHoA window(*context);
     ASSERT_TRUE(sarvelo::testing::ShowActive(window));
     window.ShowListing(SearchedListing(context->settings));
@@ -247,7 +319,8 @@ TEST(AspectListWindow, SavesTextCsvOrCalendarByFilterOrExtension)
         const char* start;   // how it begins
     };
     const Row rows[] = {
-        {0, nullptr, "20261204.txt", "03:12 MERCURY Retrogade\n14:05 SUN Trine MOON\n"},
+        {0, nullptr, "20261204.txt", "Aspects for Dec 04, 2026\n000W00 00N00, zone UTC+00:00, no summer time, "
+                                     "geocentric\n03:12 MERCURY Retrogade\n14:05 SUN Trine MOON\n"},
         {1, nullptr, "20261204.csv", "date,time,utc,kind,"},
         {0, "week.ics", "week.ics", "BEGIN:VCALENDAR\r\n"},
         {2, "plain", "plain.ics", "BEGIN:VCALENDAR\r\n"},

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,43 @@ TEST(WindowDialogs, AspectListFollowsTheChartDay)
     c.now += 1;
     c.window->CalcAllChart();
     EXPECT_EQ(Open<OrvanHoA>(c), nullptr);
+}
+
+// Special angles set in the options are searched at once, and "Show Moon
+// Aspects" keeps the Moon out of them as out of the classic aspects.
+TEST(WindowDialogs, SpecialAnglesAreSearchedAtOnceAndFollowTheMoonSwitch)
+{
+    RunningClock c(DateTimeValue(2026, 3, 10, 17, 0, 0));
+    c.Item("HShalist")->trigger();
+    OrvanHoA* list = Open<OrvanHoA>(c);
+    ASSERT_NE(list, nullptr);
+    const QRegularExpression moonAngle(QStringLiteral("(MOON \\S+ Degrees|Degrees MOON$)"),
+                                       QRegularExpression::MultilineOption);
+    const QRegularExpression anyAngle(QStringLiteral(" Degrees "));
+    ASSERT_FALSE(Rows(*list->Lista).join('\n').contains(anyAngle));
+
+    // Angles spread round the circle: the Moon, 13 degrees a day, meets some.
+    const char* angles[] = {"18", "36", "72", "108", "144", "162"};
+    ConfirmModal<OrvanHo1>(
+        c.Item("HASPO"),
+        [&](OrvanHo1& d) {
+            for (int k = 0; k < 6; ++k) {
+                d.EspecialAngulo[k]->selectAll();
+                QTest::keyClicks(d.EspecialAngulo[k], QString::fromUtf8(angles[k]));
+            }
+        },
+        &OrvanHo1::Command3D1);
+    EXPECT_EQ(c.context->settings.SpecialAngles[3], 72.0f);
+    ASSERT_TRUE(Rows(*list->Lista).join('\n').contains(moonAngle)) << Rows(*list->Lista).join('\n').toStdString();
+    EXPECT_EQ(Rows(*list->Lista), Expected(c));
+
+    ConfirmModal<OrvanHo1>(
+        c.Item("HASPO"), [](OrvanHo1& d) { QTest::mouseClick(d.Check1[9], Qt::LeftButton); },
+        &OrvanHo1::Command3D1);
+    EXPECT_EQ(c.context->settings.AspectMask, 511);
+    const QString shown = Rows(*list->Lista).join('\n');
+    EXPECT_FALSE(shown.contains(moonAngle)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(anyAngle)) << shown.toStdString(); // the other bodies' angles stay
 }
 
 TEST(WindowDialogs, AspectOptionsRebuildTheListOnTheSameDay)
