@@ -12,11 +12,23 @@ QtPrompts::QtPrompts(QString title, QWidget* parent)
 
 void QtPrompts::Message(const std::string& text)
 {
+    Show(QMessageBox::Information, text);
+}
+
+void QtPrompts::FileMessage(const std::string& text, const ephemeris::DataFileProblem&)
+{
+    // A data file the clock cannot use is an error, not news.
+    Show(QMessageBox::Warning, text);
+}
+
+void QtPrompts::Show(int icon, const std::string& text)
+{
     if (m_unattended) {
         std::fprintf(stderr, "sarvelo: %s\n", text.c_str());
         return;
     }
-    QMessageBox box(QMessageBox::Information, m_title, QString::fromStdString(text), QMessageBox::Ok, m_parent);
+    QMessageBox box(static_cast<QMessageBox::Icon>(icon), m_title, QString::fromStdString(text), QMessageBox::Ok,
+                    m_parent);
     m_open = &box;
     box.exec();
     m_open = nullptr;
