@@ -118,10 +118,15 @@ OrvanHOR::OrvanHOR(ClockContext& context, const OrvanHOROptions& options, QWidge
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     connect(&m_timer1, &QTimer::timeout, this, &OrvanHOR::Timer1_Timer);
 
+    // "Q" to the data files' question ends the program as Exit does, once
+    // the computation that asked has returned.
+    m_ctx.ephemeris.store.OnQuitAnswered(
+        [this] { QMetaObject::invokeMethod(this, &OrvanHOR::HMEX_Click, Qt::QueuedConnection); });
+
     Form_Load();
 }
 
-OrvanHOR::~OrvanHOR() = default;
+OrvanHOR::~OrvanHOR() { m_ctx.ephemeris.store.OnQuitAnswered(nullptr); }
 
 QAction* OrvanHOR::AddItem(QMenu* menu, const char* caption, const char* name, bool checkable,
                            const QKeySequence& shortcut)
@@ -527,6 +532,7 @@ void OrvanHOR::RunDaySearches()
     if (!busy.Entered())
         return;
     ++m_daySearches;
+    m_ctx.ephemeris.store.SetChartDay(std::floor(m_ctx.ChartMoment));
     aspects::EphemerisSource source(m_ctx.ephemeris, m_ctx.settings.EphemWorkPath);
     aspects::SearchContext search{source, m_ctx.settings};
     try {
@@ -563,6 +569,9 @@ void OrvanHOR::RedrawChart()
     BusyScope busy(m_busy);
     if (!busy.Entered())
         return;
+    // A body skipped for a date beyond the data is asked about again on
+    // another day.
+    m_ctx.ephemeris.store.SetChartDay(std::floor(m_ctx.ChartMoment));
     try {
         m_chart.Compute(m_ctx, m_ctx.ChartMoment, ChartWindowState, ChartColour, BodySize);
     } catch (const core::ArithmeticError& e) {

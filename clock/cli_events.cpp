@@ -133,6 +133,7 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
         Print(writer->Head(), stdout);
         for (int i = 0; i < count; ++i) {
             const core::CivilDateTime c = core::CivilFromValue(start + i);
+            context.ephemeris.store.SetChartDay(start + i);
             Print(writer->Day(aspects::ListDay(search, c.year, c.month, c.day)), stdout);
             if (progress && (i % 30 == 0 || i + 1 == count)) {
                 char line[80];

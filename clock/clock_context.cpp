@@ -47,6 +47,14 @@ ClockContext::ClockContext(std::string path, std::unique_ptr<ephemeris::UserProm
       Now([this] { return ZoneMoment(settings, UtcNow()); })
 {
     ephemeris.store.SetPrompts(prompts.get());
+    // A folder the user typed in answer to the data files' question, once it
+    // has served, is the data folder from now on, and at the next start.
+    ephemeris.store.OnDirectoryAdopted([this](const std::string& dir) {
+        const std::string adopted = dir; // `dir` may be one of the fields below
+        settings.EphemDirectory = adopted;
+        settings.EphemWorkPath = adopted;
+        SaveSettings();
+    });
 }
 
 std::string ClockContext::SettingsProblem() const

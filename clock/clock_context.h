@@ -29,6 +29,8 @@ namespace sarvelo::clock {
 struct ClockContext {
     /// `settingsPath`: the settings file in use; `prompts` answers the
     /// ephemeris store's questions (the window's boxes or the command line).
+    /// A data folder that the user gives the store in answer, once it serves,
+    /// becomes `settings.EphemDirectory` and is saved at once.
     ClockContext(std::string settingsPath, std::unique_ptr<ephemeris::UserPrompts> prompts);
     ClockContext(const ClockContext&) = delete;
     ClockContext& operator=(const ClockContext&) = delete;

@@ -1,5 +1,6 @@
 #include "clock/settings_start.h"
 
+#include "ephemeris/file_store.h"
 #include "platform/paths.h"
 #include "settings/classic_number.h"
 
@@ -103,6 +104,7 @@ SettingsStart LoadSettingsAtStart(ClockContext& context, const std::optional<std
             SARVELO_BUILD_EPHEM_DIR,
             {SARVELO_RELATIVE_EPHEM_DIR, SARVELO_LIBEXEC_RELATIVE_EPHEM_DIR},
             SARVELO_INSTALL_EPHEM_DIR,
+            ephemeris::HoldsEphemerisData,
         };
         const std::string directory =
             ephemDirectory ? *ephemDirectory : settings::ResolveInstallDirectory(candidates, &directoryProblem);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sys/stat.h>
@@ -163,6 +164,21 @@ std::string AsDirectory(std::string dir)
     return dir;
 }
 
+/// A folder the user typed, as file names are appended to it: absolute (the
+/// program's working folder is no place to keep), with its trailing "/".
+std::string AbsoluteDirectory(const std::string& dir)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(dir, error);
+    return AsDirectory(error ? dir : absolute.lexically_normal().string());
+}
+
+/// A data file's problem as the command line says it: the file and why.
+std::string PlainProblem(const DataFileProblem& problem)
+{
+    return problem.file + ": " + problem.what;
+}
+
 bool Serves(const BodyBlockCache& slot, double jd)
 {
     return slot.BlockStep > 0 && slot.BlockStart + 3 * slot.BlockStep <= jd
@@ -239,6 +255,20 @@ bool HasSpanChain(int16_t body)
            || body == body::kNeptune || body == body::kPluto;
 }
 
+bool HoldsEphemerisData(const std::string& dir)
+{
+    if (dir.empty())
+        return false;
+    for (int16_t body = body::kCeres; body <= body::kPluto; ++body) {
+        const std::string fileName = AsDirectory(dir) + BodyFileName(body);
+        std::ifstream in(fileName, std::ios::binary);
+        std::string why;
+        if (ReadTabularHeader(in, fileName, why))
+            return true;
+    }
+    return false;
+}
+
 float DeltaTFormula(float year)
 {
     const double t = (static_cast<double>(year) - 1800) / 100 - 0.1;
@@ -246,6 +276,14 @@ float DeltaTFormula(float year)
 }
 
 FileStore::FileStore(UserPrompts* prompts) : m_prompts(prompts) {}
+
+void FileStore::SetChartDay(double day)
+{
+    if (m_chartDay && *m_chartDay == day)
+        return;
+    m_chartDay = day;
+    m_skippedForDay.fill(false);
+}
 
 void FileStore::Tell(const std::string& text, const DataFileProblem& problem)
 {
@@ -263,35 +301,58 @@ std::optional<std::string> FileStore::Ask(const std::string& prompt, const DataF
     return m_prompts->FileQuestion(prompt, problem);
 }
 
-FileStore::Answer FileStore::AskDirectory(const DataFileProblem& problem, std::string& ephemDir)
+FileStore::Answer FileStore::AskDirectory(DataFileProblem problem, const std::string& fileName,
+                                          std::string& ephemDir)
 {
-    const std::optional<std::string> answer = Ask("Was looking for ephemerides in " + ephemDir
-                                                  + "\r\nEnter Drive\\path to use now (type Q to Quit)",
-                                                  problem);
-    if (!answer)
-        return Answer::Unavailable;
-    const std::string dir = Trimmed(*answer);
-    if (dir == "Q" || dir == "q")
-        return Answer::Unavailable;
-    ephemDir = AsDirectory(dir);
-    return Answer::Retry;
+    // A folder is taken only when it holds the file looked for; one that
+    // does not is named in the question once more, and then the file is
+    // given up.
+    std::string lookedIn = AsDirectory(ephemDir);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::optional<std::string> answer =
+            Ask("Was looking for ephemerides in " + lookedIn + "\r\n" + PlainProblem(problem)
+                    + "\r\nEnter Drive\\path to use now (type Q to Quit)\r\nCancel goes on without "
+                    + fileName + ".",
+                problem);
+        const std::string dir = answer ? Trimmed(*answer) : std::string();
+        if (dir == "Q" || dir == "q")
+            return Answer::Quit;
+        if (dir.empty())
+            return Answer::Skip;
+        lookedIn = AbsoluteDirectory(dir);
+        const std::string candidate = lookedIn + fileName;
+        std::ifstream in(candidate, std::ios::binary);
+        std::string why;
+        if (ReadTabularHeader(in, candidate, why)) {
+            ephemDir = lookedIn;
+            return Answer::Retry;
+        }
+        problem = {candidate, why};
+    }
+    return Answer::Skip;
 }
 
-FileStore::Answer FileStore::AskAfterInvalidFile(const DataFileProblem& problem, std::string& ephemDir)
+FileStore::Answer FileStore::AskAfterInvalidFile(const DataFileProblem& problem, const std::string& fileName,
+                                                 std::string& ephemDir)
 {
-    Tell("INVALID EPHEMERIS:  " + problem.file, problem);
-    return AskDirectory(problem, ephemDir);
+    if (!CanAsk())
+        return Answer::NotAsked;
+    Tell("INVALID EPHEMERIS:  " + problem.file + "\r\n" + PlainProblem(problem), problem);
+    return AskDirectory(problem, fileName, ephemDir);
 }
 
-FileStore::Answer FileStore::AskAfterOutOfRange(const DataFileProblem& problem, std::string& ephemDir)
+FileStore::Answer FileStore::AskAfterOutOfRange(const DataFileProblem& problem, const std::string& fileName,
+                                                std::string& ephemDir)
 {
+    if (!CanAsk())
+        return Answer::NotAsked;
     const std::optional<std::string> answer =
         Ask("Date out of range of ephemeris: " + problem.file
                 + "\r\n<cr> to skip planet, 1 to change disks & reread",
             problem);
     if (!answer || AnswerValue(*answer) == 0)
-        return Answer::Unavailable;
-    return AskDirectory(problem, ephemDir);
+        return Answer::Skip;
+    return AskDirectory(problem, fileName, ephemDir);
 }
 
 bool FileStore::ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Vec3f& pos, Vec3f& rate)
@@ -329,36 +390,64 @@ bool FileStore::ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Ve
 
 bool FileStore::LoadBlock(int16_t body, double jd, std::string& ephemDir)
 {
+    if (m_quit || m_skippedForDay[body])
+        return false;
     const bool chained = HasSpanChain(body);
     if (!chained)
         m_spanExtension.clear();
     // Direction of the walk along the chain in this search: -1 earlier, +1
     // later. A walk that would turn back means the spans leave a gap at jd.
     int direction = 0;
+    // The caller's folder, given back when a folder the user typed is left
+    // without serving; and whether one was typed in this search.
+    const std::string callersDir = ephemDir;
+    bool typed = false;
+    // One exchange about the dates per search: a typed folder whose files
+    // do not cover the date either skips the body without asking again.
+    bool askedOutOfRange = false;
     // Ends the search: the body is unavailable, and the next search starts
     // from the central span instead of a span that did not serve.
     const auto unavailable = [&] {
         m_spanExtension.clear();
+        if (typed)
+            ephemDir = callersDir;
         return false;
     };
-    const auto ask = [&](Answer (FileStore::*question)(const DataFileProblem&, std::string&),
-                         const std::string& fileName, const std::string& what) {
-        // One question at a time: a request arriving while one is open
-        // (a timer tick under a modal box) does not ask again.
-        if (m_questionOpen || (this->*question)({fileName, what}, ephemDir) == Answer::Unavailable)
+    // What follows an answer: true to read again from the folder the user
+    // gave, false when the search ends (`skip` records what is skipped).
+    const auto follow = [&](Answer answer, const std::function<void()>& skip) {
+        switch (answer) {
+        case Answer::Retry:
+            typed = true;
+            direction = 0;
+            return true;
+        case Answer::Skip:
+            skip();
             return false;
-        direction = 0;
-        return true;
+        case Answer::Quit:
+            m_quit = true;
+            if (m_quitAnswered)
+                m_quitAnswered();
+            return false;
+        case Answer::NotAsked:
+            return false;
+        }
+        return false;
     };
 
     for (;;) {
         const std::string fileName = AsDirectory(ephemDir) + BodyFileName(body) + m_spanExtension;
+        // A file given up on is not asked about again.
+        if (m_skippedFiles.contains(fileName))
+            return unavailable();
+        const auto skipFile = [&] { m_skippedFiles.insert(fileName); };
         std::ifstream in(fileName, std::ios::binary);
         std::string why;
         const std::optional<TabularHeader> h = ReadTabularHeader(in, fileName, why);
         if (!h) {
             in.close();
-            if (!ask(&FileStore::AskAfterInvalidFile, fileName, why))
+            if (!follow(AskAfterInvalidFile({fileName, why}, BodyFileName(body) + m_spanExtension, ephemDir),
+                        skipFile))
                 return unavailable();
             continue;
         }
@@ -385,9 +474,13 @@ bool FileStore::LoadBlock(int16_t body, double jd, std::string& ephemDir)
             in.close();
             if (good) {
                 m_blocks[body] = block;
+                if (typed && m_directoryAdopted)
+                    m_directoryAdopted(AsDirectory(ephemDir));
                 return true;
             }
-            if (!ask(&FileStore::AskAfterInvalidFile, fileName, "damaged (a record near the date holds no position)"))
+            if (!follow(AskAfterInvalidFile({fileName, "damaged (a record near the date holds no position)"},
+                                            BodyFileName(body) + m_spanExtension, ephemDir),
+                        skipFile))
                 return unavailable();
             continue;
         }
@@ -402,7 +495,15 @@ bool FileStore::LoadBlock(int16_t body, double jd, std::string& ephemDir)
             direction = want;
             continue;
         }
-        if (!ask(&FileStore::AskAfterOutOfRange, fileName, "does not cover the date asked for"))
+        const auto skipBodyForDay = [&] { m_skippedForDay[body] = true; };
+        if (askedOutOfRange) {
+            skipBodyForDay();
+            return unavailable();
+        }
+        askedOutOfRange = true;
+        if (!follow(AskAfterOutOfRange({fileName, "does not cover the date asked for"},
+                                       BodyFileName(body) + m_spanExtension, ephemDir),
+                    skipBodyForDay))
             return unavailable();
     }
 }

@@ -17,8 +17,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace sarvelo::ephemeris {
@@ -64,6 +66,10 @@ struct ServedDays {
 /// none past either end.
 [[nodiscard]] std::optional<std::string> NextSpanExtension(const std::string& ext, int direction);
 
+/// True when `dir` holds the central file of at least one body (6 to 15)
+/// that reads as an ephemeris file; a folder without one holds no data.
+[[nodiscard]] bool HoldsEphemerisData(const std::string& dir);
+
 /// Delta T (seconds) of the fallback formula for a decimal year:
 /// t = (year - 1800) / 100 - 0.1, delta T = 32.5 t^2 - 15.
 [[nodiscard]] float DeltaTFormula(float year);
@@ -83,9 +89,18 @@ public:
 
     /// Heliocentric rectangular ecliptic position (AU) and its rate (AU/day)
     /// of body 6 to 15 at `jd` (ephemeris time). `ephemDir` (a directory,
-    /// with or without its trailing "/") may be replaced by the user's answer to a question. Returns false
-    /// when the body is unavailable (skipped by the user, no answer, or a
-    /// question would be needed while another one is open).
+    /// with or without its trailing "/") may be replaced by the user's answer
+    /// to a question. Returns false when the body is unavailable: skipped by
+    /// the user, no answer, the program asked to end (see QuitAnswered), or a
+    /// question would be needed while another one is open.
+    ///
+    /// The user is asked about one file or one body once: a damaged or
+    /// missing file that the user skips (Cancel, an empty answer) is left
+    /// alone until the program ends; a body whose files do not cover the
+    /// date and that the user skips is left alone until the chart day
+    /// changes (SetChartDay). A folder given in answer is taken only when it
+    /// holds the file looked for; a folder without it is asked about once
+    /// more, then the file is skipped as above.
     bool ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Vec3f& pos, Vec3f& rate);
     /// The same before the rounding to single precision: the interpolation
     /// of the file's single-precision points, in double.
@@ -97,6 +112,25 @@ public:
     /// the user's answer when the file is missing or bad.
     float LookupDeltaT(float year, std::string& ephemDir);
 
+    /// The chart day the requests belong to (any number that names the day,
+    /// e.g. the whole days of the chart's moment). A body skipped for being
+    /// out of range is asked about again once the day is another.
+    void SetChartDay(double day);
+
+    /// Called once a folder that the user typed in answer has served a
+    /// body's file, with that folder (absolute, with its trailing "/"): the
+    /// owner keeps it as the ephemeris directory.
+    void OnDirectoryAdopted(std::function<void(const std::string&)> handler)
+    {
+        m_directoryAdopted = std::move(handler);
+    }
+    /// Called once when the user answers the directory question with Q: the
+    /// owner ends the program once the computation that asked has returned.
+    /// From then on no request asks anything; bodies that need a file read
+    /// are unavailable.
+    void OnQuitAnswered(std::function<void()> handler) { m_quitAnswered = std::move(handler); }
+    [[nodiscard]] bool QuitAnswered() const { return m_quit; }
+
     /// True while a question to the user is open. A caller driven by a timer
     /// skips its work meanwhile; a request that would have to ask again
     /// reports the body unavailable (delta T falls back to the formula).
@@ -106,14 +140,22 @@ public:
     [[nodiscard]] const std::string& SpanExtension() const { return m_spanExtension; }
 
 private:
-    enum class Answer { Retry, Unavailable };
+    /// What an exchange with the user decided.
+    enum class Answer {
+        Retry,      ///< `ephemDir` holds the folder to read from now
+        Skip,       ///< leave the file (or, out of range, the body) alone
+        NotAsked,   ///< no one to ask, or a question is already open
+        Quit,       ///< the user typed Q
+    };
 
     bool LoadBlock(int16_t body, double jd, std::string& ephemDir);
-    Answer AskAfterInvalidFile(const DataFileProblem& problem, std::string& ephemDir);
-    Answer AskAfterOutOfRange(const DataFileProblem& problem, std::string& ephemDir);
-    Answer AskDirectory(const DataFileProblem& problem, std::string& ephemDir);
+    Answer AskAfterInvalidFile(const DataFileProblem& problem, const std::string& fileName,
+                               std::string& ephemDir);
+    Answer AskAfterOutOfRange(const DataFileProblem& problem, const std::string& fileName, std::string& ephemDir);
+    Answer AskDirectory(DataFileProblem problem, const std::string& fileName, std::string& ephemDir);
     void Tell(const std::string& text, const DataFileProblem& problem);
     std::optional<std::string> Ask(const std::string& prompt, const DataFileProblem& problem);
+    [[nodiscard]] bool CanAsk() const { return m_prompts != nullptr && !m_questionOpen && !m_quit; }
 
     UserPrompts* m_prompts;
     std::array<BodyBlockCache, kBodyTableSize> m_blocks{};
@@ -121,6 +163,15 @@ private:
     float m_deltaTYear = std::numeric_limits<float>::quiet_NaN(); ///< year of the last delta-T lookup
     float m_deltaTSeconds = 0;
     bool m_questionOpen = false;
+    bool m_quit = false;
+    /// Files (full paths) the user chose to skip, or that stayed unusable
+    /// after the answers the user gave, until the program ends.
+    std::set<std::string> m_skippedFiles;
+    /// Per body: skipped as out of range for the rest of the chart day.
+    std::array<bool, kBodyTableSize> m_skippedForDay{};
+    std::optional<double> m_chartDay;
+    std::function<void(const std::string&)> m_directoryAdopted;
+    std::function<void()> m_quitAnswered;
 };
 
 } // namespace sarvelo::ephemeris

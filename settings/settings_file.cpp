@@ -200,10 +200,15 @@ std::string ResolveInstallDirectory(const DataDirectoryCandidates& c, std::strin
         return dir;
     };
     if (const char* env = std::getenv("SARVELO_EPHEM_DIR"); env && *env) {
-        if (platform::IsDirectory(env))
+        // A folder without the data would be kept in the settings and asked
+        // about at every start.
+        const bool directory = platform::IsDirectory(env);
+        if (directory && (!c.holdsData || c.holdsData(asDirectory(env))))
             return asDirectory(env);
         if (problem)
-            *problem = std::string("SARVELO_EPHEM_DIR names ") + env + ", which is not a directory; it is not used.";
+            *problem = std::string("SARVELO_EPHEM_DIR names ") + env
+                     + (directory ? ", which holds no ephemeris data" : ", which is not a directory")
+                     + "; it is not used.";
     }
     // The build tree's data serves only the program built there; an
     // installed program finds its data relative to itself, whatever prefix

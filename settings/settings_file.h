@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ struct DataDirectoryCandidates {
     /// for each place a program is installed (bin/, libexec/sarvelo/).
     std::vector<std::string> relativeEphem;
     std::string installEphem;        ///< the installed data under the configured prefix
+    /// Whether a directory holds the ephemeris data; when given, a
+    /// $SARVELO_EPHEM_DIR that holds none is passed over.
+    std::function<bool(const std::string&)> holdsData;
 };
 
 /// The directory used for first-run initialisation, with a trailing "/":
@@ -51,7 +55,8 @@ struct DataDirectoryCandidates {
 /// from `buildTreeDirectory`; otherwise `relativeEphem` from the program;
 /// otherwise `installEphem`; the first that is an existing directory, ""
 /// when none exists (empty candidates are skipped). A $SARVELO_EPHEM_DIR that
-/// is not an existing directory is passed over and described in `problem`.
+/// is not an existing directory, or holds no data (`holdsData`), is passed
+/// over and described in `problem`.
 [[nodiscard]] std::string ResolveInstallDirectory(const DataDirectoryCandidates& candidates,
                                                   std::string* problem = nullptr);
 

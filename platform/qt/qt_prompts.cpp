@@ -50,12 +50,24 @@ QtPrompts::QtPrompts(QString title, QWidget* parent)
 
 void QtPrompts::Message(const std::string& text)
 {
+    Show(QMessageBox::Information, text);
+}
+
+void QtPrompts::FileMessage(const std::string& text, const ephemeris::DataFileProblem&)
+{
+    // A data file the clock cannot use is an error, not news.
+    Show(QMessageBox::Warning, text);
+}
+
+void QtPrompts::Show(int icon, const std::string& text)
+{
     if (m_unattended) {
         std::fprintf(stderr, "sarvelo: %s\n", text.c_str());
         return;
     }
     const QPointer<QWidget> parent = BoxParent();
-    QMessageBox box(QMessageBox::Information, m_title, QString::fromStdString(text), QMessageBox::Ok, parent);
+    QMessageBox box(static_cast<QMessageBox::Icon>(icon), m_title, QString::fromStdString(text), QMessageBox::Ok,
+                    parent);
     KeepAboveOurWindows(box);
     m_open = &box;
     box.exec();

@@ -37,9 +37,13 @@ public:
 
     void Message(const std::string& text) override;
     std::optional<std::string> Input(const std::string& prompt) override;
+    /// The store's box about a data file, with the warning icon.
+    void FileMessage(const std::string& text, const ephemeris::DataFileProblem& problem) override;
 
 private:
     QWidget* BoxParent();
+    /// A message box with `icon` (a QMessageBox::Icon).
+    void Show(int icon, const std::string& text);
 
     QString m_title;
     QWidget* m_parent;

@@ -59,9 +59,17 @@ public:
     std::function<void()> duringQuestion;
 };
 
-std::string DirQuestion(const std::string& dir)
+// `problem`: the file and what is wrong with it, as the command line says it;
+// `name`: the file's name without its folder.
+std::string DirQuestion(const std::string& dir, const std::string& problem, const std::string& name)
 {
-    return "ASK Was looking for ephemerides in " + dir + "\r\nEnter Drive\\path to use now (type Q to Quit)";
+    return "ASK Was looking for ephemerides in " + dir + "\r\n" + problem
+           + "\r\nEnter Drive\\path to use now (type Q to Quit)\r\nCancel goes on without " + name + ".";
+}
+
+std::string Invalid(const std::string& file, const std::string& what)
+{
+    return "MSG INVALID EPHEMERIS:  " + file + "\r\n" + file + ": " + what;
 }
 
 std::string OutOfRange(const std::string& file)
@@ -292,13 +300,16 @@ TEST_P(InvalidFileTest, IsReportedAndNeverRead)
     if (!c.bytes.empty())
         WriteBytes(dir + "CERES", c.bytes);
     EXPECT_FALSE(store.ReadBodyBlock(body::kCeres, kJd0 + 10 * kStep, dir, pos, rate));
-    EXPECT_EQ(prompts.shown, (std::vector<std::string>{"MSG INVALID EPHEMERIS:  " + dir + "CERES", DirQuestion(dir)}));
     EXPECT_EQ(fs::exists(dir + "CERES"), !c.bytes.empty()); // a missing file is not created
     EXPECT_FALSE(store.QuestionOpen());
-    // The box and its question are about the same problem, named the same way.
+    // The box and its question are about the same problem, named the same
+    // way, and say it as the command line does.
     ASSERT_EQ(prompts.problems.size(), 2u);
     EXPECT_EQ(prompts.problems[0], prompts.problems[1]);
     EXPECT_EQ(prompts.problems[0].rfind(dir + "CERES: " + c.what, 0), 0u) << prompts.problems[0];
+    EXPECT_EQ(prompts.shown,
+              (std::vector<std::string>{"MSG INVALID EPHEMERIS:  " + dir + "CERES\r\n" + prompts.problems[0],
+                                        DirQuestion(dir, prompts.problems[0], "CERES")}));
 }
 
 std::string WithNanRecord()
@@ -355,29 +366,50 @@ struct OutOfRangeCase {
     const char* name;
     std::vector<std::optional<std::string>> answers;
     bool served;
-    int questions; ///< 1: only the out-of-range question; 2: then the directory question
+    /// 1: only the out-of-range question; 2: then the directory question;
+    /// 3: then the directory question again, about a folder without the file.
+    int questions;
+    bool quit = false;
 };
 
 class OutOfRangeTest : public FileStoreTest, public ::testing::WithParamInterface<OutOfRangeCase> {};
 
-TEST_P(OutOfRangeTest, AnswerDecides)
+// The answer decides once for the chart day: a second request on the same
+// day asks nothing; a folder is taken only when it holds the file.
+TEST_P(OutOfRangeTest, AnswerDecidesForTheDay)
 {
     const OutOfRangeCase& c = GetParam();
     WriteTabular("CERES", {.tag = 1});
     WriteTabular("CERES", {.jd0 = kJd0 + 200, .tag = 2}, otherDir);
+    const std::string noFile = (m_root / "c").string() + "/";
     for (const auto& a : c.answers)
-        prompts.answers.push_back(a == "<other>" ? std::optional(otherDir.substr(0, otherDir.size() - 1)) : a);
+        prompts.answers.push_back(a == "<other>"    ? std::optional(otherDir.substr(0, otherDir.size() - 1))
+                                  : a == "<nofile>" ? std::optional(noFile)
+                                                    : a);
+    int quits = 0;
+    std::vector<std::string> adopted;
+    store.OnQuitAnswered([&] { ++quits; });
+    store.OnDirectoryAdopted([&](const std::string& d) { adopted.push_back(d); });
+    store.SetChartDay(1);
     const std::string before = dir;
     EXPECT_EQ(store.ReadBodyBlock(body::kCeres, kJd0 + 250, dir, pos, rate), c.served);
     std::vector<std::string> expected{OutOfRange(before + "CERES")};
-    if (c.questions == 2)
-        expected.push_back(DirQuestion(before));
+    if (c.questions >= 2)
+        expected.push_back(DirQuestion(before, before + "CERES: does not cover the date asked for", "CERES"));
+    if (c.questions >= 3)
+        expected.push_back(DirQuestion(noFile, noFile + "CERES: missing", "CERES"));
     EXPECT_EQ(prompts.shown, expected);
+    EXPECT_EQ(store.QuitAnswered(), c.quit);
+    EXPECT_EQ(quits, c.quit ? 1 : 0);
     if (c.served) {
         EXPECT_EQ(pos.y, 2);
         EXPECT_EQ(dir, otherDir); // the answer, with its separator
+        EXPECT_EQ(adopted, std::vector<std::string>{otherDir});
     } else {
         EXPECT_EQ(dir, before);
+        EXPECT_TRUE(adopted.empty());
+        EXPECT_FALSE(store.ReadBodyBlock(body::kCeres, kJd0 + 251, dir, pos, rate));
+        EXPECT_EQ(prompts.shown.size(), expected.size());
     }
 }
 
@@ -385,11 +417,90 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, OutOfRangeTest,
     ::testing::Values(OutOfRangeCase{"EmptySkips", {""}, false, 1}, OutOfRangeCase{"ZeroSkips", {"0"}, false, 1},
                       OutOfRangeCase{"TextSkips", {"x"}, false, 1}, OutOfRangeCase{"NoAnswerSkips", {}, false, 1},
-                      OutOfRangeCase{"OneThenQuit", {"1", "Q"}, false, 2},
-                      OutOfRangeCase{"OneThenLowerQuit", {"1", " q "}, false, 2},
+                      OutOfRangeCase{"OneThenQuit", {"1", "Q"}, false, 2, true},
+                      OutOfRangeCase{"OneThenLowerQuit", {"1", " q "}, false, 2, true},
                       OutOfRangeCase{"OneThenNoAnswer", {"1"}, false, 2},
+                      OutOfRangeCase{"OneThenEmpty", {"1", ""}, false, 2},
                       OutOfRangeCase{"OneThenNewDirectory", {"1", "<other>"}, true, 2},
-                      OutOfRangeCase{"TwoThenNewDirectory", {" 2", "<other>"}, true, 2}),
+                      OutOfRangeCase{"TwoThenNewDirectory", {" 2", "<other>"}, true, 2},
+                      OutOfRangeCase{"FolderWithoutTheFileAsksOnceMore", {"1", "<nofile>", "<other>"}, true, 3},
+                      OutOfRangeCase{"TwoFoldersWithoutTheFileSkip", {"1", "<nofile>", "<nofile>", "<other>"},
+                                     false, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A body skipped for a date beyond its files is asked about once per chart
+// day, however many requests the day's chart and searches make.
+TEST_F(FileStoreTest, OutOfRangeSkipLastsUntilTheChartDayChanges)
+{
+    WriteTabular("CERES", {.tag = 1});
+    WriteTabular("PALLAS", {.tag = 1});
+    store.SetChartDay(45000);
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_FALSE(store.ReadBodyBlock(body::kCeres, kJd0 + 250 + tick, dir, pos, rate));
+        EXPECT_FALSE(store.ReadBodyBlock(body::kPallas, kJd0 + 250 + tick, dir, pos, rate));
+    }
+    EXPECT_EQ(prompts.shown, (std::vector<std::string>{OutOfRange(dir + "CERES"), OutOfRange(dir + "PALLAS")}));
+    store.SetChartDay(45000); // the same day again
+    EXPECT_FALSE(store.ReadBodyBlock(body::kCeres, kJd0 + 250, dir, pos, rate));
+    EXPECT_EQ(prompts.shown.size(), 2u);
+    store.SetChartDay(45001);
+    EXPECT_FALSE(store.ReadBodyBlock(body::kCeres, kJd0 + 251, dir, pos, rate));
+    EXPECT_EQ(prompts.shown.size(), 3u);
+    EXPECT_TRUE(store.ReadBodyBlock(body::kPallas, kJd0 + 20, dir, pos, rate)); // in range: no question
+    EXPECT_EQ(prompts.shown.size(), 3u);
+}
+
+// A damaged or missing file is asked about once: Cancel, an empty answer or
+// two folders without the file leave it alone until the program ends; Q
+// ends the program, and no request asks anything after it.
+struct DamagedCase {
+    const char* name;
+    std::vector<std::optional<std::string>> answers;
+    int questions; ///< directory questions asked
+    bool quit;
+};
+
+class DamagedFileTest : public FileStoreTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFileTest, IsAskedAboutOnce)
+{
+    const DamagedCase& c = GetParam();
+    WriteBytes(dir + "JUPITER", TabularBytes({}).substr(0, 100));
+    WriteTabular("SATURN", {.tag = 1});
+    int quits = 0;
+    store.OnQuitAnswered([&] { ++quits; });
+    for (const auto& a : c.answers)
+        prompts.answers.push_back(a == "<nofile>" ? std::optional(otherDir) : a);
+    const std::string before = dir;
+    EXPECT_FALSE(store.ReadBodyBlock(body::kJupiter, kJd0 + 20, dir, pos, rate));
+    const std::string what = "too short (100 bytes for the 23 records its header announces)";
+    std::vector<std::string> expected{Invalid(before + "JUPITER", what),
+                                      DirQuestion(before, before + "JUPITER: " + what, "JUPITER")};
+    if (c.questions == 2)
+        expected.push_back(DirQuestion(otherDir, otherDir + "JUPITER: missing", "JUPITER"));
+    EXPECT_EQ(prompts.shown, expected);
+    EXPECT_EQ(dir, before);
+    EXPECT_EQ(store.QuitAnswered(), c.quit);
+    EXPECT_EQ(quits, c.quit ? 1 : 0);
+
+    // Later requests, a whole day later too, ask nothing more about the file.
+    store.SetChartDay(2);
+    prompts.answers.clear();
+    EXPECT_FALSE(store.ReadBodyBlock(body::kJupiter, kJd0 + 21, dir, pos, rate));
+    EXPECT_EQ(prompts.shown.size(), expected.size());
+    // Other bodies: served unless the user asked to quit, and never asked about.
+    WriteBytes(dir + "URANUS", "EPHX"); // not an ephemeris file
+    EXPECT_EQ(store.ReadBodyBlock(body::kSaturn, kJd0 + 20, dir, pos, rate), !c.quit);
+    EXPECT_FALSE(store.ReadBodyBlock(body::kUranus, kJd0 + 20, dir, pos, rate));
+    EXPECT_EQ(prompts.shown.size(), expected.size() + (c.quit ? 0 : 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DamagedFileTest,
+    ::testing::Values(DamagedCase{"Cancel", {std::nullopt}, 1, false}, DamagedCase{"Empty", {"  "}, 1, false},
+                      DamagedCase{"Quit", {"Q"}, 1, true}, DamagedCase{"LowerQuit", {"q"}, 1, true},
+                      DamagedCase{"TwoFoldersWithoutTheFile", {"<nofile>", "<nofile>", "<nofile>"}, 2, false},
+                      DamagedCase{"FolderWithoutTheFileThenQuit", {"<nofile>", "q"}, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileStoreTest, InvalidFileThenNewDirectoryRetriesSameSpan)
@@ -402,7 +513,8 @@ TEST_F(FileStoreTest, InvalidFileThenNewDirectoryRetriesSameSpan)
     EXPECT_EQ(pos.y, 2);
     EXPECT_EQ(dir, otherDir);
     EXPECT_EQ(prompts.shown,
-              (std::vector<std::string>{"MSG INVALID EPHEMERIS:  " + before + "JUPITER.M1", DirQuestion(before)}));
+              (std::vector<std::string>{Invalid(before + "JUPITER.M1", "missing"),
+                                        DirQuestion(before, before + "JUPITER.M1: missing", "JUPITER.M1")}));
 }
 
 TEST_F(FileStoreTest, QuitResetsTheSpanSoOtherDatesStillWork)

@@ -308,29 +308,46 @@ TEST(ProgramSettings, FirstRunFromTheTimeZone)
 
 // Installed under a prefix other than the configured one, the program finds
 // the data installed beside it, not the build tree's, and a variable that
-// names no directory is said once.
+// names no directory, or one without the data, is said once and not kept.
+// The install takes the data files only, not a window placement that a
+// clock run from the build tree left in the same folder.
 TEST(ProgramSettings, InstallUnderAnotherPrefixFindsItsOwnData)
 {
     ClockTree tree;
+    const std::string placement = kBuildEphem + "OrvanSV2.INI";
+    const bool ownPlacement = sarvelo::testing::Exists(placement);
+    if (!ownPlacement)
+        WriteAll(placement, "[Window]\nState=2\n");
     const QString prefix = QString::fromStdString(tree.root + "prefix");
     QProcess install;
     install.start(QStringLiteral(SARVELO_CMAKE_COMMAND),
                   {"--install", QStringLiteral(SARVELO_BINARY_DIR), "--prefix", prefix});
-    ASSERT_TRUE(install.waitForFinished(120000));
+    const bool finished = install.waitForFinished(120000);
+    if (!ownPlacement)
+        std::filesystem::remove(placement);
+    ASSERT_TRUE(finished);
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
     const QString program = prefix + "/bin/sarvelo";
     ASSERT_TRUE(QFileInfo::exists(program));
+    const QDir installed(prefix + "/share/sarvelo/ephem");
+    EXPECT_TRUE(installed.exists(QStringLiteral("JUPITER.P3")));
+    EXPECT_TRUE(installed.exists(QStringLiteral("DELTAT")));
+    EXPECT_EQ(installed.entryList({QStringLiteral("*.INI"), QStringLiteral("*.ini")}, QDir::Files), QStringList());
 
-    QProcessEnvironment env = CleanEnvironment();
-    env.insert("SARVELO_EPHEM_DIR", QString::fromStdString(tree.root + "no-such-dir"));
-    const std::string path = tree.root + "cfg/NEW.INI";
-    const ProgramRun run = RunProgram(program, Positions(path), env);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.find("no position"), std::string::npos) << run.out;
-    EXPECT_EQ(Keys(ReadAll(path)).at("EPHEM/Directory"), prefix.toStdString() + "/share/sarvelo/ephem/");
-    const auto lines = Lines(run.err);
-    ASSERT_EQ(lines.size(), 2u) << run.err; // the variable, and what the first run chose
-    EXPECT_NE(lines[0].find("SARVELO_EPHEM_DIR names " + tree.root + "no-such-dir"), std::string::npos) << run.err;
+    QDir(QString::fromStdString(tree.root)).mkpath(QStringLiteral("no-data"));
+    for (const char* variable : {"no-such-dir", "no-data"}) {
+        SCOPED_TRACE(variable);
+        QProcessEnvironment env = CleanEnvironment();
+        env.insert("SARVELO_EPHEM_DIR", QString::fromStdString(tree.root + variable));
+        const std::string path = tree.root + "cfg/" + variable + ".INI";
+        const ProgramRun run = RunProgram(program, Positions(path), env);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.find("no position"), std::string::npos) << run.out;
+        EXPECT_EQ(Keys(ReadAll(path)).at("EPHEM/Directory"), prefix.toStdString() + "/share/sarvelo/ephem/");
+        const auto lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 2u) << run.err; // the variable, and what the first run chose
+        EXPECT_NE(lines[0].find("SARVELO_EPHEM_DIR names " + tree.root + variable), std::string::npos) << run.err;
+    }
 
     // The window, run by the installed window program, finds the same data.
     const std::string windowSettings = tree.root + "cfg/WINDOW.INI";

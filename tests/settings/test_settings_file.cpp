@@ -389,10 +389,11 @@ TEST(SettingsFile, InstallDirectoryFollowsTheProgram)
 {
     TempDir dir;
     for (const char* d : {"env", "build", "build/ephem", "opt", "opt/bin", "opt/share", "opt/share/ephem", "usr",
-                          "usr/ephem", "bare", "opt/libexec", "opt/libexec/sarvelo"})
+                          "usr/ephem", "bare", "opt/libexec", "opt/libexec/sarvelo", "nodata"})
         std::filesystem::create_directory(dir.Path(d));
     DataDirectoryCandidates c{"", dir.Path("build"), dir.Path("build/ephem/"), {"../share/ephem/", "../../share/ephem/"},
-                              dir.Path("usr/ephem/")};
+                              dir.Path("usr/ephem/"),
+                              [&dir](const std::string& d) { return d != dir.Path("nodata/"); }};
     struct Row {
         const char* name;
         const char* env; // nullptr: unset
@@ -408,6 +409,8 @@ TEST(SettingsFile, InstallDirectoryFollowsTheProgram)
         {"window program under libexec", nullptr, dir.Path("opt/libexec/sarvelo"), dir.Path("opt/share/ephem/"),
          false},
         {"bad variable said and passed over", "missing", dir.Path("opt/bin"), dir.Path("opt/share/ephem/"), true},
+        {"variable without data said and passed over", "nodata", dir.Path("opt/bin"), dir.Path("opt/share/ephem/"),
+         true},
         {"nothing beside the program", nullptr, dir.Path("bare"), dir.Path("usr/ephem/"), false},
         {"program unknown", nullptr, "", dir.Path("usr/ephem/"), false},
     };
