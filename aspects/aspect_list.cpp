@@ -20,11 +20,11 @@ constexpr int32_t kIngressesBit = 1 << 1;
 // A pair with the Moon only while "Show Moon Aspects" is ticked; a classic
 // aspect only while its own box is ticked. A special angle is switched on by
 // its value (the search leaves out those of 0 and below).
-bool AspectShown(const AspectEvent& e, int32_t aspectMask)
+bool AspectShown(const Event& e, int32_t aspectMask)
 {
-    if (e.AspectNumber <= kClassicAspects && (aspectMask & (1 << (e.AspectNumber - 1))) == 0)
+    if (e.aspect <= kClassicAspects && (aspectMask & (1 << (e.aspect - 1))) == 0)
         return false;
-    const bool withMoon = e.FirstBody == kMoonPosition || e.SecondBody == kMoonPosition;
+    const bool withMoon = e.first == kMoonPosition || e.second == kMoonPosition;
     return !withMoon || (aspectMask & kMoonBit) != 0;
 }
 
@@ -32,16 +32,16 @@ bool ValidPosition(int p) { return p >= 1 && p <= kPositions; }
 
 } // namespace
 
-std::string_view ListItemKindName(ListItemKind kind)
+std::string_view EventKindName(EventKind kind)
 {
     switch (kind) {
-    case ListItemKind::Aspect:
+    case EventKind::Aspect:
         return "Aspect";
-    case ListItemKind::Special:
+    case EventKind::Special:
         return "Special angle";
-    case ListItemKind::Station:
+    case EventKind::Station:
         return "Station";
-    case ListItemKind::Ingress:
+    case EventKind::Ingress:
         return "Ingress";
     }
     return "";
@@ -125,63 +125,42 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
     const auto name = [helio](int position) { return std::string(ephemeris::ListedName(position, helio)); };
     std::vector<ListItem> items;
 
-    for (const AspectEvent& e : day.events) {
-        if (e.IsEmpty() || !ValidPosition(e.FirstBody) || !ValidPosition(e.SecondBody))
+    for (const Event& e : day.events) {
+        if (!ValidPosition(e.first))
             continue;
         ListItem item;
-        item.time = e.Time;
-        item.utcMoment = e.UtcMoment;
-        item.aspectNumber = e.AspectNumber;
-        item.first = e.FirstBody;
-        item.second = e.SecondBody;
-        item.firstName = name(e.FirstBody);
-        item.secondName = name(e.SecondBody);
-        if (e.AspectNumber < 1 || e.AspectNumber > kAllAspects || !AspectShown(e, settings.AspectMask))
-            continue;
-        if (e.AspectNumber <= kClassicAspects) {
-            item.kind = ListItemKind::Aspect;
-            item.text = e.Time + " " + item.firstName + " " + std::string(kAspectName[e.AspectNumber]) + " "
-                + item.secondName;
-        } else {
-            item.kind = ListItemKind::Special;
-            item.angle = settings.SpecialAngles[e.AspectNumber - kClassicAspects];
-            item.text = e.Time + " " + item.firstName + " " + FormatSpecialAngle(item.angle) + " Degrees "
-                + item.secondName;
+        item.event = e;
+        item.time = LocalClockText(settings, e.utc);
+        item.firstName = name(e.first);
+        switch (e.kind) {
+        case EventKind::Aspect:
+        case EventKind::Special:
+            if (!ValidPosition(e.second) || e.aspect < 1 || e.aspect > kAllAspects
+                || (e.kind == EventKind::Aspect) != (e.aspect <= kClassicAspects)
+                || !AspectShown(e, settings.AspectMask))
+                continue;
+            item.secondName = name(e.second);
+            if (e.kind == EventKind::Aspect) {
+                item.text = item.time + " " + item.firstName + " " + std::string(kAspectName[e.aspect]) + " "
+                    + item.secondName;
+            } else {
+                item.angle = settings.SpecialAngles[e.aspect - kClassicAspects];
+                item.text = item.time + " " + item.firstName + " " + FormatSpecialAngle(item.angle) + " Degrees "
+                    + item.secondName;
+            }
+            break;
+        case EventKind::Station:
+            if ((settings.EventMask & kStationsBit) == 0 || (e.direction != 1 && e.direction != -1))
+                continue;
+            item.text = item.time + " " + item.firstName + (e.direction == 1 ? " Direct" : " Retrogade");
+            break;
+        case EventKind::Ingress:
+            if ((settings.EventMask & kIngressesBit) == 0 || e.sign < 1 || e.sign > 12)
+                continue;
+            item.text = item.time + " " + item.firstName + " Ingress " + std::string(kSignName[e.sign]);
+            break;
         }
         items.push_back(std::move(item));
-    }
-
-    // A station or ingress line: time, body name, then `rest`.
-    const auto bodyItem = [&](ListItemKind kind, int p, const std::string& time, double utc,
-                              const std::string& rest) {
-        ListItem item;
-        item.kind = kind;
-        item.time = time;
-        item.utcMoment = utc;
-        item.body = static_cast<int16_t>(p);
-        item.firstName = name(p);
-        item.text = time + " " + item.firstName + rest;
-        return item;
-    };
-    if (settings.EventMask & kStationsBit) {
-        for (int p = 1; p <= kPositions; ++p) {
-            const int16_t dir = day.stations.Direction[p];
-            if (dir != 1 && dir != -1)
-                continue;
-            items.push_back(bodyItem(ListItemKind::Station, p, day.stations.Time[p], day.stations.UtcMoment[p],
-                                     dir == 1 ? " Direct" : " Retrogade"));
-            items.back().direction = dir;
-        }
-    }
-    if (settings.EventMask & kIngressesBit) {
-        for (int p = 1; p <= kPositions; ++p) {
-            const int16_t sign = day.ingresses.Sign[p];
-            if (sign < 1 || sign > 12)
-                continue;
-            items.push_back(bodyItem(ListItemKind::Ingress, p, day.ingresses.Time[p], day.ingresses.UtcMoment[p],
-                                     " Ingress " + std::string(kSignName[sign])));
-            items.back().sign = sign;
-        }
     }
 
     // "HH:MM" texts sort as clock times.
@@ -222,26 +201,26 @@ std::string JsonAngle(float angle)
 
 std::string JsonEvent(const ListItem& item)
 {
-    const std::string utc = FormatUtcInstant(item.utcMoment);
+    const std::string utc = FormatUtcInstant(item.event.utc);
     std::string out = "{\"time\": " + JsonString(item.time) + ", \"utc\": " + (utc.empty() ? "null" : JsonString(utc))
         + ", \"kind\": ";
-    switch (item.kind) {
-    case ListItemKind::Aspect:
-        out += "\"aspect\", \"aspect\": " + std::to_string(item.aspectNumber)
-            + ", \"name\": " + JsonString(kAspectName[item.aspectNumber])
+    switch (item.event.kind) {
+    case EventKind::Aspect:
+        out += "\"aspect\", \"aspect\": " + std::to_string(item.event.aspect)
+            + ", \"name\": " + JsonString(kAspectName[item.event.aspect])
             + ", \"first\": " + JsonString(item.firstName) + ", \"second\": " + JsonString(item.secondName);
         break;
-    case ListItemKind::Special:
+    case EventKind::Special:
         out += "\"special\", \"angle\": " + JsonAngle(item.angle) + ", \"first\": " + JsonString(item.firstName)
             + ", \"second\": " + JsonString(item.secondName);
         break;
-    case ListItemKind::Station:
+    case EventKind::Station:
         out += "\"station\", \"body\": " + JsonString(item.firstName) + ", \"direction\": "
-            + JsonString(StationDirectionWord(item.direction));
+            + JsonString(StationDirectionWord(item.event.direction));
         break;
-    case ListItemKind::Ingress:
+    case EventKind::Ingress:
         out += "\"ingress\", \"body\": " + JsonString(item.firstName) + ", \"sign\": "
-            + JsonString(kSignName[item.sign]);
+            + JsonString(kSignName[item.event.sign]);
         break;
     }
     return out + "}";

@@ -13,27 +13,18 @@
 
 namespace sarvelo::aspects {
 
-enum class ListItemKind { Aspect, Special, Station, Ingress };
-
-/// One line of the list with the event it shows.
+/// One line of the list: the event it shows and how it shows it.
 struct ListItem {
-    ListItemKind kind = ListItemKind::Aspect;
-    std::string time;          ///< local clock time, "HH:MM"
-    int16_t aspectNumber = 0;  ///< Aspect: 1 to 9; Special: 10 to 15
+    Event event;               ///< what the line shows
+    std::string time;          ///< local clock time of the event, "HH:MM"
     float angle = 0;           ///< Special: the special angle as set, degrees
-    int16_t first = 0;         ///< Aspect, Special: search position of the first body
-    int16_t second = 0;        ///< Aspect, Special: search position of the second body
-    int16_t body = 0;          ///< Station, Ingress: search position
-    int16_t direction = 0;     ///< Station: 1 direct, -1 retrograde
-    int16_t sign = 0;          ///< Ingress: sign entered, 1 to 12
-    std::string firstName;     ///< name of `first` (Aspect, Special) or of `body` (Station, Ingress)
-    std::string secondName;    ///< name of `second` (Aspect, Special)
+    std::string firstName;     ///< name of the event's first body (the body of a station or an ingress)
+    std::string secondName;    ///< name of its second body (Aspect, Special)
     std::string text;          ///< the line as listed
-    double utcMoment = 0;      ///< the refined instant, universal date-time value; 0 when none
 };
 
 /// The kind as a word for people: "Aspect", "Special angle", "Station", "Ingress".
-[[nodiscard]] std::string_view ListItemKindName(ListItemKind kind);
+[[nodiscard]] std::string_view EventKindName(EventKind kind);
 
 /// A station's direction as the exports give it: "direct" (1) or
 /// "retrograde" (-1). The list's own lines keep the words "Direct" and
@@ -63,15 +54,16 @@ struct ListItem {
 [[nodiscard]] std::string FormatSpecialAngle(float angle);
 
 /// The list's lines for a day's results:
-/// - aspect events, skipping zero records; a classic aspect k only when bit
+/// - aspects and special angles; a classic aspect k only when bit
 ///   k - 1 of `AspectMask` is set: "14:05 SUN Trine MOON"; special angles
 ///   (switched on by their value): "09:41 MARS 72.00 Degrees PLUTO"; either
 ///   kind with the Moon (position 2) only when bit 9 is set too;
 /// - stations when bit 0 of `EventMask` is set: "03:12 MERCURY Retrogade",
 ///   "03:12 MERCURY Direct";
 /// - ingresses when bit 1 of `EventMask` is set: "22:57 VENUS Ingress Gemini".
-/// Body names are those of the search positions ("EARTH" for position 1 in
-/// heliocentric mode). Sorted by clock time; lines of the same minute keep
+/// Body names are those of the body list ("EARTH" for the Sun's row in
+/// heliocentric mode); the clock time is that of the event's instant in the
+/// settings' zone. Sorted by clock time; lines of the same minute keep
 /// the order aspects (by number and positions), stations, ingresses.
 [[nodiscard]] std::vector<ListItem> BuildAspectListItems(const DayEvents& day,
                                                          const settings::ClockSettings& settings);

@@ -406,7 +406,7 @@ bool AspectCrossing(double t1, double t2, float angle, float a1, float a2, float
     return WithinTolerance(s, angle) || WithinTolerance(std::fabs(360.0f - s), angle);
 }
 
-void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, std::vector<AspectEvent>& events)
+void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, EventList& events)
 {
     core::CleanVectorState();
     const auto angles = BuildAngleList(ctx.settings);
@@ -414,7 +414,6 @@ void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, std::vec
     const Sample atStart = SampleAll(ctx, w.start);
     const Sample atEnd = SampleAll(ctx, w.end);
 
-    std::vector<AspectEvent> found;
     for (int k = 1; k <= kAllAspects; ++k) {
         float angle = angles[k];
         if (k > kClassicAspects) {
@@ -423,17 +422,18 @@ void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, std::vec
                 continue;
         }
         ForEachCrossingPair(ctx, includeMoon, w, angle, atStart, atEnd, [&](int i, int j) {
-            const double t = ClampToWindow(RefineAspect(ctx, w, angle, i, j, atStart, atEnd), w);
-            found.push_back({static_cast<int16_t>(k), static_cast<int16_t>(i), static_cast<int16_t>(j),
-                             LocalClockText(ctx.settings, t), t});
+            Event e;
+            e.kind = k > kClassicAspects ? EventKind::Special : EventKind::Aspect;
+            e.utc = ClampToWindow(RefineAspect(ctx, w, angle, i, j, atStart, atEnd), w);
+            e.first = static_cast<int16_t>(i);
+            e.second = static_cast<int16_t>(j);
+            e.aspect = static_cast<int16_t>(k);
+            events.push_back(e);
         });
     }
-    if (found.empty())
-        found.emplace_back();
-    events = std::move(found);
 }
 
-void FindIngresses(SearchContext& ctx, double day, IngressResults& ingresses)
+void FindIngresses(SearchContext& ctx, double day, EventList& events)
 {
     core::CleanVectorState();
     const TimeWindow w = DayWindow(ctx.settings, day);
@@ -448,14 +448,16 @@ void FindIngresses(SearchContext& ctx, double day, IngressResults& ingresses)
         const int endIndex = SignIndex(atEnd.lon[i]);
         if (SignIndex(atStart.lon[i]) == endIndex)
             continue;
-        const double t = ClampToWindow(RefineIngress(ctx, w, i, atStart, atEnd, endIndex), w);
-        ingresses.Sign[i] = static_cast<int16_t>(endIndex + 1);
-        ingresses.Time[i] = LocalClockText(ctx.settings, t);
-        ingresses.UtcMoment[i] = t;
+        Event e;
+        e.kind = EventKind::Ingress;
+        e.utc = ClampToWindow(RefineIngress(ctx, w, i, atStart, atEnd, endIndex), w);
+        e.first = static_cast<int16_t>(i);
+        e.sign = static_cast<int16_t>(endIndex + 1);
+        events.push_back(e);
     }
 }
 
-void FindStations(SearchContext& ctx, double day, StationResults& stations)
+void FindStations(SearchContext& ctx, double day, EventList& events)
 {
     if (IsHeliocentric(ctx.settings))
         return;
@@ -470,10 +472,12 @@ void FindStations(SearchContext& ctx, double day, StationResults& stations)
         const int after = MotionSign(atEnd.degPerDay[i]);
         if (before == after)
             continue;
-        stations.Direction[i] = static_cast<int16_t>(before < after ? 1 : -1);
-        const double t = ClampToWindow(StationTime(ctx, w.start, kBodyList[i].number), w);
-        stations.Time[i] = LocalClockText(ctx.settings, t);
-        stations.UtcMoment[i] = t;
+        Event e;
+        e.kind = EventKind::Station;
+        e.utc = ClampToWindow(StationTime(ctx, w.start, kBodyList[i].number), w);
+        e.first = static_cast<int16_t>(i);
+        e.direction = static_cast<int16_t>(before < after ? 1 : -1);
+        events.push_back(e);
     }
 }
 
@@ -581,8 +585,8 @@ DayEvents SearchDay(SearchContext& ctx, double day)
     DayEvents d;
     try {
         FindAspectEvents(ctx, day, true, d.events);
-        FindStations(ctx, day, d.stations);
-        FindIngresses(ctx, day, d.ingresses);
+        FindStations(ctx, day, d.events);
+        FindIngresses(ctx, day, d.events);
     } catch (...) {
         ctx.memo = before;
         throw;
@@ -606,20 +610,37 @@ void SampleMemo::Keep(const PositionSample& sample)
     m_count = std::min(m_count + 1, m_kept.size());
 }
 
-void FindAspectLines(SearchContext& ctx, double moment, bool includeMoon, int32_t aspectMask,
-                     AspectLineMatrix& lines, const std::string& interval)
+EventList FindAspectLines(SearchContext& ctx, double moment, bool includeMoon, int32_t aspectMask,
+                          const std::string& interval)
 {
     core::CleanVectorState();
     const TimeWindow w = LineWindow(ctx.settings, moment, interval);
     const Sample atStart = SampleAll(ctx, w.start);
     const Sample atEnd = SampleAll(ctx, w.end);
+    EventList lines;
     for (int k = 1; k <= kClassicAspects; ++k) {
         if ((aspectMask & (1 << (k - 1))) == 0)
             continue;
         const auto angle = static_cast<float>(kAspectAngle[k]);
-        ForEachCrossingPair(ctx, includeMoon, w, angle, atStart, atEnd,
-                            [&](int i, int j) { lines[i][j] = static_cast<int16_t>(k); });
+        ForEachCrossingPair(ctx, includeMoon, w, angle, atStart, atEnd, [&](int i, int j) {
+            Event e;
+            e.first = static_cast<int16_t>(i);
+            e.second = static_cast<int16_t>(j);
+            e.aspect = static_cast<int16_t>(k);
+            lines.push_back(e);
+        });
     }
+    return lines;
+}
+
+AspectLineMatrix LineMatrix(const EventList& lines)
+{
+    AspectLineMatrix matrix{};
+    for (const Event& e : lines)
+        if (e.first >= 1 && e.first <= kPositions && e.second >= 1 && e.second <= kPositions)
+            matrix[static_cast<size_t>(e.first)][static_cast<size_t>(e.second)] =
+                std::max(matrix[static_cast<size_t>(e.first)][static_cast<size_t>(e.second)], e.aspect);
+    return matrix;
 }
 
 } // namespace sarvelo::aspects

@@ -17,6 +17,7 @@
 
 #include "aspects/aspect_table.h"
 #include "aspects/crossing.h"
+#include "aspects/event.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/position_service.h"
 #include "settings/clock_settings.h"
@@ -116,42 +117,15 @@ struct SearchContext {
     SampleMemo* memo = nullptr;
 };
 
-/// One exact aspect or special angle. The zero record (all fields 0, Time
-/// empty) is what an event list holds on a day without events.
-struct AspectEvent {
-    int16_t AspectNumber = 0; ///< 1 to 9 classic, 10 to 15 special angle 1 to 6
-    int16_t FirstBody = 0;    ///< search position of the first (lower) body, 1 to 11
-    int16_t SecondBody = 0;   ///< search position of the second (higher) body
-    std::string Time;         ///< local clock time of exactness, "HH:MM"
-    double UtcMoment = 0;     ///< the refined instant, universal-time date-time value (0: none)
-
-    [[nodiscard]] bool IsEmpty() const { return AspectNumber == 0 || FirstBody == 0 || SecondBody == 0; }
-    friend bool operator==(const AspectEvent&, const AspectEvent&) = default;
-};
-
-/// Stations by search position, index 1 to 11 (entry 0 unused).
-struct StationResults {
-    std::array<int16_t, kPositions + 1> Direction{}; ///< 1 turns direct, -1 turns retrograde, 0 none
-    std::array<std::string, kPositions + 1> Time;    ///< local "HH:MM", empty when none
-    std::array<double, kPositions + 1> UtcMoment{};  ///< the refined instant, universal date-time value; 0 when none
-};
-
-/// Sign ingresses by search position, index 1 to 11 (entry 0 unused).
-struct IngressResults {
-    std::array<int16_t, kPositions + 1> Sign{};   ///< sign entered, 1 Aries to 12 Pisces, 0 none
-    std::array<std::string, kPositions + 1> Time; ///< local "HH:MM", empty when none
-    std::array<double, kPositions + 1> UtcMoment{}; ///< the refined instant, universal date-time value; 0 when none
-};
-
 /// Aspect-line matrix, index (i, j) both 1 to 11; for i < j the aspect number
 /// (1 to 9) that positions i and j perfect in the window.
 using AspectLineMatrix = std::array<std::array<int16_t, kPositions + 1>, kPositions + 1>;
 
-/// The results of the three day searches for one day.
+/// The results of the three day searches for one day: the exact aspects and
+/// special angles (by aspect number, then first and second body), then the
+/// stations and then the ingresses (each by body), as found.
 struct DayEvents {
-    std::vector<AspectEvent> events{AspectEvent{}}; ///< never empty: one zero record when none
-    StationResults stations;
-    IngressResults ingresses;
+    EventList events;
 };
 
 /// Zone offset in days, `GmtOffset` / 24 with the sign of `GmtOffset`
@@ -190,27 +164,25 @@ struct DayEvents {
 [[nodiscard]] bool AspectCrossing(double t1, double t2, float angle, float a1, float a2, float b1,
                                   float b2);
 
-/// Every exact aspect (1 to 9) and special angle (10 to 15) between two
-/// shown bodies during the local day holding `day`, in the order aspect
-/// number, first position, second position. Heliocentric mode searches
-/// positions 1 to 10 without the Moon; with includeMoon false the Moon is
-/// left out too. `events` is replaced; with no event it holds one zero record.
-void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon,
-                      std::vector<AspectEvent>& events);
+/// Appends every exact aspect (1 to 9) and special angle (10 to 15) between
+/// two shown bodies during the local day holding `day`, in the order aspect
+/// number, first position, second position. Heliocentric mode leaves out
+/// the Moon and the node; with includeMoon false the Moon is left out too.
+void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, EventList& events);
 
-/// Every body that enters a new sign during the local day holding `day`
-/// (positions 1 to 11, heliocentric 1 to 10, the Moon in both modes). Fills
-/// only the entries of bodies with an ingress; the others keep their values.
-void FindIngresses(SearchContext& ctx, double day, IngressResults& ingresses);
+/// Appends every body that enters a new sign during the local day holding
+/// `day` (every body; heliocentric mode without the node, the Moon in both
+/// modes), by position.
+void FindIngresses(SearchContext& ctx, double day, EventList& events);
 
 /// Every body (not the Moon, not the node) that turns direct or retrograde
 /// during the local day holding `day`: its apparent motion (the change of
 /// the apparent longitude GeoLon, over half a day either side) has one sign
 /// at the day's start and the other at its end, a zero motion counting as
 /// forward, so a station belongs to one day only. Geocentric only: in
-/// heliocentric mode it returns at once. Fills only the entries of bodies
-/// with a station, with the instant of StationTime kept inside the day.
-void FindStations(SearchContext& ctx, double day, StationResults& stations);
+/// heliocentric mode it returns at once. Appends the stations by position,
+/// each at the instant of StationTime kept inside the day.
+void FindStations(SearchContext& ctx, double day, EventList& events);
 
 /// Universal date-time value of the station of `body` (position-service
 /// number) in the day that starts at the universal value `start`. First an
@@ -226,11 +198,15 @@ void FindStations(SearchContext& ctx, double day, StationResults& stations);
 /// aspect events (Moon included), stations, ingresses, into fresh results.
 [[nodiscard]] DayEvents SearchDay(SearchContext& ctx, double day);
 
-/// Sets lines(i, j) to k for each pair of positions i < j that perfects the
-/// classic aspect k (1 to 9, bit k - 1 of aspectMask set) within the
-/// window of `interval` around the local moment `moment`; a pair that
-/// perfects several keeps the highest number. Other entries keep their values.
-void FindAspectLines(SearchContext& ctx, double moment, bool includeMoon, int32_t aspectMask,
-                     AspectLineMatrix& lines, const std::string& interval);
+/// The aspect lines: an Aspect event (without its instant, utc 0) for each
+/// pair of positions i < j that perfects the classic aspect k (1 to 9, bit
+/// k - 1 of aspectMask set) within the window of `interval` around the
+/// local moment `moment`, by aspect number, then pair.
+[[nodiscard]] EventList FindAspectLines(SearchContext& ctx, double moment, bool includeMoon, int32_t aspectMask,
+                                        const std::string& interval);
+
+/// The wheel's matrix of aspect lines: (first, second) is the aspect of each
+/// line; a pair with several keeps the highest number.
+[[nodiscard]] AspectLineMatrix LineMatrix(const EventList& lines);
 
 } // namespace sarvelo::aspects

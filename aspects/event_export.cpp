@@ -34,27 +34,27 @@ std::string UidWord(std::string_view text)
 std::string CsvRow(const DayListing& day, const ListItem& item)
 {
     std::string aspect, angle, direction, sign, first, second, body;
-    switch (item.kind) {
-    case ListItemKind::Aspect:
-        aspect = kAspectName[item.aspectNumber];
+    switch (item.event.kind) {
+    case EventKind::Aspect:
+        aspect = kAspectName[item.event.aspect];
         [[fallthrough]];
-    case ListItemKind::Special:
+    case EventKind::Special:
         first = item.firstName;
         second = item.secondName;
-        if (item.kind == ListItemKind::Special)
+        if (item.event.kind == EventKind::Special)
             angle = FormatSpecialAngle(item.angle);
         break;
-    case ListItemKind::Station:
+    case EventKind::Station:
         body = item.firstName;
-        direction = StationDirectionWord(item.direction);
+        direction = StationDirectionWord(item.event.direction);
         break;
-    case ListItemKind::Ingress:
+    case EventKind::Ingress:
         body = item.firstName;
-        sign = kSignName[item.sign];
+        sign = kSignName[item.event.sign];
         break;
     }
-    const std::string fields[] = {ListingDate(day), item.time, FormatUtcInstant(item.utcMoment),
-                                  std::string(ListItemKindName(item.kind)), first, aspect, second, angle,
+    const std::string fields[] = {ListingDate(day), item.time, FormatUtcInstant(item.event.utc),
+                                  std::string(EventKindName(item.event.kind)), first, aspect, second, angle,
                                   body, sign, direction, item.text};
     std::string row;
     for (const std::string& f : fields)
@@ -97,25 +97,25 @@ std::string_view CsvHeader()
 
 std::string EventUid(const ListItem& item, bool heliocentric)
 {
-    const core::CivilDateTime c = core::CivilFromValue(item.utcMoment);
+    const core::CivilDateTime c = core::CivilFromValue(item.event.utc);
     char stamp[40];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", static_cast<int>(c.year), c.month, c.day,
                   c.hour, c.minute, c.second);
     std::string what;
-    switch (item.kind) {
-    case ListItemKind::Aspect:
-        what = "aspect-" + UidWord(kAspectName[item.aspectNumber]) + "-" + UidWord(item.firstName) + "-"
+    switch (item.event.kind) {
+    case EventKind::Aspect:
+        what = "aspect-" + UidWord(kAspectName[item.event.aspect]) + "-" + UidWord(item.firstName) + "-"
             + UidWord(item.secondName);
         break;
-    case ListItemKind::Special:
+    case EventKind::Special:
         what = "angle-" + UidWord(FormatSpecialAngle(item.angle)) + "-" + UidWord(item.firstName) + "-"
             + UidWord(item.secondName);
         break;
-    case ListItemKind::Station:
-        what = "station-" + UidWord(item.firstName) + "-" + std::string(StationDirectionWord(item.direction));
+    case EventKind::Station:
+        what = "station-" + UidWord(item.firstName) + "-" + std::string(StationDirectionWord(item.event.direction));
         break;
-    case ListItemKind::Ingress:
-        what = "ingress-" + UidWord(item.firstName) + "-" + UidWord(kSignName[item.sign]);
+    case EventKind::Ingress:
+        what = "ingress-" + UidWord(item.firstName) + "-" + UidWord(kSignName[item.event.sign]);
         break;
     }
     return std::string(stamp) + "-" + what + (heliocentric ? "-helio" : "-geo") + kUidDomain;

@@ -290,32 +290,22 @@ private:
     std::array<double, eph::kBodyTableSize> m_lon{};
 };
 
-// Date-time value of an "HH:MM" shown on `day` (zone 0).
-double ShownTime(double day, const std::string& hhmm)
-{
-    return day + (std::stoi(hhmm.substr(0, 2)) * 60 + std::stoi(hhmm.substr(3, 2))) / 1440.0;
-}
-
-// The program's instant of an event: its refined universal instant, or the
-// shown minute where it has none.
-double ProgramTime(double day, double utcMoment, const std::string& shown)
-{
-    return utcMoment != 0 ? utcMoment : ShownTime(day, shown);
-}
-
-std::vector<Event> ProgramDay(const asp::DayEvents& d, double day)
+std::vector<Event> ProgramDay(const asp::DayEvents& d)
 {
     std::vector<Event> out;
-    for (const auto& e : d.events)
-        if (!e.IsEmpty())
-            out.push_back({Kind::Aspect, e.AspectNumber, e.FirstBody, e.SecondBody, ProgramTime(day, e.UtcMoment, e.Time)});
-    for (int p = 1; p <= asp::kPositions; ++p) {
-        if (d.ingresses.Sign[p] != 0)
-            out.push_back({Kind::Ingress, d.ingresses.Sign[p], p, 0,
-                           ProgramTime(day, d.ingresses.UtcMoment[p], d.ingresses.Time[p])});
-        if (d.stations.Direction[p] != 0)
-            out.push_back({Kind::Station, d.stations.Direction[p], p, 0,
-                           ProgramTime(day, d.stations.UtcMoment[p], d.stations.Time[p])});
+    for (const asp::Event& e : d.events) {
+        switch (e.kind) {
+        case asp::EventKind::Aspect:
+        case asp::EventKind::Special:
+            out.push_back({Kind::Aspect, e.aspect, e.first, e.second, e.utc});
+            break;
+        case asp::EventKind::Ingress:
+            out.push_back({Kind::Ingress, e.sign, e.first, 0, e.utc});
+            break;
+        case asp::EventKind::Station:
+            out.push_back({Kind::Station, e.direction, e.first, 0, e.utc});
+            break;
+        }
     }
     return out;
 }
@@ -447,7 +437,7 @@ int main(int argc, char** argv)
         deltaTMax = std::max(deltaTMax, DeltaTMinutes(day));
         const asp::TimeWindow w = asp::DayWindow(settings, day);
         const std::vector<Event> ref = ReferenceDay(w.start, w.end);
-        std::vector<Event> ours = ProgramDay(asp::SearchDay(ctx, day), day);
+        std::vector<Event> ours = ProgramDay(asp::SearchDay(ctx, day));
         std::vector<bool> used(ours.size(), false);
         for (const Event& r : ref) {
             Stats& st = stats[Group(r)];
@@ -530,14 +520,16 @@ int main(int argc, char** argv)
                 double listedDay = 0;
                 for (int dd = -1; dd <= 1; ++dd) {
                     const double day = std::floor(ts) + dd;
-                    asp::StationResults res;
+                    asp::EventList res;
                     asp::FindStations(ctx, day, res);
-                    if (res.Direction[p] != 0) {
+                    for (const asp::Event& e : res) {
+                        if (e.first != p)
+                            continue;
                         ++listings;
-                        const double err = (ProgramTime(day, res.UtcMoment[p], res.Time[p]) - ts) * 1440.0;
+                        const double err = (e.utc - ts) * 1440.0;
                         if (std::fabs(err) < std::fabs(bestErr)) {
                             bestErr = err;
-                            bestDir = res.Direction[p];
+                            bestDir = e.direction;
                             listedDay = day;
                         }
                     }

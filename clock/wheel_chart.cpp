@@ -49,12 +49,10 @@ void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
                 c.interval,
                 s.EphemDirectory};
     if (!m_lineKey || !(*m_lineKey == key)) {
-        aspects::AspectLineMatrix lines{};
         aspects::EphemerisSource source(ctx.ephemeris, ctx.settings.EphemWorkPath);
         aspects::SearchContext search{source, s};
-        aspects::FindAspectLines(search, shown, moon, s.AspectMask, lines, c.interval);
+        m_lines = aspects::LineMatrix(aspects::FindAspectLines(search, shown, moon, s.AspectMask, c.interval));
         ++m_lineSearches;
-        m_lines = lines;
         m_lineKey = std::move(key);
     }
     data.lines = m_lines;

@@ -74,7 +74,7 @@ public:
     {
         std::string out;
         for (const ListItem& item : day.items)
-            if (item.utcMoment != 0)
+            if (item.event.utc != 0)
                 out += Event(day, item);
         return out;
     }
@@ -87,8 +87,8 @@ private:
         const bool helio = m_settings.Heliocentric != 0;
         // The line without its clock time, "SUN Trine MOON"; a station in
         // words spelt right: "MERCURY turns retrograde".
-        const std::string summary = item.kind == ListItemKind::Station
-            ? item.firstName + " turns " + std::string(StationDirectionWord(item.direction))
+        const std::string summary = item.event.kind == EventKind::Station
+            ? item.firstName + " turns " + std::string(StationDirectionWord(item.event.direction))
             : item.text.size() > item.time.size() ? item.text.substr(item.time.size() + 1) : item.text;
 
         const std::string description = item.time + " local time on " + FormatListDate(day.year, day.month, day.day)
@@ -97,12 +97,12 @@ private:
         const Component event(icalcomponent_new_vevent());
         icalcomponent_add_property(event.get(), icalproperty_new_uid(EventUid(item, helio).c_str()));
         icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(IcalUtc(m_stampUtc)));
-        icalcomponent_add_property(event.get(), icalproperty_new_dtstart(IcalUtc(item.utcMoment)));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtstart(IcalUtc(item.event.utc)));
         // A moment, not the hour calendar programs give an event without an end.
-        icalcomponent_add_property(event.get(), icalproperty_new_dtend(IcalUtc(item.utcMoment)));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtend(IcalUtc(item.event.utc)));
         icalcomponent_add_property(event.get(), icalproperty_new_summary(summary.c_str()));
         icalcomponent_add_property(event.get(),
-                                   icalproperty_new_categories(std::string(ListItemKindName(item.kind)).c_str()));
+                                   icalproperty_new_categories(std::string(EventKindName(item.event.kind)).c_str()));
         icalcomponent_add_property(event.get(), icalproperty_new_description(description.c_str()));
         icalcomponent_add_property(event.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
         return Serialize(event.get());

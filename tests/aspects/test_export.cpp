@@ -5,6 +5,7 @@
 #include "aspects/aspect_list.h"
 #include "aspects/calendar/calendar_export.h"
 #include "core/datetime.h"
+#include "events_fixture.h"
 
 #include <libical/ical.h>
 
@@ -40,23 +41,18 @@ sarvelo::settings::ClockSettings NewYork()
 
 // Two days in New York (zone -5, no summer time), one event of each kind, a
 // trine and a 120-degree special angle of the same pair at the same second,
-// and one aspect without an instant.
+// and an aspect late in the local day, early on the next universal one.
 std::vector<DayListing> TwoDays(const sarvelo::settings::ClockSettings& s)
 {
+    using namespace sarvelo::testing;
     DayEvents d1;
     const double trine = DateTimeValue(2026, 12, 12, 19, 5, 37.4);
-    d1.events = {{6, 1, 2, "14:05", trine},
-                 {10, 1, 2, "14:05", trine},
-                 {14, 5, 10, "09:41", DateTimeValue(2026, 12, 12, 14, 41, 2)},
-                 {4, 4, 8, "23:59"}};
-    d1.stations.Direction[3] = -1;
-    d1.stations.Time[3] = "03:12";
-    d1.stations.UtcMoment[3] = DateTimeValue(2026, 12, 12, 8, 12, 30);
+    d1.events = {PairAt(6, 1, 2, trine), PairAt(10, 1, 2, trine),
+                 PairAt(14, 5, 10, DateTimeValue(2026, 12, 12, 14, 41, 2)),
+                 PairAt(4, 4, 8, DateTimeValue(2026, 12, 13, 4, 59, 0)),
+                 StationAt(3, -1, DateTimeValue(2026, 12, 12, 8, 12, 30))};
     DayEvents d2;
-    d2.events = {AspectEvent{}};
-    d2.ingresses.Sign[4] = 3;
-    d2.ingresses.Time[4] = "22:57";
-    d2.ingresses.UtcMoment[4] = DateTimeValue(2026, 12, 14, 3, 57, 0);
+    d2.events = {IngressAt(4, 3, DateTimeValue(2026, 12, 14, 3, 57, 0))};
     return {{2026, 12, 12, BuildAspectListItems(d1, s)}, {2026, 12, 13, BuildAspectListItems(d2, s)}};
 }
 
@@ -108,7 +104,7 @@ TEST(Calendar, OneEventPerItemWithItsInstantAndAStableUid)
     EXPECT_EQ(first.find('\n'), first.find("\r\n") + 1) << "CRLF line ends";
     const auto events = ParseCalendar(first);
 
-    // Every item with an instant, the aspect without one left out.
+    // Every item at its instant.
     struct Expected {
         const char* summary;
         const char* categories;
@@ -121,6 +117,7 @@ TEST(Calendar, OneEventPerItemWithItsInstantAndAStableUid)
         {"MARS 72.00 Degrees PLUTO", "Special angle", "20261212T144102Z", "09:41 local time on Dec 12, 2026"},
         {"MERCURY turns retrograde", "Station", "20261212T081230Z", "03:12 local time on Dec 12, 2026"},
         {"VENUS Ingress Gemini", "Ingress", "20261214T035700Z", "22:57 local time on Dec 13, 2026"},
+        {"VENUS Sextile URANUS", "Aspect", "20261213T045900Z", "23:59 local time on Dec 12, 2026"},
     };
     ASSERT_EQ(events.size(), std::size(expected));
     for (const Expected& x : expected) {
@@ -148,9 +145,7 @@ TEST(Calendar, OneEventPerItemWithItsInstantAndAStableUid)
     }
     for (const DayListing& day : days) {
         for (const ListItem& item : day.items) {
-            if (item.utcMoment != 0) {
-                EXPECT_EQ(events.count(EventUid(item, false)), 1u) << item.text;
-            }
+            EXPECT_EQ(events.count(EventUid(item, false)), 1u) << item.text;
         }
     }
 }
@@ -158,15 +153,13 @@ TEST(Calendar, OneEventPerItemWithItsInstantAndAStableUid)
 TEST(Calendar, UidNamesTheEventAndTheMode)
 {
     ListItem trine;
-    trine.kind = ListItemKind::Aspect;
-    trine.aspectNumber = 6;
+    trine.event = sarvelo::testing::PairAt(6, 1, 11, DateTimeValue(2026, 12, 12, 19, 5, 37.4));
     trine.firstName = "SUN";
     trine.secondName = "NORTH T.N.";
-    trine.utcMoment = DateTimeValue(2026, 12, 12, 19, 5, 37.4);
     EXPECT_EQ(EventUid(trine, false), "20261212T190537Z-aspect-trine-sun-north-t-n-geo@sarvelo");
     EXPECT_NE(EventUid(trine, true), EventUid(trine, false));
     ListItem later = trine;
-    later.utcMoment += 1.0 / 86400;
+    later.event.utc += 1.0 / 86400;
     EXPECT_NE(EventUid(later, false), EventUid(trine, false));
 }
 
@@ -194,7 +187,7 @@ TEST(Csv, HeaderAndOneRowPerItemWithEmptyFieldsEmpty)
               "2026-12-12,09:41,2026-12-12T14:41:02Z,Special angle,MARS,,PLUTO,72.00,,,,09:41 MARS 72.00 Degrees PLUTO\r\n"
               "2026-12-12,14:05,2026-12-12T19:05:37Z,Aspect,SUN,Trine,MOON,,,,,14:05 SUN Trine MOON\r\n"
               "2026-12-12,14:05,2026-12-12T19:05:37Z,Special angle,SUN,,MOON,120.00,,,,14:05 SUN 120.00 Degrees MOON\r\n"
-              "2026-12-12,23:59,,Aspect,VENUS,Sextile,URANUS,,,,,23:59 VENUS Sextile URANUS\r\n"
+              "2026-12-12,23:59,2026-12-13T04:59:00Z,Aspect,VENUS,Sextile,URANUS,,,,,23:59 VENUS Sextile URANUS\r\n"
               "2026-12-13,22:57,2026-12-14T03:57:00Z,Ingress,,,,,VENUS,Gemini,,22:57 VENUS Ingress Gemini\r\n");
     EXPECT_EQ(FormatListing(ExportFormat::Csv, {}, s, 0), std::string(CsvHeader()) + "\r\n");
 }
@@ -205,12 +198,8 @@ TEST(Export, StationDirectionValues)
 {
     const auto s = NewYork();
     DayEvents d;
-    d.stations.Direction[3] = -1;
-    d.stations.Time[3] = "03:12";
-    d.stations.UtcMoment[3] = DateTimeValue(2026, 12, 12, 8, 12, 30);
-    d.stations.Direction[7] = 1;
-    d.stations.Time[7] = "14:05";
-    d.stations.UtcMoment[7] = DateTimeValue(2026, 12, 12, 19, 5, 0);
+    d.events = {sarvelo::testing::StationAt(3, -1, DateTimeValue(2026, 12, 12, 8, 12, 30)),
+                sarvelo::testing::StationAt(7, 1, DateTimeValue(2026, 12, 12, 19, 5, 0))};
     const std::vector<DayListing> days{{2026, 12, 12, BuildAspectListItems(d, s)}};
 
     const std::string csv = FormatListing(ExportFormat::Csv, days, s, 0);
@@ -291,12 +280,12 @@ TEST(UtcInstant, AgreesWithTheClockTimeUnderZoneAndSummerTime)
         const double shift = (row.zone + row.summer) / 24.0;
         for (const ListItem& item : day.items) {
             SCOPED_TRACE(item.text);
-            const std::string utc = FormatUtcInstant(item.utcMoment);
+            const std::string utc = FormatUtcInstant(item.event.utc);
             ASSERT_EQ(utc.size(), 20u);
             const double parsed = DateTimeValue(std::stoi(utc.substr(0, 4)), std::stoi(utc.substr(5, 2)),
                                                 std::stoi(utc.substr(8, 2)), std::stoi(utc.substr(11, 2)),
                                                 std::stoi(utc.substr(14, 2)), std::stoi(utc.substr(17, 2)));
-            EXPECT_LE(std::fabs(parsed - item.utcMoment) * 86400, 0.5);
+            EXPECT_LE(std::fabs(parsed - item.event.utc) * 86400, 0.5);
             EXPECT_EQ(sarvelo::core::FormatHhMm(parsed + shift), item.time);
             EXPECT_EQ(std::floor(parsed + shift + 0.5 / 86400), DateTimeValue(2026, 12, 12));
         }

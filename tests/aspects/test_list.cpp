@@ -3,6 +3,7 @@
 #include "aspects/aspect_list.h"
 #include "aspects/calendar/calendar_export.h"
 #include "core/datetime.h"
+#include "events_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +22,19 @@ std::vector<std::string> Texts(const std::vector<ListItem>& items)
 // A day with one of each kind, out of clock order in the results.
 DayEvents SampleDay()
 {
+    using namespace sarvelo::testing;
+    const auto at = [](int h, int m, double s = 0) { return sarvelo::core::DateTimeValue(2026, 12, 12, h, m, s); };
     DayEvents d;
     d.events = {
-        {6, 1, 2, "14:05"},  // Sun trine Moon
-        {9, 3, 6, "14:05"},  // Mercury opposition Jupiter, same minute
-        {14, 5, 10, "09:41"}, // Mars special angle 5 Pluto
-        {4, 4, 8, "23:59"},  // Venus sextile Uranus
+        PairAt(6, 1, 2, at(14, 5, 10)),   // Sun trine Moon
+        PairAt(9, 3, 6, at(14, 5, 59)),   // Mercury opposition Jupiter, same minute
+        PairAt(14, 5, 10, at(9, 41, 3)),  // Mars special angle 5 Pluto
+        PairAt(4, 4, 8, at(23, 59, 59)),  // Venus sextile Uranus
+        StationAt(3, -1, at(3, 12)),
+        StationAt(7, 1, at(14, 5)),
+        IngressAt(4, 3, at(22, 57)),
+        IngressAt(11, 12, at(0, 0)),
     };
-    d.stations.Direction[3] = -1;
-    d.stations.Time[3] = "03:12";
-    d.stations.Direction[7] = 1;
-    d.stations.Time[7] = "14:05";
-    d.ingresses.Sign[4] = 3;
-    d.ingresses.Time[4] = "22:57";
-    d.ingresses.Sign[11] = 12;
-    d.ingresses.Time[11] = "00:00";
     return d;
 }
 
@@ -66,17 +65,12 @@ TEST(AspectList, ItemsCarryTheirEvent)
 {
     const auto items = BuildAspectListItems(SampleDay(), AllShown());
     ASSERT_EQ(items.size(), 8u);
-    EXPECT_EQ(items[0].kind, ListItemKind::Ingress);
-    EXPECT_EQ(items[0].body, 11);
-    EXPECT_EQ(items[0].sign, 12);
-    EXPECT_EQ(items[1].kind, ListItemKind::Station);
-    EXPECT_EQ(items[1].direction, -1);
-    EXPECT_EQ(items[2].kind, ListItemKind::Special);
-    EXPECT_EQ(items[2].aspectNumber, 14);
+    const DayEvents day = SampleDay();
+    EXPECT_EQ(items[0].event, day.events[7]);
+    EXPECT_EQ(items[1].event, day.events[4]);
+    EXPECT_EQ(items[2].event, day.events[2]);
     EXPECT_FLOAT_EQ(items[2].angle, 72.0f);
-    EXPECT_EQ(items[3].kind, ListItemKind::Aspect);
-    EXPECT_EQ(items[3].first, 1);
-    EXPECT_EQ(items[3].second, 2);
+    EXPECT_EQ(items[3].event, day.events[0]);
     EXPECT_EQ(items[3].time, "14:05");
 }
 
@@ -133,14 +127,13 @@ using namespace sarvelo::aspects;
 
 TEST(Listing, TextAndJsonHoldTheSameLines)
 {
+    using namespace sarvelo::testing;
+    const auto at = [](int h, int m, double s = 0) { return sarvelo::core::DateTimeValue(2026, 12, 12, h, m, s); };
     DayEvents d;
-    d.events = {{6, 1, 2, "14:05", sarvelo::core::DateTimeValue(2026, 12, 12, 19, 5, 37.4)},
-                {14, 5, 10, "09:41"}};
-    d.stations.Direction[3] = -1;
-    d.stations.Time[3] = "03:12";
-    d.ingresses.Sign[4] = 3;
-    d.ingresses.Time[4] = "22:57";
+    d.events = {PairAt(6, 1, 2, at(19, 5, 37.4)), PairAt(14, 5, 10, at(9, 41)), StationAt(3, -1, at(3, 12)),
+                IngressAt(4, 3, at(22, 57))};
     auto s = AllShown();
+    s.GmtOffset = 0; // clock time is universal time
     const std::vector<DayListing> days{{2026, 12, 12, BuildAspectListItems(d, s)},
                                        {2026, 12, 13, BuildAspectListItems(DayEvents{}, s)}};
 
@@ -148,20 +141,20 @@ TEST(Listing, TextAndJsonHoldTheSameLines)
               "Aspects for Dec 12, 2026\n"
               "03:12 MERCURY Retrogade\n"
               "09:41 MARS 72.00 Degrees PLUTO\n"
-              "14:05 SUN Trine MOON\n"
+              "19:05 SUN Trine MOON\n"
               "22:57 VENUS Ingress Gemini\n"
               "\n"
               "Aspects for Dec 13, 2026\n");
     EXPECT_EQ(FormatListing(ExportFormat::Json, days, s, 0),
               "{\"days\": [\n"
               "  {\"day\": \"2026-12-12\", \"heading\": \"Aspects for Dec 12, 2026\", \"lines\": ["
-              "\"03:12 MERCURY Retrogade\", \"09:41 MARS 72.00 Degrees PLUTO\", \"14:05 SUN Trine MOON\", "
+              "\"03:12 MERCURY Retrogade\", \"09:41 MARS 72.00 Degrees PLUTO\", \"19:05 SUN Trine MOON\", "
               "\"22:57 VENUS Ingress Gemini\"], \"events\": ["
-              "{\"time\": \"03:12\", \"utc\": null, \"kind\": \"station\", \"body\": \"MERCURY\", \"direction\": \"retrograde\"}, "
-              "{\"time\": \"09:41\", \"utc\": null, \"kind\": \"special\", \"angle\": 72.0, \"first\": \"MARS\", \"second\": \"PLUTO\"}, "
-              "{\"time\": \"14:05\", \"utc\": \"2026-12-12T19:05:37Z\", \"kind\": \"aspect\", \"aspect\": 6, \"name\": \"Trine\", \"first\": \"SUN\", "
+              "{\"time\": \"03:12\", \"utc\": \"2026-12-12T03:12:00Z\", \"kind\": \"station\", \"body\": \"MERCURY\", \"direction\": \"retrograde\"}, "
+              "{\"time\": \"09:41\", \"utc\": \"2026-12-12T09:41:00Z\", \"kind\": \"special\", \"angle\": 72.0, \"first\": \"MARS\", \"second\": \"PLUTO\"}, "
+              "{\"time\": \"19:05\", \"utc\": \"2026-12-12T19:05:37Z\", \"kind\": \"aspect\", \"aspect\": 6, \"name\": \"Trine\", \"first\": \"SUN\", "
               "\"second\": \"MOON\"}, "
-              "{\"time\": \"22:57\", \"utc\": null, \"kind\": \"ingress\", \"body\": \"VENUS\", \"sign\": \"Gemini\"}]},\n"
+              "{\"time\": \"22:57\", \"utc\": \"2026-12-12T22:57:00Z\", \"kind\": \"ingress\", \"body\": \"VENUS\", \"sign\": \"Gemini\"}]},\n"
               "  {\"day\": \"2026-12-13\", \"heading\": \"Aspects for Dec 13, 2026\", \"lines\": [], \"events\": []}\n"
               "]}\n");
 }
@@ -169,7 +162,7 @@ TEST(Listing, TextAndJsonHoldTheSameLines)
 TEST(Listing, JsonAngleKeepsItsDigits)
 {
     DayEvents d;
-    d.events = {{10, 1, 3, "01:00"}};
+    d.events = {sarvelo::testing::PairAt(10, 1, 3, sarvelo::core::DateTimeValue(2026, 1, 2, 1, 0))};
     auto s = AllShown();
     s.SpecialAngles[1] = 22.5f;
     const std::string json = FormatListing(ExportFormat::Json, {{2026, 1, 2, BuildAspectListItems(d, s)}}, s, 0);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -108,23 +109,19 @@ TEST(RealDays, MatchTheReference)
             day = r.day;
             found = SearchDay(ctx, DateTimeValue(std::stoi(day.substr(0, 4)), std::stoi(day.substr(5, 2)),
                                                  std::stoi(day.substr(8, 2))));
-            listed = 0;
-            for (const auto& e : found.events)
-                listed += !e.IsEmpty();
-            for (int p = 1; p <= kPositions; ++p)
-                listed += (found.ingresses.Sign[p] != 0) + (found.stations.Direction[p] != 0);
+            listed = static_cast<int>(found.events.size());
             rowsOfDay = 0;
         }
         ++rowsOfDay;
         std::string shown;
-        if (r.kind == Kind::Aspect) {
-            for (const auto& e : found.events)
-                if (e.AspectNumber == r.number && e.FirstBody == r.first && e.SecondBody == r.second)
-                    shown = e.Time;
-        } else if (r.kind == Kind::Ingress && found.ingresses.Sign[r.first] == r.number) {
-            shown = found.ingresses.Time[r.first];
-        } else if (r.kind == Kind::Station && found.stations.Direction[r.first] == r.number) {
-            shown = found.stations.Time[r.first];
+        for (const Event& e : found.events) {
+            const bool same = r.kind == Kind::Aspect
+                ? (e.kind == EventKind::Aspect || e.kind == EventKind::Special) && e.aspect == r.number
+                      && e.first == r.first && e.second == r.second
+                : r.kind == Kind::Ingress ? e.kind == EventKind::Ingress && e.first == r.first && e.sign == r.number
+                                          : e.kind == EventKind::Station && e.first == r.first && e.direction == r.number;
+            if (same)
+                shown = LocalClockText(settings, e.utc);
         }
         ASSERT_FALSE(shown.empty()) << day << " row at " << r.time << " not found";
         EXPECT_LE(std::fabs(Minutes(shown) - Minutes(r.time)), r.toleranceMin) << day << " " << shown << " vs " << r.time;
@@ -174,13 +171,17 @@ TEST(RealDays, StationsOnTheirDayWithinTheTargets)
         const double day = DateTimeValue(std::stoi(std::string(r.day).substr(0, 4)),
                                          std::stoi(std::string(r.day).substr(5, 2)),
                                          std::stoi(std::string(r.day).substr(8, 2)));
-        StationResults before, on;
+        EventList before, on;
         FindStations(ctx, day - 1, before);
         FindStations(ctx, day, on);
-        EXPECT_EQ(before.Direction[r.position], 0) << "also listed on the day before";
-        ASSERT_EQ(on.Direction[r.position], r.direction);
+        const auto of = [&](const EventList& list) {
+            const auto it = std::find_if(list.begin(), list.end(), [&](const Event& e) { return e.first == r.position; });
+            return it == list.end() ? Event{} : *it;
+        };
+        EXPECT_EQ(of(before).direction, 0) << "also listed on the day before";
+        ASSERT_EQ(of(on).direction, r.direction);
         const double target = r.position <= 5 ? 5.0 : r.position <= 7 ? 20.0 : 60.0;
-        EXPECT_NEAR((on.UtcMoment[r.position] - day) * 1440.0, Minutes(r.time), target);
+        EXPECT_NEAR((of(on).utc - day) * 1440.0, Minutes(r.time), target);
     }
 }
 

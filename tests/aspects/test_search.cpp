@@ -37,33 +37,48 @@ void ExpectNear(const std::string& shown, int hour, int minute, int second)
     EXPECT_LE(std::abs(Minutes(shown) - exact), 1.0) << shown << " vs " << hour << ":" << minute << ":" << second;
 }
 
-std::vector<AspectEvent> EventsOf(const std::vector<AspectEvent>& all, int first, int second)
+// The aspects and special angles of one pair.
+EventList EventsOf(const EventList& all, int first, int second)
 {
-    std::vector<AspectEvent> out;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(out),
-                 [&](const AspectEvent& e) { return e.FirstBody == first && e.SecondBody == second; });
+    EventList out;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(out), [&](const Event& e) {
+        return (e.kind == EventKind::Aspect || e.kind == EventKind::Special) && e.first == first && e.second == second;
+    });
     return out;
+}
+
+// The events of one kind.
+EventList Only(const EventList& all, EventKind kind)
+{
+    EventList out;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(out), [&](const Event& e) { return e.kind == kind; });
+    return out;
+}
+
+// The station or ingress of one body; an empty record (utc, sign and
+// direction 0) when there is none.
+Event Of(const EventList& all, EventKind kind, int body)
+{
+    const auto it = std::find_if(all.begin(), all.end(), [&](const Event& e) { return e.kind == kind && e.first == body; });
+    return it == all.end() ? Event{} : *it;
 }
 
 class Search : public ::testing::Test {
 protected:
+    // The local clock time of an event's instant ("" for none).
+    [[nodiscard]] std::string Clock(const Event& e) const { return e.utc == 0 ? std::string() : LocalClockText(settings, e.utc); }
+
     FakeSky sky;
     sarvelo::settings::ClockSettings settings;
     SearchContext ctx{sky, settings};
 };
 
-TEST_F(Search, NothingMovingLeavesOneEmptyRecord)
+TEST_F(Search, NothingMovingFindsNothing)
 {
-    std::vector<AspectEvent> events(3, AspectEvent{5, 1, 3, "01:00"});
+    EventList events(1, Event{EventKind::Aspect, Ut(1), 1, 3, 5});
     FindAspectEvents(ctx, kDay, true, events);
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0], AspectEvent{});
-    EXPECT_TRUE(events[0].IsEmpty());
-
-    const DayEvents d = SearchDay(ctx, kDay);
-    EXPECT_EQ(d.events, std::vector<AspectEvent>{AspectEvent{}});
-    EXPECT_EQ(d.stations.Direction, StationResults{}.Direction);
-    EXPECT_EQ(d.ingresses.Sign, IngressResults{}.Sign);
+    ASSERT_EQ(events.size(), 1u) << "the search appends; the events before it stay";
+    EXPECT_TRUE(SearchDay(ctx, kDay).events.empty());
 }
 
 TEST_F(Search, SquareTimedInLocalClockTime)
@@ -74,12 +89,12 @@ TEST_F(Search, SquareTimedInLocalClockTime)
     settings.DaylightSaving = 1;
     sky.Set(1, Still(0));
     sky.Set(5, Linear(90, Ut(18, 20, 30), 24));
-    std::vector<AspectEvent> events;
+    EventList events;
     FindAspectEvents(ctx, kDay, true, events);
     const auto sunMars = EventsOf(events, 1, 5);
     ASSERT_EQ(sunMars.size(), 1u);
-    EXPECT_EQ(sunMars[0].AspectNumber, 5);
-    ExpectNear(sunMars[0].Time, 14, 20, 30);
+    EXPECT_EQ(sunMars[0].aspect, 5);
+    ExpectNear(Clock(sunMars[0]), 14, 20, 30);
 }
 
 TEST_F(Search, ExactAtASampledInstant)
@@ -90,14 +105,14 @@ TEST_F(Search, ExactAtASampledInstant)
     sky.Set(1, Still(0));
     sky.Set(5, Linear(40, Ut(12), 6));
     sky.Set(6, Linear(90, Ut(18), 6));
-    std::vector<AspectEvent> events;
+    EventList events;
     FindAspectEvents(ctx, kDay, true, events);
     const auto sunMars = EventsOf(events, 1, 5);
     ASSERT_EQ(sunMars.size(), 1u);
-    ExpectNear(sunMars[0].Time, 12, 0, 0);
+    ExpectNear(Clock(sunMars[0]), 12, 0, 0);
     const auto sunJupiter = EventsOf(events, 1, 6);
     ASSERT_EQ(sunJupiter.size(), 1u);
-    ExpectNear(sunJupiter[0].Time, 18, 0, 0);
+    ExpectNear(Clock(sunJupiter[0]), 18, 0, 0);
 }
 
 TEST_F(Search, ExactInstantsToTheSecond)
@@ -124,11 +139,11 @@ TEST_F(Search, ExactInstantsToTheSecond)
         const DayEvents d = SearchDay(ctx, kDay);
         double found = 0;
         if (r.ingress) {
-            found = d.ingresses.UtcMoment[5];
+            found = Of(d.events, EventKind::Ingress, 5).utc;
         } else {
             const auto sunMars = EventsOf(d.events, 1, 5);
             ASSERT_EQ(sunMars.size(), 1u) << r.name;
-            found = sunMars[0].UtcMoment;
+            found = sunMars[0].utc;
         }
         EXPECT_NEAR((found - r.exact) * 86400.0, 0.0, 1.0) << r.name;
     }
@@ -165,11 +180,11 @@ TEST_F(Search, EventsAtTheEdgesOfTheDayKeepTheirDay)
     const DayEvents d = SearchDay(ctx, kDay);
     const auto sunMars = EventsOf(d.events, 1, 5);
     ASSERT_EQ(sunMars.size(), 1u);
-    EXPECT_EQ(sunMars[0].Time, "23:59");
-    EXPECT_EQ(d.ingresses.Sign[4], 3);
-    EXPECT_EQ(d.ingresses.Time[4], "23:59");
-    EXPECT_EQ(d.stations.Direction[3], 1);
-    EXPECT_EQ(d.stations.Time[3], "00:00");
+    EXPECT_EQ(Clock(sunMars[0]), "23:59");
+    EXPECT_EQ(Of(d.events, EventKind::Ingress, 4).sign, 3);
+    EXPECT_EQ(Clock(Of(d.events, EventKind::Ingress, 4)), "23:59");
+    EXPECT_EQ(Of(d.events, EventKind::Station, 3).direction, 1);
+    EXPECT_EQ(Clock(Of(d.events, EventKind::Station, 3)), "00:00");
 }
 
 TEST_F(Search, EventsOutsideTheLocalDayAreNotFound)
@@ -178,12 +193,12 @@ TEST_F(Search, EventsOutsideTheLocalDayAreNotFound)
     sky.Set(1, Still(0));
     sky.Set(5, Linear(90, Ut(4, 30), 6));  // 23:30 the day before, local
     sky.Set(4, Linear(120, Ut(5, 30), 6)); // 00:30 local
-    std::vector<AspectEvent> events;
+    EventList events;
     FindAspectEvents(ctx, kDay, true, events);
     EXPECT_TRUE(EventsOf(events, 1, 5).empty());
     const auto sunVenus = EventsOf(events, 1, 4);
     ASSERT_EQ(sunVenus.size(), 1u);
-    ExpectNear(sunVenus[0].Time, 0, 30, 0);
+    ExpectNear(Clock(sunVenus[0]), 0, 30, 0);
 }
 
 TEST_F(Search, EventsComeByAspectNumberThenPositions)
@@ -192,18 +207,18 @@ TEST_F(Search, EventsComeByAspectNumberThenPositions)
     sky.Set(3, Linear(60, Ut(20), 10));  // Sun-Mercury sextile late
     sky.Set(6, Linear(90, Ut(2), 10));   // Sun-Jupiter square early
     sky.Set(7, Linear(60, Ut(4), 10));   // Sun-Saturn sextile early
-    std::vector<AspectEvent> events;
+    EventList events;
     FindAspectEvents(ctx, kDay, true, events);
-    std::vector<AspectEvent> withSun;
+    EventList withSun;
     std::copy_if(events.begin(), events.end(), std::back_inserter(withSun),
-                 [](const AspectEvent& e) { return e.FirstBody == 1; });
+                 [](const Event& e) { return e.first == 1; });
     ASSERT_EQ(withSun.size(), 3u);
-    EXPECT_EQ(withSun[0].AspectNumber, 4);
-    EXPECT_EQ(withSun[0].SecondBody, 3);
-    EXPECT_EQ(withSun[1].AspectNumber, 4);
-    EXPECT_EQ(withSun[1].SecondBody, 7);
-    EXPECT_EQ(withSun[2].AspectNumber, 5);
-    EXPECT_EQ(withSun[2].SecondBody, 6);
+    EXPECT_EQ(withSun[0].aspect, 4);
+    EXPECT_EQ(withSun[0].second, 3);
+    EXPECT_EQ(withSun[1].aspect, 4);
+    EXPECT_EQ(withSun[1].second, 7);
+    EXPECT_EQ(withSun[2].aspect, 5);
+    EXPECT_EQ(withSun[2].second, 6);
 }
 
 TEST_F(Search, SpecialAnglesOfZeroAreSkippedAndLargeOnesReduced)
@@ -213,22 +228,22 @@ TEST_F(Search, SpecialAnglesOfZeroAreSkippedAndLargeOnesReduced)
     sky.Set(4, Linear(0, Ut(6), 10));   // conjunction with the Sun: classic 1 only
     sky.Set(5, Linear(40, Ut(12), 6));  // 40 degrees: special angle 2 (400)
     sky.Set(8, Linear(72, Ut(18), 10)); // 72 degrees: special angle 4
-    std::vector<AspectEvent> events;
+    EventList events;
     FindAspectEvents(ctx, kDay, true, events);
 
     const auto sunVenus = EventsOf(events, 1, 4);
     ASSERT_EQ(sunVenus.size(), 1u);
-    EXPECT_EQ(sunVenus[0].AspectNumber, 1);
+    EXPECT_EQ(sunVenus[0].aspect, 1);
     const auto sunMars = EventsOf(events, 1, 5);
     ASSERT_EQ(sunMars.size(), 1u);
-    EXPECT_EQ(sunMars[0].AspectNumber, 11);
-    ExpectNear(sunMars[0].Time, 12, 0, 0);
+    EXPECT_EQ(sunMars[0].aspect, 11);
+    ExpectNear(Clock(sunMars[0]), 12, 0, 0);
     const auto sunUranus = EventsOf(events, 1, 8);
     ASSERT_EQ(sunUranus.size(), 1u);
-    EXPECT_EQ(sunUranus[0].AspectNumber, 13);
+    EXPECT_EQ(sunUranus[0].aspect, 13);
     for (const auto& e : events) {
-        EXPECT_NE(e.AspectNumber, 10) << "angle 0 searched";
-        EXPECT_NE(e.AspectNumber, 12) << "angle -30 searched";
+        EXPECT_NE(e.aspect, 10) << "angle 0 searched";
+        EXPECT_NE(e.aspect, 12) << "angle -30 searched";
     }
 }
 
@@ -241,22 +256,24 @@ TEST_F(Search, HeliocentricLeavesOutMoonNodeAndStations)
     sky.Set(5, Turning(150.2, Ut(12), 0.1)); // Mars turns direct
     sky.Set(6, Linear(120, Ut(12), 1));     // Jupiter trine: found
     const DayEvents d = SearchDay(ctx, kDay);
-    for (const auto& e : d.events) {
-        EXPECT_NE(e.FirstBody, 2);
-        EXPECT_NE(e.SecondBody, 2);
-        EXPECT_NE(e.SecondBody, 11);
+    for (const EventKind kind : {EventKind::Aspect, EventKind::Special}) {
+        for (const auto& e : Only(d.events, kind)) {
+            EXPECT_NE(e.first, 2);
+            EXPECT_NE(e.second, 2);
+            EXPECT_NE(e.second, 11);
+        }
     }
     EXPECT_EQ(EventsOf(d.events, 1, 6).size(), 1u);
-    EXPECT_EQ(d.stations.Direction, StationResults{}.Direction);
-    EXPECT_EQ(d.ingresses.Sign[2], 4) << "the Moon's ingress is searched in both modes";
-    EXPECT_EQ(d.ingresses.Sign[11], 0);
+    EXPECT_TRUE(Only(d.events, EventKind::Station).empty());
+    EXPECT_EQ(Of(d.events, EventKind::Ingress, 2).sign, 4) << "the Moon's ingress is searched in both modes";
+    EXPECT_EQ(Of(d.events, EventKind::Ingress, 11).sign, 0);
 
     settings.Heliocentric = 0;
     const DayEvents geo = SearchDay(ctx, kDay);
     EXPECT_EQ(EventsOf(geo.events, 1, 2).size(), 1u);
     EXPECT_EQ(EventsOf(geo.events, 1, 11).size(), 1u);
-    EXPECT_EQ(geo.stations.Direction[5], 1);
-    EXPECT_EQ(geo.ingresses.Sign[11], 6);
+    EXPECT_EQ(Of(geo.events, EventKind::Station, 5).direction, 1);
+    EXPECT_EQ(Of(geo.events, EventKind::Ingress, 11).sign, 6);
 }
 
 TEST_F(Search, BodiesWithoutPositionTakePartInNothing)
@@ -279,9 +296,8 @@ TEST_F(Search, BodiesWithoutPositionTakePartInNothing)
     SearchContext c{missing, settings};
     const DayEvents d = SearchDay(c, kDay);
     for (const auto& e : d.events)
-        EXPECT_NE(e.SecondBody, 10);
-    AspectLineMatrix lines{};
-    FindAspectLines(c, Ut(12), true, 0x3FF, lines, "D");
+        EXPECT_NE(e.second, 10);
+    const AspectLineMatrix lines = LineMatrix(FindAspectLines(c, Ut(12), true, 0x3FF, "D"));
     EXPECT_EQ(lines[1][10], 0);
 }
 
@@ -289,7 +305,7 @@ TEST_F(Search, MoonSwitchLeavesOutMoonPairs)
 {
     sky.Set(1, Still(0));
     sky.Set(2, Linear(90, Ut(12), 13));
-    std::vector<AspectEvent> events;
+    EventList events;
     FindAspectEvents(ctx, kDay, false, events);
     EXPECT_TRUE(EventsOf(events, 1, 2).empty());
     FindAspectEvents(ctx, kDay, true, events);
@@ -302,17 +318,16 @@ TEST_F(Search, IngressesForwardBackwardAndAcrossAries)
     sky.Set(4, Linear(60, Ut(9, 15), 1.2));   // Venus into Gemini at 11:15 local
     sky.Set(3, Linear(30, Ut(3), -1.5));      // Mercury back into Aries at 05:00 local
     sky.Set(2, Linear(360, Ut(20), 13));      // Moon into Aries at 22:00 local
-    IngressResults in;
-    in.Time[7] = "kept";
+    EventList in;
     FindIngresses(ctx, kDay, in);
-    EXPECT_EQ(in.Sign[4], 3);
-    ExpectNear(in.Time[4], 11, 15, 0);
-    EXPECT_EQ(in.Sign[3], 1);
-    ExpectNear(in.Time[3], 5, 0, 0);
-    EXPECT_EQ(in.Sign[2], 1);
-    ExpectNear(in.Time[2], 22, 0, 0);
-    EXPECT_EQ(in.Sign[1], 0);
-    EXPECT_EQ(in.Time[7], "kept") << "entries without an ingress are left alone";
+    EXPECT_EQ(Of(in, EventKind::Ingress, 4).sign, 3);
+    ExpectNear(Clock(Of(in, EventKind::Ingress, 4)), 11, 15, 0);
+    EXPECT_EQ(Of(in, EventKind::Ingress, 3).sign, 1);
+    ExpectNear(Clock(Of(in, EventKind::Ingress, 3)), 5, 0, 0);
+    EXPECT_EQ(Of(in, EventKind::Ingress, 2).sign, 1);
+    ExpectNear(Clock(Of(in, EventKind::Ingress, 2)), 22, 0, 0);
+    EXPECT_EQ(Of(in, EventKind::Ingress, 1).sign, 0);
+    EXPECT_EQ(in.size(), 3u);
 }
 
 TEST_F(Search, StationsTimedAndDirected)
@@ -321,17 +336,17 @@ TEST_F(Search, StationsTimedAndDirected)
     sky.Set(5, Turning(359.9, Ut(16, 5), 0.2)); // Mars turns direct by the 0/360 seam, 16:05
     sky.Set(2, Turning(100, Ut(12), 1));        // the Moon is never searched
     sky.Set(11, Turning(30, Ut(12), 1));        // nor the node, whatever its longitudes do
-    StationResults st;
+    EventList st;
     FindStations(ctx, kDay, st);
-    EXPECT_EQ(st.Direction[3], -1);
-    EXPECT_EQ(st.Time[3], "07:40");
-    EXPECT_NEAR((st.UtcMoment[3] - Ut(7, 40)) * 86400.0, 0.0, 1.0);
-    EXPECT_EQ(st.Direction[5], 1);
-    EXPECT_EQ(st.Time[5], "16:05");
-    EXPECT_NEAR((st.UtcMoment[5] - Ut(16, 5)) * 86400.0, 0.0, 1.0);
+    EXPECT_EQ(Of(st, EventKind::Station, 3).direction, -1);
+    EXPECT_EQ(Clock(Of(st, EventKind::Station, 3)), "07:40");
+    EXPECT_NEAR((Of(st, EventKind::Station, 3).utc - Ut(7, 40)) * 86400.0, 0.0, 1.0);
+    EXPECT_EQ(Of(st, EventKind::Station, 5).direction, 1);
+    EXPECT_EQ(Clock(Of(st, EventKind::Station, 5)), "16:05");
+    EXPECT_NEAR((Of(st, EventKind::Station, 5).utc - Ut(16, 5)) * 86400.0, 0.0, 1.0);
     for (const int p : {2, 11}) {
-        EXPECT_EQ(st.Direction[p], 0) << p;
-        EXPECT_TRUE(st.Time[p].empty()) << p;
+        EXPECT_EQ(Of(st, EventKind::Station, p).direction, 0) << p;
+        EXPECT_EQ(Of(st, EventKind::Station, p).utc, 0.0) << p;
     }
 }
 
@@ -360,16 +375,16 @@ TEST_F(Search, StationBelongsToTheDayOfTheTurnOnly)
                     [=](double t) { return 0.4 * (t - c.geometricTurn); }});
         int listed = 0;
         for (const double day : {kDay, kDay + 1}) {
-            StationResults st;
+            EventList st;
             FindStations(ctx, day, st);
-            if (st.Direction[3] == 0)
+            if (Of(st, EventKind::Station, 3).direction == 0)
                 continue;
             ++listed;
-            EXPECT_EQ(st.Direction[3], 1);
+            EXPECT_EQ(Of(st, EventKind::Station, 3).direction, 1);
             if (c.shown == nullptr)
                 continue;
-            EXPECT_EQ(std::floor(st.UtcMoment[3]), std::floor(c.turn)) << "listed on the wrong day";
-            EXPECT_EQ(st.Time[3], c.shown);
+            EXPECT_EQ(std::floor(Of(st, EventKind::Station, 3).utc), std::floor(c.turn)) << "listed on the wrong day";
+            EXPECT_EQ(Clock(Of(st, EventKind::Station, 3)), c.shown);
         }
         EXPECT_EQ(listed, 1);
     }
@@ -402,7 +417,7 @@ TEST_F(Search, SamplesAskForTheSunFirst)
 {
     sky.Set(1, Still(0));
     sky.Set(8, Linear(90, Ut(12), 2));
-    std::vector<AspectEvent> events;
+    EventList events;
     FindAspectEvents(ctx, kDay, true, events);
     // At every instant: body 0, then the Sun, before any other body.
     double jd = -1;
@@ -425,11 +440,9 @@ TEST_F(Search, LinesKeepTheHighestAspectOfAPair)
 {
     sky.Set(1, Still(0));
     sky.Set(5, Linear(55, Ut(0), 40)); // 60 and 90 within the day
-    AspectLineMatrix lines{};
-    FindAspectLines(ctx, kDay + 0.5, true, 0x3FF, lines, "D");
+    const AspectLineMatrix lines = LineMatrix(FindAspectLines(ctx, kDay + 0.5, true, 0x3FF, "D"));
     EXPECT_EQ(lines[1][5], 5);
-    AspectLineMatrix noSquare{};
-    FindAspectLines(ctx, kDay + 0.5, true, 0x3FF & ~(1 << 4), noSquare, "D");
+    const AspectLineMatrix noSquare = LineMatrix(FindAspectLines(ctx, kDay + 0.5, true, 0x3FF & ~(1 << 4), "D"));
     EXPECT_EQ(noSquare[1][5], 4);
 }
 
@@ -447,28 +460,23 @@ TEST_F(Search, LineWindowsHoldOnlyNearbyAspects)
         int venus, mars, jupiter;
     } rows[] = {{"5M", 5, 0, 0}, {"1H", 5, 5, 5}};
     for (const Row& r : rows) {
-        AspectLineMatrix lines{};
         sky.requested.clear();
-        FindAspectLines(ctx, moment, true, 1 << 4, lines, r.interval);
+        const AspectLineMatrix lines = LineMatrix(FindAspectLines(ctx, moment, true, 1 << 4, r.interval));
         EXPECT_EQ(lines[1][4], r.venus) << r.interval;
         EXPECT_EQ(lines[1][5], r.mars) << r.interval;
         EXPECT_EQ(lines[1][6], r.jupiter) << r.interval;
     }
-    AspectLineMatrix untouched{};
-    untouched[3][9] = 7;
-    FindAspectLines(ctx, moment, true, 1 << 4, untouched, "5M");
-    EXPECT_EQ(untouched[3][9], 7) << "entries without a line keep the caller's value";
+    // A line is an aspect event of its pair without an instant.
+    EXPECT_EQ(FindAspectLines(ctx, moment, true, 1 << 4, "5M"), (EventList{Event{EventKind::Aspect, 0, 1, 4, 5}}));
 }
 
 TEST_F(Search, LinesWithoutTheMoonSwitch)
 {
     sky.Set(1, Still(0));
     sky.Set(2, Linear(90, Ut(12), 13));
-    AspectLineMatrix lines{};
-    FindAspectLines(ctx, Ut(12), false, 0x1FF, lines, "1H");
+    const AspectLineMatrix lines = LineMatrix(FindAspectLines(ctx, Ut(12), false, 0x1FF, "1H"));
     EXPECT_EQ(lines[1][2], 0);
-    FindAspectLines(ctx, Ut(12), true, 0x1FF, lines, "1H");
-    EXPECT_EQ(lines[1][2], 5);
+    EXPECT_EQ(LineMatrix(FindAspectLines(ctx, Ut(12), true, 0x1FF, "1H"))[1][2], 5);
 }
 
 } // namespace

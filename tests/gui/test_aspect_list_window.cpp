@@ -289,12 +289,13 @@ TEST(AspectListWindow, AFailedSaveNamesTheFileAndTheReasonAndChangesNothing)
 DayListing SearchedListing(const sarvelo::settings::ClockSettings& settings)
 {
     using sarvelo::core::DateTimeValue;
+    using sarvelo::aspects::Event;
+    using sarvelo::aspects::EventKind;
     sarvelo::aspects::DayEvents d;
-    d.events = {{6, 1, 2, "14:05", DateTimeValue(2026, 12, 4, 19, 5, 37)},
-                {4, 4, 8, "23:59", DateTimeValue(2026, 12, 5, 4, 59, 10)}};
-    d.stations.Direction[3] = -1;
-    d.stations.Time[3] = "03:12";
-    d.stations.UtcMoment[3] = DateTimeValue(2026, 12, 4, 8, 12, 30);
+    // The tests' settings keep zone 0: clock time is universal time.
+    d.events = {Event{EventKind::Aspect, DateTimeValue(2026, 12, 4, 14, 5, 37), 1, 2, 6},
+                Event{EventKind::Aspect, DateTimeValue(2026, 12, 4, 23, 59, 10), 4, 8, 4},
+                Event{EventKind::Station, DateTimeValue(2026, 12, 4, 3, 12, 30), 3, 0, 0, 0, -1}};
     return {2026, 12, 4, sarvelo::aspects::BuildAspectListItems(d, settings)};
 }
 
@@ -356,7 +357,7 @@ TEST(AspectListWindow, SavesTextCsvOrCalendarByFilterOrExtension)
     icalcomponent_free(calendar);
     const std::string csv = ReadAll(tree.root + "20261204.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
-    EXPECT_NE(csv.find("\r\n2026-12-04,14:05,2026-12-04T19:05:37Z,Aspect,SUN,Trine,MOON,"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n2026-12-04,14:05,2026-12-04T14:05:37Z,Aspect,SUN,Trine,MOON,"), std::string::npos);
 }
 
 } // namespace
