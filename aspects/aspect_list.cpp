@@ -122,6 +122,7 @@ std::string FormatSpecialAngle(float angle)
 std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings::ClockSettings& settings)
 {
     const bool helio = settings.Heliocentric != 0;
+    const SearchRequest request = SearchRequestFor(settings);
     const auto name = [helio](int position) { return std::string(ephemeris::ListedName(position, helio)); };
     std::vector<ListItem> items;
 
@@ -130,7 +131,7 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
             continue;
         ListItem item;
         item.event = e;
-        item.time = LocalClockText(settings, e.utc);
+        item.time = LocalClockText(request, e.utc);
         item.firstName = name(e.first);
         switch (e.kind) {
         case EventKind::Aspect:
@@ -169,10 +170,20 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
     return items;
 }
 
-DayListing ListDay(SearchContext& ctx, int32_t year, int month, int day)
+SearchRequest SearchRequestFor(const settings::ClockSettings& settings)
+{
+    SearchRequest request;
+    request.heliocentric = settings.Heliocentric != 0;
+    request.specialAngles = settings.SpecialAngles;
+    request.zoneHours = settings.GmtOffset;
+    request.summerHours = settings.DaylightSaving;
+    return request;
+}
+
+DayListing ListDay(SearchContext& ctx, const settings::ClockSettings& settings, int32_t year, int month, int day)
 {
     const DayEvents events = SearchDay(ctx, core::DateTimeValue(year, month, day));
-    return {year, month, day, BuildAspectListItems(events, ctx.settings)};
+    return {year, month, day, BuildAspectListItems(events, settings)};
 }
 
 std::string FormatDayText(const DayListing& day)

@@ -80,8 +80,14 @@ struct DayListing {
     std::vector<ListItem> items;
 };
 
-/// Runs the three day searches for the local date and builds its list.
-[[nodiscard]] DayListing ListDay(SearchContext& ctx, int32_t year, int month, int day);
+/// What the settings ask of the searches: the mode (Heliocentric), the
+/// special angles and the zone (GmtOffset, DaylightSaving) of the local days.
+[[nodiscard]] SearchRequest SearchRequestFor(const settings::ClockSettings& settings);
+
+/// Runs the three day searches for the local date and builds its list under
+/// the settings' choices.
+[[nodiscard]] DayListing ListDay(SearchContext& ctx, const settings::ClockSettings& settings, int32_t year,
+                                 int month, int day);
 
 /// The listed day as "2026-12-12".
 [[nodiscard]] std::string ListingDate(const DayListing& day);

@@ -23,7 +23,7 @@ constexpr int kFirstNode = -4;
 
 int Sgn(double x) { return (x > 0) - (x < 0); }
 
-bool IsHeliocentric(const settings::ClockSettings& s) { return s.Heliocentric != 0; }
+bool IsHeliocentric(const SearchRequest& r) { return r.heliocentric; }
 
 using ephemeris::kBodyList;
 
@@ -58,7 +58,7 @@ bool AvailableAtBoth(const PositionSample& a, const PositionSample& b, int p)
 PositionSample SampleAll(SearchContext& ctx, double instant)
 {
     const double jd = InstantJulianDay(instant);
-    const bool helio = IsHeliocentric(ctx.settings);
+    const bool helio = IsHeliocentric(ctx.request);
     if (ctx.memo != nullptr)
         if (const PositionSample* kept = ctx.memo->Find(jd, helio))
             return *kept;
@@ -168,7 +168,7 @@ double AspectOffset(float a, float b, double form)
 double RefineAspect(SearchContext& ctx, const TimeWindow& w, float angle, int i, int j,
                     const PositionSample& atStart, const PositionSample& atEnd)
 {
-    const bool helio = IsHeliocentric(ctx.settings);
+    const bool helio = IsHeliocentric(ctx.request);
     const int16_t bodyA = kBodyList[i].number;
     const int16_t bodyB = kBodyList[j].number;
     double form = angle;
@@ -207,7 +207,7 @@ double RefineIngress(SearchContext& ctx, const TimeWindow& w, int i, const Posit
                      const PositionSample& atEnd, int endIndex)
 {
     const float startLon = atStart.lon[i], endLon = atEnd.lon[i];
-    const bool helio = IsHeliocentric(ctx.settings);
+    const bool helio = IsHeliocentric(ctx.request);
     const int16_t body = kBodyList[i].number;
     const bool forward = core::SignedDiffDeg(endLon, startLon) > 0.0;
     const double boundary = 30.0 * (forward ? endIndex : SignIndex(startLon));
@@ -238,7 +238,7 @@ template <class Found>
 void ForEachCrossingPair(const SearchContext& ctx, bool includeMoon, const TimeWindow& w, float angle,
                          const Sample& atStart, const Sample& atEnd, Found found)
 {
-    const bool helio = IsHeliocentric(ctx.settings);
+    const bool helio = IsHeliocentric(ctx.request);
     for (int i = 1; i <= kPositions; ++i) {
         if (!Searched(i, helio) || (!includeMoon && i == kMoonPosition))
             continue;
@@ -319,31 +319,31 @@ double ApparentMotion(SearchContext& ctx, int16_t body, double t)
 
 } // namespace
 
-double ZoneDays(const settings::ClockSettings& settings)
+double ZoneDays(const SearchRequest& request)
 {
-    const float offset = settings.GmtOffset;
+    const float offset = request.zoneHours;
     return Sgn(offset) * HmsToDays(std::fabs(offset), 0, 0);
 }
 
-double SummerDays(const settings::ClockSettings& settings)
+double SummerDays(const SearchRequest& request)
 {
-    return HmsToDays(static_cast<float>(std::abs(static_cast<int>(settings.DaylightSaving))), 0, 0);
+    return HmsToDays(static_cast<float>(std::abs(static_cast<int>(request.summerHours))), 0, 0);
 }
 
-TimeWindow DayWindow(const settings::ClockSettings& settings, double day)
+TimeWindow DayWindow(const SearchRequest& request, double day)
 {
-    const double tz = ZoneDays(settings);
-    const double ds = SummerDays(settings);
+    const double tz = ZoneDays(request);
+    const double ds = SummerDays(request);
     const double d = std::floor(day);
     return {d - tz - ds, d - tz + 1.0 - ds};
 }
 
-TimeWindow LineWindow(const settings::ClockSettings& settings, double moment, const std::string& interval)
+TimeWindow LineWindow(const SearchRequest& request, double moment, const std::string& interval)
 {
     if (interval == "D")
-        return DayWindow(settings, moment);
-    const double tz = ZoneDays(settings);
-    const double ds = SummerDays(settings);
+        return DayWindow(request, moment);
+    const double tz = ZoneDays(request);
+    const double ds = SummerDays(request);
     double half = 1.0;
     if (interval == "1H")
         half = 1.0 / 24.0;
@@ -352,9 +352,9 @@ TimeWindow LineWindow(const settings::ClockSettings& settings, double moment, co
     return {moment - tz - half - ds, moment - tz + half - ds};
 }
 
-std::string LocalClockText(const settings::ClockSettings& settings, double universal)
+std::string LocalClockText(const SearchRequest& request, double universal)
 {
-    return core::FormatHhMm(universal + ZoneDays(settings) + SummerDays(settings));
+    return core::FormatHhMm(universal + ZoneDays(request) + SummerDays(request));
 }
 
 int64_t MinuteCount(double value)
@@ -409,8 +409,8 @@ bool AspectCrossing(double t1, double t2, float angle, float a1, float a2, float
 void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, EventList& events)
 {
     core::CleanVectorState();
-    const auto angles = BuildAngleList(ctx.settings);
-    const TimeWindow w = DayWindow(ctx.settings, day);
+    const auto angles = BuildAngleList(ctx.request.specialAngles);
+    const TimeWindow w = DayWindow(ctx.request, day);
     const Sample atStart = SampleAll(ctx, w.start);
     const Sample atEnd = SampleAll(ctx, w.end);
 
@@ -436,10 +436,10 @@ void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, EventLis
 void FindIngresses(SearchContext& ctx, double day, EventList& events)
 {
     core::CleanVectorState();
-    const TimeWindow w = DayWindow(ctx.settings, day);
+    const TimeWindow w = DayWindow(ctx.request, day);
     const Sample atStart = SampleAll(ctx, w.start);
     const Sample atEnd = SampleAll(ctx, w.end);
-    const bool helio = IsHeliocentric(ctx.settings);
+    const bool helio = IsHeliocentric(ctx.request);
     for (int i = 1; i <= kPositions; ++i) {
         // The Moon's sign changes are listed in heliocentric mode too, by
         // its heliocentric longitude; the node has none.
@@ -459,10 +459,10 @@ void FindIngresses(SearchContext& ctx, double day, EventList& events)
 
 void FindStations(SearchContext& ctx, double day, EventList& events)
 {
-    if (IsHeliocentric(ctx.settings))
+    if (IsHeliocentric(ctx.request))
         return;
     core::CleanVectorState();
-    const TimeWindow w = DayWindow(ctx.settings, day);
+    const TimeWindow w = DayWindow(ctx.request, day);
     const Motions atStart = ApparentMotions(ctx, w.start);
     const Motions atEnd = ApparentMotions(ctx, w.end);
     for (int i = 1; i <= kPositions; ++i) {
@@ -614,7 +614,7 @@ EventList FindAspectLines(SearchContext& ctx, double moment, bool includeMoon, i
                           const std::string& interval)
 {
     core::CleanVectorState();
-    const TimeWindow w = LineWindow(ctx.settings, moment, interval);
+    const TimeWindow w = LineWindow(ctx.request, moment, interval);
     const Sample atStart = SampleAll(ctx, w.start);
     const Sample atEnd = SampleAll(ctx, w.end);
     EventList lines;

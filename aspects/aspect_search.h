@@ -20,7 +20,6 @@
 #include "aspects/event.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/position_service.h"
-#include "settings/clock_settings.h"
 
 #include <array>
 #include <cstdint>
@@ -104,12 +103,19 @@ private:
     size_t m_next = 0;
 };
 
-/// What every search reads: the positions, and from the settings the zone
-/// (`GmtOffset`), summer time (`DaylightSaving`), the special angles and the
-/// geocentric/heliocentric choice (`Heliocentric`).
+/// What the searches are asked besides the positions: the mode, the special
+/// angles, and the zone of the local days and moments they take.
+struct SearchRequest {
+    bool heliocentric = false;
+    std::array<float, 7> specialAngles{}; ///< special angles 1 to 6, degrees (0 and below: none)
+    float zoneHours = 0;      ///< standard time less universal time, hours (New York -5)
+    int16_t summerHours = 0;  ///< hours of summer time added to standard time (its magnitude counts)
+};
+
+/// What every search reads: the positions and the request.
 struct SearchContext {
     PositionSource& positions;
-    const settings::ClockSettings& settings;
+    const SearchRequest& request;
     /// Samples of window ends kept between searches, or null. Give one only
     /// to a run over which the positions cannot change (the same data files,
     /// one run of days on the command line); SearchDay shares the ends of its
@@ -128,25 +134,25 @@ struct DayEvents {
     EventList events;
 };
 
-/// Zone offset in days, `GmtOffset` / 24 with the sign of `GmtOffset`
-/// (negative west of Greenwich, so local = universal + offset).
-[[nodiscard]] double ZoneDays(const settings::ClockSettings& settings);
-/// Summer time in days, |`DaylightSaving`| hours.
-[[nodiscard]] double SummerDays(const settings::ClockSettings& settings);
+/// Zone offset in days, zoneHours / 24 with its sign (negative west of
+/// Greenwich, so local = universal + offset).
+[[nodiscard]] double ZoneDays(const SearchRequest& request);
+/// Summer time in days, |summerHours| hours.
+[[nodiscard]] double SummerDays(const SearchRequest& request);
 
 /// The universal-time window of the local calendar day holding `day` (only
 /// the whole day counts): from local midnight to the next local midnight.
-[[nodiscard]] TimeWindow DayWindow(const settings::ClockSettings& settings, double day);
+[[nodiscard]] TimeWindow DayWindow(const SearchRequest& request, double day);
 
 /// The universal-time window of the aspect lines for the local moment
 /// `moment` and the interval text: "D" the local day, "1H" one hour either
 /// side of the moment, "5M" five minutes either side, anything else one day
 /// either side.
-[[nodiscard]] TimeWindow LineWindow(const settings::ClockSettings& settings, double moment,
+[[nodiscard]] TimeWindow LineWindow(const SearchRequest& request, double moment,
                                     const std::string& interval);
 
 /// Local clock time "HH:MM" of a universal date-time value.
-[[nodiscard]] std::string LocalClockText(const settings::ClockSettings& settings, double universal);
+[[nodiscard]] std::string LocalClockText(const SearchRequest& request, double universal);
 
 /// Whole-minute count of an instant: whole days * 1440 + hour * 60 + minute.
 [[nodiscard]] int64_t MinuteCount(double value);

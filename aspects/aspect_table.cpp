@@ -4,13 +4,13 @@
 
 namespace sarvelo::aspects {
 
-std::array<float, kAllAspects + 1> BuildAngleList(const settings::ClockSettings& settings)
+std::array<float, kAllAspects + 1> BuildAngleList(const std::array<float, 7>& specialAngles)
 {
     std::array<float, kAllAspects + 1> angles{};
     for (int k = 1; k <= kClassicAspects; ++k)
         angles[k] = kAspectAngle[k];
     for (int i = 1; i <= 6; ++i)
-        angles[kClassicAspects + i] = settings.SpecialAngles[i];
+        angles[kClassicAspects + i] = specialAngles[i];
     return angles;
 }
 

@@ -9,7 +9,6 @@
 
 #include "ephemeris/body_list.h"
 #include "ephemeris/zodiac.h"
-#include "settings/clock_settings.h"
 
 #include <array>
 #include <cstdint>
@@ -39,9 +38,9 @@ inline constexpr std::array<std::string_view, kClassicAspects + 1> kAspectName{
 using ephemeris::kSignName;
 
 /// The fifteen angles a day search works with, in degrees, index 1 to 15:
-/// 1 to 9 from kAspectAngle, 10 to 15 from the special angles 1 to 6 of
-/// `settings`, as singles. A working copy: the settings are not changed.
-[[nodiscard]] std::array<float, kAllAspects + 1> BuildAngleList(const settings::ClockSettings& settings);
+/// 1 to 9 from kAspectAngle, 10 to 15 from the special angles 1 to 6
+/// (`specialAngles`, index 1 to 6).
+[[nodiscard]] std::array<float, kAllAspects + 1> BuildAngleList(const std::array<float, 7>& specialAngles);
 
 /// The angle a special angle is searched as, degrees: values of 360 and more
 /// come down by whole turns (400 is searched as 40). Returns a negative

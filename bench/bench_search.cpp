@@ -19,13 +19,13 @@ struct Fixture {
     eph::Ephemeris ephem;
     std::string dir = SARVELO_BUILD_EPHEM_DIR;
     asp::EphemerisSource source{ephem, dir};
-    sarvelo::settings::ClockSettings settings;
-    asp::SearchContext ctx{source, settings};
+    asp::SearchRequest request;
+    asp::SearchContext ctx{source, request};
 
     Fixture()
     {
-        settings.GmtOffset = -5;
-        settings.SpecialAngles[1] = 72;
+        request.zoneHours = -5;
+        request.specialAngles[1] = 72;
     }
 };
 

@@ -418,9 +418,9 @@ int main(int argc, char** argv)
     eph::Ephemeris ephem;
     std::string dir = SARVELO_BUILD_EPHEM_DIR;
     asp::EphemerisSource source(ephem, dir);
-    sarvelo::settings::ClockSettings settings;
-    settings.SpecialAngles[1] = kSpecialAngle;
-    asp::SearchContext ctx{source, settings};
+    asp::SearchRequest request;
+    request.specialAngles[1] = kSpecialAngle;
+    asp::SearchContext ctx{source, request};
 
     const double first = DateTimeValue(1900, 1, 1);
     const double span = DateTimeValue(2101, 1, 1) - first;
@@ -435,7 +435,7 @@ int main(int argc, char** argv)
         deltaTSum += DeltaTMinutes(day);
         deltaTMin = std::min(deltaTMin, DeltaTMinutes(day));
         deltaTMax = std::max(deltaTMax, DeltaTMinutes(day));
-        const asp::TimeWindow w = asp::DayWindow(settings, day);
+        const asp::TimeWindow w = asp::DayWindow(request, day);
         const std::vector<Event> ref = ReferenceDay(w.start, w.end);
         std::vector<Event> ours = ProgramDay(asp::SearchDay(ctx, day));
         std::vector<bool> used(ours.size(), false);
@@ -491,7 +491,7 @@ int main(int argc, char** argv)
 
     // Section 2: every station of Mercury to Pluto.
     ReferenceSource refSource;
-    asp::SearchContext refCtx{refSource, settings};
+    asp::SearchContext refCtx{refSource, request};
     std::map<int, std::vector<double>> speedZeroGap; // zero of the reference's speed output - its station, min
     std::map<int, std::vector<double>> estimateErr; // StationTime on the reference's longitudes - reference, min
     Stats st;

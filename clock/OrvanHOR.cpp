@@ -533,7 +533,8 @@ void OrvanHOR::RunDaySearches()
     ++m_daySearches;
     m_ctx.ephemeris.store.SetChartDay(std::floor(m_ctx.ChartMoment));
     aspects::EphemerisSource source(m_ctx.ephemeris, m_ctx.settings.EphemWorkPath);
-    aspects::SearchContext search{source, m_ctx.settings};
+    const aspects::SearchRequest request = aspects::SearchRequestFor(m_ctx.settings);
+    aspects::SearchContext search{source, request};
     try {
         m_day = aspects::SearchDay(search, std::floor(m_ctx.ChartMoment));
     } catch (const core::ArithmeticError& e) {

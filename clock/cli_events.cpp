@@ -123,7 +123,8 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);
     aspects::SampleMemo midnights; // one day's end is the next day's start
-    aspects::SearchContext search{source, context.settings, &midnights};
+    const aspects::SearchRequest request = aspects::SearchRequestFor(context.settings);
+    aspects::SearchContext search{source, request, &midnights};
     const std::unique_ptr<aspects::ListingWriter> writer =
         writers != nullptr ? writers(format, context.settings, aspects::UtcNow())
                            : aspects::MakePlainListingWriter(format);
@@ -134,7 +135,7 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
         for (int i = 0; i < count; ++i) {
             const core::CivilDateTime c = core::CivilFromValue(start + i);
             context.ephemeris.store.SetChartDay(start + i);
-            Print(writer->Day(aspects::ListDay(search, c.year, c.month, c.day)), stdout);
+            Print(writer->Day(aspects::ListDay(search, context.settings, c.year, c.month, c.day)), stdout);
             if (progress && (i % 30 == 0 || i + 1 == count)) {
                 char line[80];
                 std::snprintf(line, sizeof line, "\rsarvelo: %04d-%02d-%02d, day %d of %d", static_cast<int>(c.year),

@@ -1,6 +1,6 @@
 #include "clock/clock_context.h"
 
-#include "aspects/aspect_search.h"
+#include "aspects/aspect_list.h"
 #include "core/datetime.h"
 #include "settings/settings_file.h"
 
@@ -25,7 +25,8 @@ double PresentUtcMoment()
 
 double ZoneMoment(const settings::ClockSettings& settings, double utc)
 {
-    return utc + aspects::ZoneDays(settings) + aspects::SummerDays(settings);
+    const aspects::SearchRequest zone = aspects::SearchRequestFor(settings);
+    return utc + aspects::ZoneDays(zone) + aspects::SummerDays(zone);
 }
 
 std::string SettingsUnsaveableMessage(const std::string& settingsPath, const std::string& why, bool closing)

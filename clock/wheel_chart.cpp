@@ -1,5 +1,6 @@
 #include "clock/wheel_chart.h"
 
+#include "aspects/aspect_list.h"
 #include "clock/clock_context.h"
 #include "core/datetime.h"
 #include "settings/chart_request.h"
@@ -38,7 +39,8 @@ void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
     const ephemeris::ChartRecord& c = data.chart;
     const double shown = core::DateTimeValue(c.year, c.month, c.day, c.hour, c.minute, c.second);
     const bool moon = (s.AspectMask & (1 << 9)) != 0;
-    const aspects::TimeWindow window = aspects::LineWindow(s, shown, c.interval);
+    const aspects::SearchRequest request = aspects::SearchRequestFor(s);
+    const aspects::TimeWindow window = aspects::LineWindow(request, shown, c.interval);
     LineKey key{WholeSeconds(window.start),
                 WholeSeconds(window.end),
                 s.AspectMask,
@@ -50,7 +52,7 @@ void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
                 s.EphemDirectory};
     if (!m_lineKey || !(*m_lineKey == key)) {
         aspects::EphemerisSource source(ctx.ephemeris, ctx.settings.EphemWorkPath);
-        aspects::SearchContext search{source, s};
+        aspects::SearchContext search{source, request};
         m_lines = aspects::LineMatrix(aspects::FindAspectLines(search, shown, moon, s.AspectMask, c.interval));
         ++m_lineSearches;
         m_lineKey = std::move(key);

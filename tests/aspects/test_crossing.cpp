@@ -104,9 +104,9 @@ class WindowRows : public ::testing::TestWithParam<WindowCase> {};
 TEST_P(WindowRows, UniversalEnds)
 {
     const auto& c = GetParam();
-    sarvelo::settings::ClockSettings s;
-    s.GmtOffset = c.gmt;
-    s.DaylightSaving = c.summer;
+    SearchRequest s;
+    s.zoneHours = c.gmt;
+    s.summerHours = c.summer;
     const double moment = DateTimeValue(2026, 12, 12, 14, 30);
     const double base = c.fromMidnight ? DateTimeValue(2026, 12, 12) : moment;
     const TimeWindow w = LineWindow(s, moment, c.interval);
@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowRows, ::testing::Values(
 
 TEST(Windows, DayWindowUsesOnlyTheWholeDay)
 {
-    sarvelo::settings::ClockSettings s;
-    s.GmtOffset = 5.5f;
+    SearchRequest s;
+    s.zoneHours = 5.5f;
     const TimeWindow a = DayWindow(s, DateTimeValue(2026, 12, 12, 0, 0));
     const TimeWindow b = DayWindow(s, DateTimeValue(2026, 12, 12, 23, 59));
     EXPECT_DOUBLE_EQ(a.start, b.start);

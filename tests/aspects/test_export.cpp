@@ -230,12 +230,13 @@ TEST(Export, MoonSwitchHoldsForSpecialAnglesOnARealDay)
     sarvelo::settings::ClockSettings s;
     s.SpecialAngles[1] = 72;
     s.EventMask = 0; // the Moon's ingress is not an aspect
-    SearchContext ctx{source, s};
+    const SearchRequest request = SearchRequestFor(s);
+    SearchContext ctx{source, request};
 
     for (const bool moon : {true, false}) {
         SCOPED_TRACE(moon ? "Moon aspects shown" : "Moon aspects hidden");
         s.AspectMask = moon ? 1023 : 511;
-        const DayListing day = ListDay(ctx, 1969, 7, 20);
+        const DayListing day = ListDay(ctx, s, 1969, 7, 20);
         for (const ExportFormat format : {ExportFormat::Text, ExportFormat::Json, ExportFormat::Csv, ExportFormat::Ics}) {
             const std::string out = FormatListing(format, {day}, s, DateTimeValue(2026, 1, 1));
             EXPECT_EQ(out.find("MOON 72.00 Degrees MERCURY") != std::string::npos, moon) << out;
@@ -274,8 +275,9 @@ TEST(UtcInstant, AgreesWithTheClockTimeUnderZoneAndSummerTime)
         // a new sign; Mars turns retrograde.
         sky.Set(2, sarvelo::aspects::testing::Linear(27.5, DateTimeValue(2026, 12, 12, 13, 17, 41), 13.2));
         sky.Set(5, sarvelo::aspects::testing::Turning(137.5, DateTimeValue(2026, 12, 12, 6, 0, 0), -0.2));
-        SearchContext ctx{sky, s};
-        const DayListing day = ListDay(ctx, 2026, 12, 12);
+        const SearchRequest request = SearchRequestFor(s);
+        SearchContext ctx{sky, request};
+        const DayListing day = ListDay(ctx, s, 2026, 12, 12);
         ASSERT_GE(day.items.size(), 3u);
         const double shift = (row.zone + row.summer) / 24.0;
         for (const ListItem& item : day.items) {

@@ -90,9 +90,9 @@ TEST(RealDays, MatchTheReference)
     sarvelo::ephemeris::Ephemeris ephem;
     std::string dir = dir0;
     EphemerisSource source(ephem, dir);
-    sarvelo::settings::ClockSettings settings;
-    settings.SpecialAngles[1] = 72;
-    SearchContext ctx{source, settings};
+    SearchRequest request;
+    request.specialAngles[1] = 72;
+    SearchContext ctx{source, request};
 
     std::string day;
     DayEvents found;
@@ -121,7 +121,7 @@ TEST(RealDays, MatchTheReference)
                 : r.kind == Kind::Ingress ? e.kind == EventKind::Ingress && e.first == r.first && e.sign == r.number
                                           : e.kind == EventKind::Station && e.first == r.first && e.direction == r.number;
             if (same)
-                shown = LocalClockText(settings, e.utc);
+                shown = LocalClockText(request, e.utc);
         }
         ASSERT_FALSE(shown.empty()) << day << " row at " << r.time << " not found";
         EXPECT_LE(std::fabs(Minutes(shown) - Minutes(r.time)), r.toleranceMin) << day << " " << shown << " vs " << r.time;
@@ -164,8 +164,8 @@ TEST(RealDays, StationsOnTheirDayWithinTheTargets)
     sarvelo::ephemeris::Ephemeris ephem;
     std::string dir = dir0;
     EphemerisSource source(ephem, dir);
-    sarvelo::settings::ClockSettings settings;
-    SearchContext ctx{source, settings};
+    SearchRequest request;
+    SearchContext ctx{source, request};
     for (const StationRow& r : rows) {
         SCOPED_TRACE(std::string(r.day) + " position " + std::to_string(r.position));
         const double day = DateTimeValue(std::stoi(std::string(r.day).substr(0, 4)),

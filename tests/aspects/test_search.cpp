@@ -66,11 +66,11 @@ Event Of(const EventList& all, EventKind kind, int body)
 class Search : public ::testing::Test {
 protected:
     // The local clock time of an event's instant ("" for none).
-    [[nodiscard]] std::string Clock(const Event& e) const { return e.utc == 0 ? std::string() : LocalClockText(settings, e.utc); }
+    [[nodiscard]] std::string Clock(const Event& e) const { return e.utc == 0 ? std::string() : LocalClockText(request, e.utc); }
 
     FakeSky sky;
-    sarvelo::settings::ClockSettings settings;
-    SearchContext ctx{sky, settings};
+    SearchRequest request;
+    SearchContext ctx{sky, request};
 };
 
 TEST_F(Search, NothingMovingFindsNothing)
@@ -85,8 +85,8 @@ TEST_F(Search, SquareTimedInLocalClockTime)
 {
     // New York in summer time: local = universal - 4 h. Mars passes 90 from
     // the Sun at 18:20:30 universal, 14:20:30 local.
-    settings.GmtOffset = -5;
-    settings.DaylightSaving = 1;
+    request.zoneHours = -5;
+    request.summerHours = 1;
     sky.Set(1, Still(0));
     sky.Set(5, Linear(90, Ut(18, 20, 30), 24));
     EventList events;
@@ -101,7 +101,7 @@ TEST_F(Search, ExactAtASampledInstant)
 {
     // Mars stands exactly 40 degrees from the Sun at noon, the first midpoint
     // of the bisection, and at 18:00, a later one.
-    settings.SpecialAngles[1] = 40;
+    request.specialAngles[1] = 40;
     sky.Set(1, Still(0));
     sky.Set(5, Linear(40, Ut(12), 6));
     sky.Set(6, Linear(90, Ut(18), 6));
@@ -189,7 +189,7 @@ TEST_F(Search, EventsAtTheEdgesOfTheDayKeepTheirDay)
 
 TEST_F(Search, EventsOutsideTheLocalDayAreNotFound)
 {
-    settings.GmtOffset = -5; // the local day is 05:00 to 05:00 universal
+    request.zoneHours = -5; // the local day is 05:00 to 05:00 universal
     sky.Set(1, Still(0));
     sky.Set(5, Linear(90, Ut(4, 30), 6));  // 23:30 the day before, local
     sky.Set(4, Linear(120, Ut(5, 30), 6)); // 00:30 local
@@ -223,7 +223,7 @@ TEST_F(Search, EventsComeByAspectNumberThenPositions)
 
 TEST_F(Search, SpecialAnglesOfZeroAreSkippedAndLargeOnesReduced)
 {
-    settings.SpecialAngles = {0, 0, 400, -30, 72, 0, 0};
+    request.specialAngles = {0, 0, 400, -30, 72, 0, 0};
     sky.Set(1, Still(0));
     sky.Set(4, Linear(0, Ut(6), 10));   // conjunction with the Sun: classic 1 only
     sky.Set(5, Linear(40, Ut(12), 6));  // 40 degrees: special angle 2 (400)
@@ -249,7 +249,7 @@ TEST_F(Search, SpecialAnglesOfZeroAreSkippedAndLargeOnesReduced)
 
 TEST_F(Search, HeliocentricLeavesOutMoonNodeAndStations)
 {
-    settings.Heliocentric = -1;
+    request.heliocentric = true;
     sky.Set(1, Still(0));
     sky.Set(2, Linear(90, Ut(12), 13));     // Moon square the Earth point, and into Cancer
     sky.Set(11, Linear(180, Ut(12), -1));   // node opposite, into Virgo
@@ -268,7 +268,7 @@ TEST_F(Search, HeliocentricLeavesOutMoonNodeAndStations)
     EXPECT_EQ(Of(d.events, EventKind::Ingress, 2).sign, 4) << "the Moon's ingress is searched in both modes";
     EXPECT_EQ(Of(d.events, EventKind::Ingress, 11).sign, 0);
 
-    settings.Heliocentric = 0;
+    request.heliocentric = false;
     const DayEvents geo = SearchDay(ctx, kDay);
     EXPECT_EQ(EventsOf(geo.events, 1, 2).size(), 1u);
     EXPECT_EQ(EventsOf(geo.events, 1, 11).size(), 1u);
@@ -293,7 +293,7 @@ TEST_F(Search, BodiesWithoutPositionTakePartInNothing)
         }
         [[nodiscard]] const sarvelo::ephemeris::BodyTable& Table() const override { return inner.Table(); }
     } missing(sky);
-    SearchContext c{missing, settings};
+    SearchContext c{missing, request};
     const DayEvents d = SearchDay(c, kDay);
     for (const auto& e : d.events)
         EXPECT_NE(e.second, 10);
@@ -314,7 +314,7 @@ TEST_F(Search, MoonSwitchLeavesOutMoonPairs)
 
 TEST_F(Search, IngressesForwardBackwardAndAcrossAries)
 {
-    settings.GmtOffset = 2;
+    request.zoneHours = 2;
     sky.Set(4, Linear(60, Ut(9, 15), 1.2));   // Venus into Gemini at 11:15 local
     sky.Set(3, Linear(30, Ut(3), -1.5));      // Mercury back into Aries at 05:00 local
     sky.Set(2, Linear(360, Ut(20), 13));      // Moon into Aries at 22:00 local
