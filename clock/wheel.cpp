@@ -239,10 +239,10 @@ double TrackRadius(const WheelGeometry& g, const WheelStyle& style, int t)
 
 CuspLabel MakeCuspLabel(int cusp, double lonDeg)
 {
-    const int whole = static_cast<int>(std::floor(lonDeg));
-    const int signIndex = static_cast<int>(std::floor(lonDeg / 30));
-    const int degrees = static_cast<int>(std::floor(lonDeg - 30.0 * signIndex));
-    const int minutes = std::min(59, static_cast<int>(std::floor((lonDeg - whole) * 60)));
+    const ephemeris::SignPosition p = ephemeris::SplitLongitude(lonDeg, ephemeris::MinuteRounding::Down);
+    const int signIndex = p.sign - 1;
+    const int degrees = p.degrees;
+    const int minutes = p.minutes;
     const bool rightHalf = cusp >= 7;
     const int first = rightHalf ? minutes : degrees;
     const int second = rightHalf ? degrees : minutes;
@@ -277,24 +277,6 @@ std::vector<QString> HeaderLines(const ephemeris::ChartRecord& chart, bool helio
     if (modeLast)
         return {brand1, brand2, QString(), date, time, lon, lat, mode};
     return {brand1, brand2, mode, date, time, lon, lat};
-}
-
-SignPosition TableSignPosition(double lonDeg)
-{
-    SignPosition p;
-    p.sign = static_cast<int>(std::floor(lonDeg / 30));
-    p.degrees = static_cast<int>(std::floor(lonDeg - 30.0 * p.sign));
-    p.minutes = std::min(59, static_cast<int>(std::floor((lonDeg - std::floor(lonDeg)) * 60 + 0.499)));
-    return p;
-}
-
-SignPosition ReadoutSignPosition(double lonDeg)
-{
-    SignPosition p;
-    p.sign = static_cast<int>(std::floor(lonDeg / 30));
-    p.degrees = static_cast<int>(std::floor(lonDeg - 30.0 * p.sign));
-    p.minutes = std::min(59, static_cast<int>(std::lround((lonDeg - std::floor(lonDeg)) * 60)));
-    return p;
 }
 
 WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& data,
@@ -427,13 +409,13 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
                 continue;
             const double lon = marks[i].Longitude;
             const bool retrograde = !data.heliocentric && marks[i].Speed < 0;
-            const SignPosition s = TableSignPosition(lon);
+            const ephemeris::SignPosition s = ephemeris::SplitLongitude(lon, ephemeris::MinuteRounding::Table);
             table.SetX(nameX);
             table.Print(QString::fromStdString(marks[i].Name) + QLatin1Char(' '),
                         style.colourTableNames ? PaletteColour(data.chart.colour[i]) : QColor(Qt::black));
             table.SetX(degreesX);
             table.Print(QString::number(s.degrees), Qt::black);
-            table.Print(SignGlyph(s.sign), Qt::black, WheelItem::Face::Sign);
+            table.Print(SignGlyph(s.sign - 1), Qt::black, WheelItem::Face::Sign);
             table.Print(QLatin1Char(' ') + LastDigits(s.minutes, 2), Qt::black);
             table.SetX(decimalX);
             table.Print(QStringLiteral("   ") + QString::number(lon, 'f', 2) + QLatin1Char(' ') +
@@ -598,10 +580,10 @@ bool PointInCircle(int x, int y, const BodyMark& mark)
 std::array<QString, 2> ReadoutLines(const BodyMark& mark, bool heliocentric)
 {
     const double lon = mark.Longitude;
-    const SignPosition s = ReadoutSignPosition(lon);
+    const ephemeris::SignPosition s = ephemeris::SplitLongitude(lon, ephemeris::MinuteRounding::Nearest);
     return {QLatin1Char(' ') + QString::fromStdString(mark.Name),
             (heliocentric ? QStringLiteral(" Helio=") : QStringLiteral(" Geo=")) + QString::number(s.degrees) +
-                SignGlyph(s.sign) + QLatin1Char(' ') + LastDigits(s.minutes, 2) + QStringLiteral("   ") +
+                SignGlyph(s.sign - 1) + QLatin1Char(' ') + LastDigits(s.minutes, 2) + QStringLiteral("   ") +
                 QString::number(lon, 'f', 2)};
 }
 

@@ -9,6 +9,7 @@
 #include "aspects/aspect_search.h"
 #include "clock/tables.h"
 #include "ephemeris/chart.h"
+#include "ephemeris/zodiac.h"
 
 #include <QColor>
 #include <QFont>
@@ -127,16 +128,6 @@ struct CuspLabel {
 /// The header lines in the window's order (the printed order puts the mode last).
 [[nodiscard]] std::vector<QString> HeaderLines(const ephemeris::ChartRecord& chart, bool heliocentric,
                                                bool modeLast);
-
-/// Degrees within the sign, sign index and whole minutes of a longitude, as
-/// the table and the readout print them (minutes never reach 60).
-struct SignPosition {
-    int degrees = 0;
-    int sign = 0;
-    int minutes = 0;
-};
-[[nodiscard]] SignPosition TableSignPosition(double lonDeg);
-[[nodiscard]] SignPosition ReadoutSignPosition(double lonDeg);
 
 /// One drawing primitive in twips. Texts are placed by their top-left corner
 /// (the classic "current point").

@@ -76,7 +76,7 @@ std::string TableLine(const ChartTextInput& in, const std::string& name, double 
         std::snprintf(buf, sizeof buf, "%-15s no position\n", name.c_str());
         return buf;
     }
-    const SignPosition p = SplitLongitude(lon, roundMinutes);
+    const SignPosition p = SplitLongitude(lon, roundMinutes ? MinuteRounding::Table : MinuteRounding::Down);
     std::snprintf(buf, sizeof buf, "%-15s %2d %-11s %02d   %6.2f %s", name.c_str(), p.degrees,
                   SignName(p.sign), p.minutes, lon, mark);
     std::string line = buf;
@@ -118,18 +118,6 @@ std::string FormatPlaceLongitude(double degrees, std::string_view side)
 std::string FormatPlaceLatitude(double degrees, std::string_view side)
 {
     return FormatPlace(degrees, side, 2, 1.0);
-}
-
-SignPosition SplitLongitude(double lonDeg, bool roundMinutes)
-{
-    const double whole = std::floor(lonDeg);
-    SignPosition p{};
-    p.sign = static_cast<int>(std::floor(lonDeg / 30.0)) + 1;
-    p.degrees = static_cast<int>(std::floor(lonDeg - 30.0 * std::floor(lonDeg / 30.0)));
-    p.minutes = static_cast<int>(std::floor((lonDeg - whole) * 60.0 + (roundMinutes ? 0.499 : 0.0)));
-    if (p.minutes > 59)
-        p.minutes = 59;
-    return p;
 }
 
 std::string FormatPositionsText(const ChartTextInput& in)

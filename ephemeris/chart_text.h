@@ -34,15 +34,6 @@ struct ChartTextInput {
 /// Latitude as the wheel prints it: two degree digits, side, minutes ("40N43").
 [[nodiscard]] std::string FormatPlaceLatitude(double degrees, std::string_view side);
 
-/// Degrees within the sign, sign number (1 Aries to 12 Pisces) and minutes
-/// of a longitude in [0, 360); minutes are rounded as in the position table
-/// (0.499 added), or truncated for cusps, and never reach 60.
-struct SignPosition {
-    int degrees;
-    int sign;
-    int minutes;
-};
-[[nodiscard]] SignPosition SplitLongitude(double lonDeg, bool roundMinutes);
 
 /// The chart as text lines: the header (mode, date "mmm dd, YYYY", time
 /// "HH:MM:SS", longitude, latitude), one line per shown body as in the

@@ -1,7 +1,9 @@
 #pragma once
 // The twelve signs of the zodiac, 30 degrees each from 0 Aries.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace sarvelo::ephemeris {
 
@@ -9,5 +11,38 @@ namespace sarvelo::ephemeris {
 inline constexpr std::array<const char*, 13> kSignName{
     "", "Aries", "Taurus", "Gemini", "Cancer", "Leo", "Virgo",
     "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+
+/// How the minutes of a longitude are rounded where they are shown.
+enum class MinuteRounding {
+    Down,    ///< truncated, as cusps are shown
+    Table,   ///< 0.499 added and truncated, as the position table shows a body
+    Nearest, ///< to the nearest minute, as the pointer readout shows a body
+};
+
+/// A longitude as degrees within its sign, the sign and minutes.
+struct SignPosition {
+    int degrees = 0;
+    int sign = 0;    ///< 1 Aries to 12 Pisces for a longitude in [0, 360)
+    int minutes = 0; ///< never 60: a longitude a hair below the next degree shows 59
+};
+
+/// Splits a longitude in [0, 360) degrees into degrees within the sign, the
+/// sign and the minutes rounded as `rounding` says. The one place where a
+/// longitude becomes sign, degrees and minutes.
+[[nodiscard]] inline SignPosition SplitLongitude(double lonDeg, MinuteRounding rounding)
+{
+    const double whole = std::floor(lonDeg);
+    const double minutes = (lonDeg - whole) * 60.0;
+    SignPosition p;
+    p.sign = static_cast<int>(std::floor(lonDeg / 30.0)) + 1;
+    p.degrees = static_cast<int>(std::floor(lonDeg - 30.0 * std::floor(lonDeg / 30.0)));
+    switch (rounding) {
+    case MinuteRounding::Down: p.minutes = static_cast<int>(std::floor(minutes + 0.0)); break;
+    case MinuteRounding::Table: p.minutes = static_cast<int>(std::floor(minutes + 0.499)); break;
+    case MinuteRounding::Nearest: p.minutes = static_cast<int>(std::lround(minutes)); break;
+    }
+    p.minutes = std::min(p.minutes, 59);
+    return p;
+}
 
 } // namespace sarvelo::ephemeris

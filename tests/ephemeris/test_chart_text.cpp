@@ -4,6 +4,7 @@
 #include "core/datetime.h"
 #include "ephemeris/body_list.h"
 #include "ephemeris/chart_text.h"
+#include "ephemeris/zodiac.h"
 
 #include <gtest/gtest.h>
 
@@ -202,18 +203,23 @@ TEST(ChartText, PlaceAsTheWheelPrintsIt)
 
 TEST(ChartText, SignDegreesAndMinutes)
 {
-    struct Row { double lon; bool round; int deg, sign, min; };
+    using R = MinuteRounding;
+    struct Row { double lon; R rounding; int deg, sign, min; };
     const Row rows[] = {
-        {0.0, false, 0, 1, 0},
-        {29.999, false, 29, 1, 59},        // a cusp: minutes truncated
-        {12.5, false, 12, 1, 30},
-        {260.79, true, 20, 9, 47},
-        {30.9995, true, 0, 2, 59},         // rounding would give 60
-        {359.9999, true, 29, 12, 59},
-        {120.0085, true, 0, 5, 1},         // 0.51 minutes round up; a cusp would show 00
+        {0.0, R::Down, 0, 1, 0},
+        {29.999, R::Down, 29, 1, 59},        // a cusp: minutes truncated
+        {12.5, R::Down, 12, 1, 30},
+        {260.79, R::Table, 20, 9, 47},
+        {30.9995, R::Table, 0, 2, 59},       // rounding would give 60
+        {359.9999, R::Table, 29, 12, 59},
+        {120.0085, R::Table, 0, 5, 1},       // 0.51 minutes round up; a cusp would show 00
+        {120.00825, R::Table, 0, 5, 0},      // 0.495 minutes: the table keeps 00...
+        {120.00825, R::Nearest, 0, 5, 0},
+        {120.00834, R::Nearest, 0, 5, 1},    // ...the readout rounds 0.5004 up
+        {45.9999, R::Nearest, 15, 2, 59},
     };
     for (const Row& r : rows) {
-        const SignPosition p = SplitLongitude(r.lon, r.round);
+        const SignPosition p = SplitLongitude(r.lon, r.rounding);
         EXPECT_EQ(p.degrees, r.deg) << r.lon;
         EXPECT_EQ(p.sign, r.sign) << r.lon;
         EXPECT_EQ(p.minutes, r.min) << r.lon;
