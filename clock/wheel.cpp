@@ -264,14 +264,8 @@ std::vector<QString> HeaderLines(const ephemeris::ChartRecord& chart, bool helio
                              .arg(chart.hour, 2, 10, QLatin1Char('0'))
                              .arg(chart.minute, 2, 10, QLatin1Char('0'))
                              .arg(chart.second, 2, 10, QLatin1Char('0'));
-    const auto placeText = [](double degrees, const std::string& side, int digits, double correction) {
-        const double whole = std::floor(degrees);
-        const int minutes = static_cast<int>(std::floor(((degrees - whole) + correction) * 60));
-        return LastDigits(static_cast<int>(whole), digits) + QString::fromStdString(side) +
-               LastDigits(minutes, 2);
-    };
-    const QString lon = placeText(chart.longitude, chart.longitudeSide, 3, 2.0 / 3600);
-    const QString lat = placeText(chart.latitude, chart.latitudeSide, 2, 1.0 / 3600);
+    const QString lon = QString::fromStdString(ephemeris::FormatPlaceLongitude(chart.longitude, chart.longitudeSide));
+    const QString lat = QString::fromStdString(ephemeris::FormatPlaceLatitude(chart.latitude, chart.latitudeSide));
     const QString brand1 = QStringLiteral("Pelmar's");
     const QString brand2 = QStringLiteral("Vortane Trader");
     if (modeLast)

@@ -9,6 +9,7 @@
 #include "aspects/aspect_search.h"
 #include "clock/tables.h"
 #include "ephemeris/chart.h"
+#include "ephemeris/chart_text.h"
 #include "ephemeris/zodiac.h"
 
 #include <QColor>

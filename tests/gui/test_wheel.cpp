@@ -137,6 +137,17 @@ TEST(Wheel, HeaderLines)
     ASSERT_EQ(printed.size(), 8u);
     EXPECT_TRUE(printed[2].isEmpty());
     EXPECT_EQ(printed[7], "HELIOCENTRIC");
+
+    // The place as the position table writes it: the side's letter, whatever
+    // the settings' text ("East", " s"), and never 60 minutes.
+    WheelData east = d;
+    east.chart.longitude = 151.99999;
+    east.chart.longitudeSide = "East";
+    east.chart.latitude = 33 + 52 / 60.0;
+    east.chart.latitudeSide = " s";
+    const auto place = HeaderLines(east.chart, false, false);
+    EXPECT_EQ(place[5], "151E59");
+    EXPECT_EQ(place[6], "33S52");
 }
 
 // Heliocentric: nine marks from the inner circle outwards, the Moon's and
