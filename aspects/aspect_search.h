@@ -52,8 +52,7 @@ public:
 /// computation, and the events come out in universal time, as the chart's
 /// wheel shows them. `ephemDir` is the working ephemeris directory
 /// (`EphemWorkPath`); the store may replace it when the user answers a
-/// question about a missing file. Each call starts with the lunar option 0,
-/// as the chart does.
+/// question about a missing file.
 class EphemerisSource final : public PositionSource {
 public:
     EphemerisSource(ephemeris::Ephemeris& eph, std::string& ephemDir) : m_eph(eph), m_dir(ephemDir) {}

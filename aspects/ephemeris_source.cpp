@@ -28,8 +28,7 @@ void EphemerisSource::Compute(int16_t body, double jd)
         m_lastJdUt = jd;
         m_haveOffset = true;
     }
-    int16_t lunarOption = 0;
-    ephemeris::ComputeBody(m_eph, 0, body, m_dir, jd + m_deltaTDays, lunarOption);
+    ephemeris::ComputeBody(m_eph, body, m_dir, jd + m_deltaTDays);
 }
 
 } // namespace sarvelo::aspects

@@ -58,8 +58,7 @@ void ComputeSet(eph::Ephemeris& e, double jdEt)
 {
     std::string dir = SARVELO_BUILD_EPHEM_DIR;
     for (int16_t b : kSetOrder) {
-        int16_t lunarOption = 0;
-        eph::ComputeBody(e, 0, b, dir, jdEt, lunarOption);
+        eph::ComputeBody(e, b, dir, jdEt);
     }
 }
 

@@ -230,12 +230,11 @@ bool ApparentLongitudes(const std::string& dirIn, int count)
     std::string dir = dirIn;
     for (int n = 0; n < count; ++n) {
         const double jd = start + (end - start) * (n + std::fmod(n * 0.6180339887, 1.0)) / count;
-        int16_t lunarOption = 0;
-        eph::ComputeBody(e, 0, eph::body::kNutation, dir, jd, lunarOption);
-        eph::ComputeBody(e, 0, eph::body::kSun, dir, jd, lunarOption);
+        eph::ComputeBody(e, eph::body::kNutation, dir, jd);
+        eph::ComputeBody(e, eph::body::kSun, dir, jd);
         for (size_t r = 0; r < rows; ++r) {
             const FileBody& b = kFileBodies[r];
-            eph::ComputeBody(e, 0, b.body, dir, jd, lunarOption);
+            eph::ComputeBody(e, b.body, dir, jd);
             double xx[6], nd[6];
             if (!e.table.Available(b.body) || !Swe(jd, b.ipl, SEFLG_SWIEPH, xx)
                 || !Swe(jd, b.ipl, SEFLG_SWIEPH | SEFLG_NOGDEFL, nd)) {

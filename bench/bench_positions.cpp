@@ -23,8 +23,7 @@ void BM_FullSetOneInstant(benchmark::State& state)
     double jd = 2460676.5; // 2025-01-01, dynamical time
     for (auto _ : state) {
         for (int16_t b : kSet) {
-            int16_t lunarOption = 0;
-            eph::ComputeBody(e, 0, b, dir, jd, lunarOption);
+            eph::ComputeBody(e, b, dir, jd);
         }
         benchmark::DoNotOptimize(e.table);
         // A new instant each round, as the clock's ticks bring, so nothing

@@ -99,15 +99,12 @@ Chart ComputeChart(Ephemeris& eph, const ChartRequest& request, std::string ephe
     // Second pass at the ephemeris-time Julian day of all the bodies.
     c.jde = c.jd + c.deltaT / 86400.0;
     NutationAndObliquity(eph, c, c.jde);
-    int16_t lunarOption = 0;
-    ComputeBody(eph, 0, body::kNutation, ephemDir, c.jde, lunarOption);
+    ComputeBody(eph, body::kNutation, ephemDir, c.jde);
 
-    ComputeBody(eph, 0, body::kSun, ephemDir, c.jde, lunarOption);
-    ComputeLunar(body::kMoon, eph.earth, c.jde, lunarOption, eph.nutationLon, t);
-    // The true node and its opposite point for this very moment (the lunar
-    // theory sets its own option to 2 for the nodes; keep the chart's at 0).
-    int16_t nodeOption = 0;
-    ComputeLunar(body::kNorthNode, eph.earth, c.jde, nodeOption, eph.nutationLon, t);
+    ComputeBody(eph, body::kSun, ephemDir, c.jde);
+    ComputeLunar(body::kMoon, eph.earth, c.jde, eph.nutationLon, t);
+    // The true node and its opposite point for this very moment.
+    ComputeLunar(body::kNorthNode, eph.earth, c.jde, eph.nutationLon, t);
 
     // The angles lie on the ecliptic of date: the true obliquity. (With the
     // mean one, the missing nutation of up to 9" moves the ascendant by
@@ -125,7 +122,7 @@ Chart ComputeChart(Ephemeris& eph, const ChartRequest& request, std::string ephe
     const bool everyBody = request.bodies[body::kAllBodiesFlag];
     for (int16_t b = body::kMercury; b <= body::kPluto; ++b) {
         if ((request.bodies[b] || everyBody) && ListIndexOf(b) != 0)
-            ComputeBody(eph, 0, b, ephemDir, c.jde, lunarOption);
+            ComputeBody(eph, b, ephemDir, c.jde);
         else
             t.MarkUnavailable(b);
     }

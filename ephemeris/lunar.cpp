@@ -234,8 +234,7 @@ MoonSeries EvaluateMoon(double jd, bool rates, bool parallax)
     return out;
 }
 
-void ComputeMoon(const EarthState& earth, double jd, int16_t lunarOption, float nutationLon,
-                 BodyTable& table)
+void ComputeMoon(const EarthState& earth, double jd, float nutationLon, BodyTable& table)
 {
     const MoonSeries moon = EvaluateMoon(jd, false, true);
     table.GeoLon[body::kMoon] = OneTurn(moon.lonDeg + nutationLon);
@@ -271,17 +270,9 @@ void ComputeMoon(const EarthState& earth, double jd, int16_t lunarOption, float 
     const double y1 = distAu * core::CosDegD(latDeg) * core::SinDegD(lon1) + earth.EarthY + earth.EarthVY;
     table.HelSpeed[body::kMoon] =
         core::WrapHalfTurn(core::ArcTan2Deg(static_cast<float>(y1), static_cast<float>(x1)) - helLon);
-
-    // The node points by the caller's option (2: leave them alone).
-    if (lunarOption == 1 || lunarOption == 3)
-        table.GeoLon[body::kNorthNode] = OneTurn(moon.meanNodeDeg);
-    if (lunarOption == 0 || lunarOption == 1)
-        table.GeoLon[body::kSouthNode] = OneTurn(moon.meanNodeDeg + 180.0);
-    if (lunarOption == 0 || lunarOption == 1 || lunarOption == 3)
-        table.GeoLat[body::kNorthNode] = table.GeoLat[body::kSouthNode] = 0.0f;
 }
 
-void ComputeNodes(double jd, float nutationLon, int16_t& lunarOption, BodyTable& table)
+void ComputeNodes(double jd, float nutationLon, BodyTable& table)
 {
     const double node = TrueNodeLongitude(jd, nutationLon);
     // On a grid of 2^-15 degree (0.11"), where a longitude below 360 and the
@@ -290,7 +281,6 @@ void ComputeNodes(double jd, float nutationLon, int16_t& lunarOption, BodyTable&
     const double onGrid = core::Mod360D(std::round(node * 32768.0) / 32768.0);
     const double opposite = onGrid < 180.0 ? onGrid + 180.0 : onGrid - 180.0;
 
-    lunarOption = 2;
     table.GeoLon[body::kNorthNode] = static_cast<float>(onGrid);
     table.GeoLon[body::kSouthNode] = static_cast<float>(opposite);
     for (const int16_t b : {body::kNorthNode, body::kSouthNode}) {
@@ -363,13 +353,12 @@ double LunarEccentricityFactor(double T)
     return 1.0 - 0.002495 * T - 7.52e-6 * T * T;
 }
 
-void ComputeLunar(int16_t body, const EarthState& earth, double jd, int16_t& lunarOption,
-                  float nutationLon, BodyTable& table)
+void ComputeLunar(int16_t body, const EarthState& earth, double jd, float nutationLon, BodyTable& table)
 {
     if (body == body::kMoon)
-        ComputeMoon(earth, jd, lunarOption, nutationLon, table);
+        ComputeMoon(earth, jd, nutationLon, table);
     else if (body == body::kNorthNode || body == body::kSouthNode)
-        ComputeNodes(jd, nutationLon, lunarOption, table);
+        ComputeNodes(jd, nutationLon, table);
 }
 
 } // namespace sarvelo::ephemeris

@@ -8,22 +8,20 @@
 namespace sarvelo::ephemeris {
 
 /// Computes body 2 (Moon) or the node points 16/17 at the Julian day `jd`
-/// (ephemeris time) into `table`. `lunarOption` is read and, for the nodes,
-/// set to 2. Other body numbers return at once. Throws
+/// (ephemeris time) into `table`. Other body numbers return at once. Throws
 /// core::ArithmeticError on a floating-point fault.
 ///
 /// Moon: GeoLon (apparent, with `nutationLon` in degrees added) in [0, 360),
 /// GeoLat, GeoDist (AU), GeoSpeed (degrees/day), and the heliocentric entries
 /// from `earth`: HelLon, HelLat, HelDist of the geocentric vector plus the
 /// Earth's; HelSpeed the change of HelLon over one day with the Earth moved by
-/// its daily change and the Moon by GeoSpeed in longitude. With lunarOption 1 or 3 the mean node goes to GeoLon[16];
-/// with 0 or 1 the point opposite it to GeoLon[17]; with 2 neither.
+/// its daily change and the Moon by GeoSpeed in longitude. The node points
+/// are left alone.
 /// Nodes: GeoLon[16] the true ascending node (TrueNodeLongitude, with
 /// `nutationLon`) and GeoLon[17] the point opposite, both in [0, 360) and
 /// exactly 180 degrees apart; latitudes 0, GeoSpeed 0, GeoDist 0.0025,
 /// HelDist 1.
-void ComputeLunar(int16_t body, const EarthState& earth, double jd, int16_t& lunarOption,
-                  float nutationLon, BodyTable& table);
+void ComputeLunar(int16_t body, const EarthState& earth, double jd, float nutationLon, BodyTable& table);
 
 /// The mean arguments of the lunar theory, degrees in [0, 360).
 struct LunarArguments {

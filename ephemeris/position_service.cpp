@@ -72,10 +72,8 @@ float NutationShortFormula(double jd)
     return static_cast<float>(core::CheckFinite(arcsec / 3600.0, "nutation"));
 }
 
-void ComputeBody(Ephemeris& eph, int16_t mode, int16_t body, std::string& ephemDir, double jd,
-                 int16_t& lunarOption)
+void ComputeBody(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd)
 {
-    (void)mode; // positions only; no caller asks for anything else
     const double T = (jd - kJd1900) / 36525.0;
     const double T2 = T * T;
 
@@ -98,7 +96,7 @@ void ComputeBody(Ephemeris& eph, int16_t mode, int16_t body, std::string& ephemD
     case body::kMoon:
     case body::kNorthNode:
     case body::kSouthNode:
-        ComputeLunar(body, eph.earth, jd, lunarOption, eph.nutationLon, eph.table);
+        ComputeLunar(body, eph.earth, jd, eph.nutationLon, eph.table);
         for (const int16_t b : {body::kMoon, body::kNorthNode, body::kSouthNode})
             eph.geoLonDouble[b] = eph.table.GeoLon[b];
         return;

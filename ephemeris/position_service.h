@@ -30,14 +30,13 @@ struct Ephemeris {
 };
 
 /// Computes `body` at `jd` (Julian day, ephemeris time) into eph.table.
-/// mode is 0 (positions only). Body 0 is the short nutation formula into
+/// Body 0 is the short nutation formula into
 /// eph.nutationLon; body 1 runs the series for bodies 0 and 1 (the Sun and
 /// the Earth state); 3 to 5 the series; 2, 16, 17 the lunar theory; 6 to 15
 /// the file store, turned geocentric with the Earth state. Call body 0 and
 /// body 1 for a jd before any file body at the same jd.
 /// Throws core::ArithmeticError on a floating-point fault.
-void ComputeBody(Ephemeris& eph, int16_t mode, int16_t body, std::string& ephemDir, double jd,
-                 int16_t& lunarOption);
+void ComputeBody(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd);
 
 /// The short nutation formula of body 0, degrees, at jd (ephemeris time).
 [[nodiscard]] float NutationShortFormula(double jd);

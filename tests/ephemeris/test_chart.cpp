@@ -96,8 +96,7 @@ TEST(Chart, NodeOfTheChartsOwnMoment)
     c.chart = ComputeChart(*c.eph, Request(core::DateTimeValue(2026, 12, 12, 19, 30, 0)), kNoData);
 
     BodyTable fresh;
-    int16_t option = 0;
-    ComputeLunar(body::kNorthNode, c.eph->earth, c.chart.jde, option, c.eph->nutationLon, fresh);
+    ComputeLunar(body::kNorthNode, c.eph->earth, c.chart.jde, c.eph->nutationLon, fresh);
     EXPECT_EQ(c.chart.Body(body::kNorthNode).lon, fresh.GeoLon[body::kNorthNode]);
     EXPECT_EQ(c.chart.Body(body::kSouthNode).lon, fresh.GeoLon[body::kSouthNode]);
     EXPECT_NEAR(core::SignedDiffDeg(c.chart.Body(body::kSouthNode).lon, c.chart.Body(body::kNorthNode).lon + 180.0),

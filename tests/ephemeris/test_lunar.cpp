@@ -127,8 +127,7 @@ TEST(Lunar, PositionsAgreeWithReference)
         SCOPED_TRACE(c.jd);
         BodyTable t;
         const EarthState earth;
-        int16_t option = 2;
-        ComputeLunar(body::kMoon, earth, c.jd, option, 0.0f, t);
+        ComputeLunar(body::kMoon, earth, c.jd, 0.0f, t);
         EXPECT_NEAR(core::SignedDiffDeg(t.GeoLon[body::kMoon], c.lon) * 3600, 0.0, 15.0);
         // The full latitude series: 2.1" at most over 1850-2150.
         EXPECT_NEAR((t.GeoLat[body::kMoon] - c.lat) * 3600, 0.0, 3.0);
@@ -137,7 +136,7 @@ TEST(Lunar, PositionsAgreeWithReference)
         EXPECT_GT(t.GeoSpeed[body::kMoon], 11.5f);
         EXPECT_LT(t.GeoSpeed[body::kMoon], 15.5f);
 
-        ComputeLunar(body::kNorthNode, earth, c.jd, option, 0.0f, t);
+        ComputeLunar(body::kNorthNode, earth, c.jd, 0.0f, t);
         // The osculating node: 27" p95 over 1850-2150 (10" at most here).
         EXPECT_NEAR(core::SignedDiffDeg(t.GeoLon[body::kNorthNode], c.trueNode) * 3600, 0.0, 30.0);
     }
@@ -147,9 +146,8 @@ TEST(Lunar, NutationIsAddedToTheLongitude)
 {
     BodyTable a, b;
     const EarthState earth;
-    int16_t option = 2;
-    ComputeLunar(body::kMoon, earth, 2451545.0, option, 0.0f, a);
-    ComputeLunar(body::kMoon, earth, 2451545.0, option, -0.004f, b);
+    ComputeLunar(body::kMoon, earth, 2451545.0, 0.0f, a);
+    ComputeLunar(body::kMoon, earth, 2451545.0, -0.004f, b);
     EXPECT_NEAR(b.GeoLon[body::kMoon] - a.GeoLon[body::kMoon], -0.004, 2e-5);
     EXPECT_EQ(b.GeoLat[body::kMoon], a.GeoLat[body::kMoon]);
 }
@@ -162,15 +160,14 @@ TEST(Lunar, LongitudeRoundingToFullTurnIsStoredAsZero)
     constexpr double jd = 2451556.291667;
     BodyTable t;
     const EarthState earth;
-    int16_t option = 2;
-    ComputeLunar(body::kMoon, earth, jd, option, 0.0f, t);
+    ComputeLunar(body::kMoon, earth, jd, 0.0f, t);
     const float lon = t.GeoLon[body::kMoon];
     ASSERT_LT(lon, 1.0f);
 
     int zeros = 0;
     for (int k = -300; k <= 300; ++k) {
         const float nutation = -lon + static_cast<float>(k) * 1e-7f;
-        ComputeLunar(body::kMoon, earth, jd, option, nutation, t);
+        ComputeLunar(body::kMoon, earth, jd, nutation, t);
         const float got = t.GeoLon[body::kMoon];
         ASSERT_GE(got, 0.0f);
         ASSERT_LT(got, 360.0f) << "nutation " << nutation;
@@ -179,43 +176,7 @@ TEST(Lunar, LongitudeRoundingToFullTurnIsStoredAsZero)
     EXPECT_GT(zeros, 0); // the rounding case was reached
 }
 
-// Node entries written by the Moon, by option on entry.
-struct MoonOptionCase {
-    int16_t option;
-    bool meanNodeTo16;
-    bool oppositeTo17;
-};
-
-TEST(Lunar, MoonWritesNodePointsByOption)
-{
-    constexpr double jd = 2451545.0;
-    const double om = LunarFundamentalArguments(jd).node;
-    const MoonOptionCase cases[] = {
-        {0, false, true}, {1, true, true}, {2, false, false}, {3, true, false}};
-    for (const MoonOptionCase& c : cases) {
-        SCOPED_TRACE(c.option);
-        BodyTable t;
-        t.GeoLon[16] = t.GeoLon[17] = 999.0f;
-        t.GeoLat[16] = t.GeoLat[17] = 7.0f;
-        const EarthState earth;
-        int16_t option = c.option;
-        ComputeLunar(body::kMoon, earth, jd, option, 0.0f, t);
-        EXPECT_EQ(option, c.option); // the Moon only reads it
-        if (c.meanNodeTo16)
-            EXPECT_NEAR(t.GeoLon[16], om, 1e-4);
-        else
-            EXPECT_EQ(t.GeoLon[16], 999.0f);
-        if (c.oppositeTo17)
-            EXPECT_NEAR(t.GeoLon[17], core::Mod360D(om + 180.0), 1e-4);
-        else
-            EXPECT_EQ(t.GeoLon[17], 999.0f);
-        const float lat = c.option == 2 ? 7.0f : 0.0f;
-        EXPECT_EQ(t.GeoLat[16], lat);
-        EXPECT_EQ(t.GeoLat[17], lat);
-    }
-}
-
-TEST(Lunar, NodeWritesBothPointsAndSetsOptionTwo)
+TEST(Lunar, NodeWritesBothPoints)
 {
     constexpr double jd = 2451545.0;
     for (const int16_t asked : {body::kNorthNode, body::kSouthNode}) {
@@ -223,9 +184,7 @@ TEST(Lunar, NodeWritesBothPointsAndSetsOptionTwo)
         BodyTable t;
         t.GeoLat[16] = t.GeoLat[17] = t.HelLat[16] = t.HelLat[17] = 7.0f;
         const EarthState earth;
-        int16_t option = 0;
-        ComputeLunar(asked, earth, jd, option, 0.0f, t);
-        EXPECT_EQ(option, 2);
+        ComputeLunar(asked, earth, jd, 0.0f, t);
         const double om = LunarFundamentalArguments(jd).node;
         // The true node oscillates about the mean node by under two degrees.
         EXPECT_LT(std::fabs(core::SignedDiffDeg(t.GeoLon[16], om)), 2.0);
@@ -236,9 +195,9 @@ TEST(Lunar, NodeWritesBothPointsAndSetsOptionTwo)
             EXPECT_EQ(t.GeoDist[b], 0.0025f);
             EXPECT_EQ(t.HelDist[b], 1.0f);
         }
-        // A later Moon with the option now 2 leaves the true node alone.
+        // A later Moon leaves the node points alone.
         const float trueNode = t.GeoLon[16];
-        ComputeLunar(body::kMoon, earth, jd, option, 0.0f, t);
+        ComputeLunar(body::kMoon, earth, jd, 0.0f, t);
         EXPECT_EQ(t.GeoLon[16], trueNode);
     }
 }
@@ -256,8 +215,7 @@ TEST(Lunar, NodePointsExactlyOppositeWithNutation)
         SCOPED_TRACE(jd);
         BodyTable t;
         t.GeoSpeed[16] = t.GeoSpeed[17] = 5.0f;
-        int16_t option = 0;
-        ComputeLunar(body::kNorthNode, earth, jd, option, kNutation, t);
+        ComputeLunar(body::kNorthNode, earth, jd, kNutation, t);
         const double north = t.GeoLon[16];
         const double south = t.GeoLon[17];
         ASSERT_GE(north, 0.0);
@@ -281,9 +239,7 @@ TEST(Lunar, OtherBodiesDoNothing)
         t.GeoLon.fill(5.0f);
         const BodyTable before = t;
         const EarthState earth;
-        int16_t option = 0;
-        ComputeLunar(b, earth, 2451545.0, option, 0.0f, t);
-        EXPECT_EQ(option, 0);
+        ComputeLunar(b, earth, 2451545.0, 0.0f, t);
         EXPECT_EQ(t.GeoLon, before.GeoLon);
         EXPECT_EQ(t.GeoLat, before.GeoLat);
         EXPECT_EQ(t.GeoDist, before.GeoDist);
@@ -297,8 +253,7 @@ TEST(Lunar, HeliocentricEntriesFollowTheEarth)
     EarthState earth;
     earth.EarthX = -1.0f; // the Sun seen towards 0 degrees
     earth.EarthVY = -0.0172f;
-    int16_t option = 2;
-    ComputeLunar(body::kMoon, earth, 2451545.0, option, 0.0f, t);
+    ComputeLunar(body::kMoon, earth, 2451545.0, 0.0f, t);
     const double geo = t.GeoDist[body::kMoon];
     EXPECT_NEAR(t.HelDist[body::kMoon], 1.0, geo * 1.0001);
     EXPECT_NEAR(core::SignedDiffDeg(t.HelLon[body::kMoon], 180.0), 0.0, geo * 57.3 * 1.001);
@@ -312,10 +267,9 @@ TEST(Lunar, FloatingPointFaultThrows)
 {
     BodyTable t;
     const EarthState earth;
-    int16_t option = 2;
     for (const double jd : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-        EXPECT_THROW(ComputeLunar(body::kMoon, earth, jd, option, 0.0f, t), core::ArithmeticError);
-        EXPECT_THROW(ComputeLunar(body::kNorthNode, earth, jd, option, 0.0f, t), core::ArithmeticError);
+        EXPECT_THROW(ComputeLunar(body::kMoon, earth, jd, 0.0f, t), core::ArithmeticError);
+        EXPECT_THROW(ComputeLunar(body::kNorthNode, earth, jd, 0.0f, t), core::ArithmeticError);
     }
 }
 
