@@ -122,7 +122,7 @@ std::string FormatSpecialAngle(float angle)
 std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings::ClockSettings& settings)
 {
     const bool helio = settings.Heliocentric != 0;
-    const auto name = [helio](int position) { return std::string(PositionName(position, helio)); };
+    const auto name = [helio](int position) { return std::string(ephemeris::ListedName(position, helio)); };
     std::vector<ListItem> items;
 
     for (const AspectEvent& e : day.events) {

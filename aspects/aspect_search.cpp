@@ -24,7 +24,11 @@ int Sgn(double x) { return (x > 0) - (x < 0); }
 
 bool IsHeliocentric(const settings::ClockSettings& s) { return s.Heliocentric != 0; }
 
-int SearchedPositions(const settings::ClockSettings& s) { return IsHeliocentric(s) ? kNodePosition - 1 : kPositions; }
+using ephemeris::kBodyList;
+
+// Whether position p takes part in the searches of the mode: heliocentric
+// mode has no Moon and no node.
+bool Searched(int p, bool heliocentric) { return !heliocentric || kBodyList[p].heliocentric; }
 
 // Longitude the searches use for a body: geocentric or heliocentric by mode.
 float SearchLongitude(const ephemeris::BodyTable& t, int16_t body, bool heliocentric)
@@ -59,16 +63,16 @@ PositionSample SampleAll(SearchContext& ctx, double instant)
             return *kept;
     ctx.positions.Compute(ephemeris::body::kNutation, jd);
     for (int p = 1; p <= kPositions; ++p)
-        ctx.positions.Compute(kPositionBody[p], jd);
+        ctx.positions.Compute(kBodyList[p].number, jd);
     const ephemeris::BodyTable& t = ctx.positions.Table();
     PositionSample s;
     s.jd = jd;
     s.heliocentric = helio;
     for (int p = 1; p <= kPositions; ++p) {
-        s.lon[p] = SearchLongitude(t, kPositionBody[p], helio);
-        s.speed[p] = t.GeoSpeed[kPositionBody[p]];
-        s.rate[p] = RatePerSecond(t, kPositionBody[p], helio);
-        s.available[p] = t.Available(kPositionBody[p]);
+        s.lon[p] = SearchLongitude(t, kBodyList[p].number, helio);
+        s.speed[p] = t.GeoSpeed[kBodyList[p].number];
+        s.rate[p] = RatePerSecond(t, kBodyList[p].number, helio);
+        s.available[p] = t.Available(kBodyList[p].number);
     }
     if (ctx.memo != nullptr)
         ctx.memo->Keep(s);
@@ -143,147 +147,6 @@ double LagrangeDerivative(const std::array<double, kNodes>& y, double x)
     return sum;
 }
 
-// Whole seconds of a window (a day: 86400).
-int64_t WindowSeconds(const TimeWindow& w)
-{
-    return std::llround((w.end - w.start) * 86400.0);
-}
-
-// f changes sign over [lo, hi] (or is 0 at an end), away from the jump of a
-// wrapped angle at +-180 degrees.
-bool Brackets(double flo, double fhi)
-{
-    constexpr double kNear = 90.0;
-    const bool changes = flo == 0.0 || fhi == 0.0 || (flo < 0.0) != (fhi < 0.0);
-    return changes && std::fabs(flo) < kNear && std::fabs(fhi) < kNear;
-}
-
-// A crossing function's value (degrees from exactness) and its rate
-// (degrees per second, from the bodies' daily motions; NaN when unknown).
-struct CrossingValue {
-    double offset = 0.0;
-    double rate = std::nan("");
-};
-
-// A crossing function may give its value alone (its rate unknown).
-CrossingValue AsCrossingValue(double offset) { return {offset}; }
-CrossingValue AsCrossingValue(CrossingValue value) { return value; }
-
-// First trial for a root over [0, n] seconds from the values f0, f1 and
-// rates r0, r1 (degrees per second) at the ends: the root of the cubic
-// Hermite interpolant, from a few Newton steps started at the straight
-// line's root; that root itself when a rate is unknown or the steps leave
-// the window.
-double FirstTrial(int64_t n, double f0, double f1, double r0, double r1)
-{
-    const double linear = f0 / (f0 - f1);
-    const double m0 = r0 * static_cast<double>(n), m1 = r1 * static_cast<double>(n);
-    double x = linear;
-    if (std::isfinite(m0) && std::isfinite(m1)) {
-        for (int k = 0; k < 4; ++k) {
-            const double x2 = x * x, x3 = x2 * x;
-            const double p = f0 * (2 * x3 - 3 * x2 + 1) + m0 * (x3 - 2 * x2 + x) + f1 * (3 * x2 - 2 * x3) + m1 * (x3 - x2);
-            const double dp = f0 * (6 * x2 - 6 * x) + m0 * (3 * x2 - 4 * x + 1) + f1 * (6 * x - 6 * x2) + m1 * (3 * x2 - 2 * x);
-            if (dp == 0.0)
-                break;
-            x -= p / dp;
-        }
-        if (!(x > 0.0 && x < 1.0))
-            x = linear;
-    }
-    return x * static_cast<double>(n);
-}
-
-// Root, in seconds, of a crossing function f of whole seconds over
-// [lo, hi], where f(lo) = flo and f(hi) = fhi bracket it. Each trial is a
-// whole second strictly inside the bracket: `first`, then the secant through
-// the last two trials, or after the first trial its Newton step on the
-// bodies' rates, when they fall inside, else regula falsi with the Illinois
-// step (the end kept twice in a row has its value halved); two trials that
-// fail to halve the bracket make the next two bisect. The rates only choose
-// trials: where the search ends rests on the values alone. It ends when the secant
-// through two trials at most an hour apart moves less than half a second
-// (the curvature over that hour costs milliseconds), or when the bracket is
-// one second wide (then the linear interpolation inside it).
-template <class F>
-double CrossingRoot(F f, int64_t lo, double flo, int64_t hi, double fhi,
-                    double first = std::numeric_limits<double>::quiet_NaN())
-{
-    constexpr int64_t kSecantSpan = 3600;
-    constexpr double kDone = 0.5;
-    if (flo == 0.0)
-        return static_cast<double>(lo);
-    if (fhi == 0.0)
-        return static_cast<double>(hi);
-    double wlo = flo, whi = fhi; // the values regula falsi weighs
-    int lastMoved = 0;           // -1 lo, +1 hi
-    int steps = 0;
-    int64_t widthBefore = hi - lo;
-    bool bisect = false;
-    bool havePrevious = false;
-    int64_t previous = 0;
-    double fPrevious = 0.0;
-    double secant = first; // the next trial of the secant or Newton step, NaN when none
-    while (hi - lo > 1) {
-        double x = static_cast<double>(lo) + static_cast<double>(hi - lo) * (wlo / (wlo - whi));
-        if (bisect)
-            x = static_cast<double>(lo + (hi - lo) / 2);
-        else if (secant > static_cast<double>(lo) && secant < static_cast<double>(hi))
-            x = secant;
-        const int64_t t = std::clamp(static_cast<int64_t>(std::llround(x)), lo + 1, hi - 1);
-        const CrossingValue value = AsCrossingValue(f(t));
-        const double ft = value.offset;
-        if (ft == 0.0)
-            return static_cast<double>(t);
-        if ((ft < 0.0) == (flo < 0.0)) {
-            lo = t;
-            flo = wlo = ft;
-            if (lastMoved == -1)
-                whi /= 2.0;
-            lastMoved = -1;
-        } else {
-            hi = t;
-            fhi = whi = ft;
-            if (lastMoved == 1)
-                wlo /= 2.0;
-            lastMoved = 1;
-        }
-        secant = std::nan("");
-        if (havePrevious && ft != fPrevious) {
-            const double xs = static_cast<double>(t) - ft * static_cast<double>(t - previous) / (ft - fPrevious);
-            if (std::llabs(t - previous) <= kSecantSpan && std::fabs(xs - static_cast<double>(t)) < kDone
-                && xs >= static_cast<double>(lo) && xs <= static_cast<double>(hi))
-                return xs;
-            secant = xs;
-        } else if (!havePrevious && std::isfinite(value.rate) && value.rate != 0.0) {
-            secant = static_cast<double>(t) - ft / value.rate;
-        }
-        havePrevious = true;
-        previous = t;
-        fPrevious = ft;
-        if (++steps % 2 == 0) {
-            bisect = (hi - lo) * 2 > widthBefore;
-            widthBefore = hi - lo;
-        }
-    }
-    return static_cast<double>(lo) + flo / (flo - fhi);
-}
-
-// Universal instant at which the crossing function f of whole seconds from
-// w.start changes sign, f0 and f1 being its values at the ends of w. When
-// they do not bracket a root (the crossing test's straight-line model saw
-// one that the positions only touch), the end nearer to it.
-template <class F>
-double CrossingInstant(const TimeWindow& w, F f, CrossingValue atStart, CrossingValue atEnd)
-{
-    const int64_t n = WindowSeconds(w);
-    const double f0 = atStart.offset, f1 = atEnd.offset;
-    const double second =
-        Brackets(f0, f1) ? CrossingRoot(f, 0, f0, n, f1, FirstTrial(n, f0, f1, atStart.rate, atEnd.rate))
-                         : static_cast<double>(std::fabs(f0) < std::fabs(f1) ? 0 : n);
-    return w.start + second / 86400.0;
-}
-
 // Rate of a pair's separation from the two bodies' rates; NaN when unknown.
 double SeparationRate(double rateA, double rateB)
 {
@@ -305,8 +168,8 @@ double RefineAspect(SearchContext& ctx, const TimeWindow& w, float angle, int i,
                     const PositionSample& atStart, const PositionSample& atEnd)
 {
     const bool helio = IsHeliocentric(ctx.settings);
-    const int16_t bodyA = kPositionBody[i];
-    const int16_t bodyB = kPositionBody[j];
+    const int16_t bodyA = kBodyList[i].number;
+    const int16_t bodyB = kBodyList[j].number;
     double form = angle;
     double f0 = AspectOffset(atStart.lon[i], atStart.lon[j], form);
     double f1 = AspectOffset(atEnd.lon[i], atEnd.lon[j], form);
@@ -344,7 +207,7 @@ double RefineIngress(SearchContext& ctx, const TimeWindow& w, int i, const Posit
 {
     const float startLon = atStart.lon[i], endLon = atEnd.lon[i];
     const bool helio = IsHeliocentric(ctx.settings);
-    const int16_t body = kPositionBody[i];
+    const int16_t body = kBodyList[i].number;
     const bool forward = core::SignedDiffDeg(endLon, startLon) > 0.0;
     const double boundary = 30.0 * (forward ? endIndex : SignIndex(startLon));
     const auto offsetAt = [&](int64_t second) {
@@ -374,11 +237,12 @@ template <class Found>
 void ForEachCrossingPair(const SearchContext& ctx, bool includeMoon, const TimeWindow& w, float angle,
                          const Sample& atStart, const Sample& atEnd, Found found)
 {
-    const int n = SearchedPositions(ctx.settings);
-    const bool skipMoon = !includeMoon || IsHeliocentric(ctx.settings);
-    for (int i = 1; i <= n; ++i) {
-        for (int j = i + 1; j <= n; ++j) {
-            if (skipMoon && (i == kMoonPosition || j == kMoonPosition))
+    const bool helio = IsHeliocentric(ctx.settings);
+    for (int i = 1; i <= kPositions; ++i) {
+        if (!Searched(i, helio) || (!includeMoon && i == kMoonPosition))
+            continue;
+        for (int j = i + 1; j <= kPositions; ++j) {
+            if (!Searched(j, helio) || (!includeMoon && j == kMoonPosition))
                 continue;
             if (!AvailableAtBoth(atStart, atEnd, i) || !AvailableAtBoth(atStart, atEnd, j))
                 continue;
@@ -398,10 +262,10 @@ void ForEachCrossingPair(const SearchContext& ctx, bool includeMoon, const TimeW
 
 constexpr double kMotionHalfSpan = 0.1; // days either side of the instant
 
-// Positions whose turns are stations: not the Moon, and not the node, which
-// has no daily motion in this program (it turns back and forth every few
-// days, and those turns are not listed).
-bool CanTurn(int p) { return p != kMoonPosition && p != kNodePosition; }
+// Positions whose turns are stations (the body list's canStation): not the
+// Moon, and not the node, which has no daily motion in this program (it
+// turns back and forth every few days, and those turns are not listed).
+bool CanTurn(int p) { return kBodyList[p].canStation; }
 
 // A zero motion counts with the forward ones, so that a turn exactly at a
 // midnight belongs to one day only.
@@ -431,9 +295,9 @@ Motions ApparentMotions(SearchContext& ctx, double t)
         for (int p = 1; p <= kPositions; ++p) { // the Sun first
             if (!CanTurn(p))
                 continue;
-            ctx.positions.Compute(kPositionBody[p], jd);
-            lon[side][p] = ctx.positions.GeoLongitude(kPositionBody[p]);
-            m.available[p] = m.available[p] && ctx.positions.Table().Available(kPositionBody[p]);
+            ctx.positions.Compute(kBodyList[p].number, jd);
+            lon[side][p] = ctx.positions.GeoLongitude(kBodyList[p].number);
+            m.available[p] = m.available[p] && ctx.positions.Table().Available(kBodyList[p].number);
         }
     }
     for (int p = 1; p <= kPositions; ++p)
@@ -581,9 +445,11 @@ void FindIngresses(SearchContext& ctx, double day, IngressResults& ingresses)
     const TimeWindow w = DayWindow(ctx.settings, day);
     const Sample atStart = SampleAll(ctx, w.start);
     const Sample atEnd = SampleAll(ctx, w.end);
-    const int n = SearchedPositions(ctx.settings);
-    for (int i = 1; i <= n; ++i) {
-        if (!AvailableAtBoth(atStart, atEnd, i))
+    const bool helio = IsHeliocentric(ctx.settings);
+    for (int i = 1; i <= kPositions; ++i) {
+        // The Moon's sign changes are listed in heliocentric mode too, by
+        // its heliocentric longitude; the node has none.
+        if ((!Searched(i, helio) && i != kMoonPosition) || !AvailableAtBoth(atStart, atEnd, i))
             continue;
         const int endIndex = SignIndex(atEnd.lon[i]);
         if (SignIndex(atStart.lon[i]) == endIndex)
@@ -611,7 +477,7 @@ void FindStations(SearchContext& ctx, double day, StationResults& stations)
         if (before == after)
             continue;
         stations.Direction[i] = static_cast<int16_t>(before < after ? 1 : -1);
-        const double t = ClampToWindow(StationTime(ctx, w.start, kPositionBody[i]), w);
+        const double t = ClampToWindow(StationTime(ctx, w.start, kBodyList[i].number), w);
         stations.Time[i] = LocalClockText(ctx.settings, t);
         stations.UtcMoment[i] = t;
     }

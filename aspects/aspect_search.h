@@ -16,6 +16,7 @@
 // longitude -1, when its data file is missing) takes part in no event there.
 
 #include "aspects/aspect_table.h"
+#include "aspects/crossing.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/position_service.h"
 #include "settings/clock_settings.h"
@@ -151,12 +152,6 @@ struct DayEvents {
     std::vector<AspectEvent> events{AspectEvent{}}; ///< never empty: one zero record when none
     StationResults stations;
     IngressResults ingresses;
-};
-
-/// A window of universal time, date-time values.
-struct TimeWindow {
-    double start = 0; ///< S
-    double end = 0;   ///< E
 };
 
 /// Zone offset in days, `GmtOffset` / 24 with the sign of `GmtOffset`

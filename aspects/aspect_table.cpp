@@ -4,15 +4,6 @@
 
 namespace sarvelo::aspects {
 
-std::string_view PositionName(int position, bool heliocentric)
-{
-    if (position < 1 || position > kPositions)
-        return "";
-    if (position == 1 && heliocentric)
-        return "EARTH";
-    return kPositionName[position];
-}
-
 std::array<float, kAllAspects + 1> BuildAngleList(const settings::ClockSettings& settings)
 {
     std::array<float, kAllAspects + 1> angles{};

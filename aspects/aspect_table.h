@@ -3,10 +3,11 @@
 //
 // Aspect numbers 1 to 9 are the classic aspects (conjunction to opposition);
 // 10 to 15 are the six special angles of the settings, number 9 + i being
-// special angle i. Search positions 1 to 11 stand for the shown bodies: Sun,
-// Moon, Mercury, Venus, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto and the
-// north true node. Every table here is indexed from 1; entry 0 is unused.
+// special angle i. Search positions 1 to 11 are the rows of the body list
+// (ephemeris/body_list.h). Every table here is indexed from 1; entry 0 is
+// unused.
 
+#include "ephemeris/body_list.h"
 #include "ephemeris/zodiac.h"
 #include "settings/clock_settings.h"
 
@@ -20,12 +21,10 @@ namespace sarvelo::aspects {
 inline constexpr int kClassicAspects = 9;
 /// Highest aspect number (the six special angles follow the classic nine).
 inline constexpr int kAllAspects = 15;
-/// Number of search positions (shown bodies).
-inline constexpr int kPositions = 11;
-/// Search position of the Moon, left out in heliocentric mode and by the Moon switch.
-inline constexpr int kMoonPosition = 2;
-/// Search position of the node, not searched in heliocentric mode.
-inline constexpr int kNodePosition = 11;
+/// Number of search positions: the rows of the body list.
+inline constexpr int kPositions = ephemeris::kListedBodies;
+/// Search position of the Moon, which the aspect options' Moon switch leaves out.
+inline constexpr int kMoonPosition = ephemeris::ListIndexOf(ephemeris::body::kMoon);
 
 /// Angles of the classic aspects in degrees, index 1 to 9.
 inline constexpr std::array<int16_t, kClassicAspects + 1> kAspectAngle{
@@ -38,19 +37,6 @@ inline constexpr std::array<std::string_view, kClassicAspects + 1> kAspectName{
 
 /// Zodiac sign names, index 1 (Aries) to 12 (Pisces).
 using ephemeris::kSignName;
-
-/// Body number of the position service for each search position, index 1 to 11.
-inline constexpr std::array<int16_t, kPositions + 1> kPositionBody{
-    0, 1, 2, 3, 4, 5, 10, 11, 13, 14, 15, 16};
-
-/// Display name of each search position, index 1 to 11.
-inline constexpr std::array<std::string_view, kPositions + 1> kPositionName{
-    "", "SUN", "MOON", "MERCURY", "VENUS", "MARS", "JUPITER", "SATURN",
-    "URANUS", "NEPTUNE", "PLUTO", "NORTH T.N."};
-
-/// Display name of search position 1 to 11: as kPositionName, except that
-/// position 1 is "EARTH" in heliocentric mode. "" outside 1 to 11.
-[[nodiscard]] std::string_view PositionName(int position, bool heliocentric);
 
 /// The fifteen angles a day search works with, in degrees, index 1 to 15:
 /// 1 to 9 from kAspectAngle, 10 to 15 from the special angles 1 to 6 of

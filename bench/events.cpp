@@ -146,14 +146,14 @@ std::string Describe(const Event& e)
 {
     char buf[120];
     if (e.kind == Kind::Aspect)
-        std::snprintf(buf, sizeof buf, "%s %s %s", std::string(asp::kPositionName[e.i]).c_str(),
+        std::snprintf(buf, sizeof buf, "%s %s %s", std::string(sarvelo::ephemeris::kBodyList[e.i].name).c_str(),
                       e.k <= 9 ? std::string(asp::kAspectName[e.k]).c_str() : "72deg",
-                      std::string(asp::kPositionName[e.j]).c_str());
+                      std::string(sarvelo::ephemeris::kBodyList[e.j].name).c_str());
     else if (e.kind == Kind::Ingress)
-        std::snprintf(buf, sizeof buf, "%s Ingress %s", std::string(asp::kPositionName[e.i]).c_str(),
+        std::snprintf(buf, sizeof buf, "%s Ingress %s", std::string(sarvelo::ephemeris::kBodyList[e.i].name).c_str(),
                       std::string(asp::kSignName[e.k]).c_str());
     else
-        std::snprintf(buf, sizeof buf, "%s %s", std::string(asp::kPositionName[e.i]).c_str(),
+        std::snprintf(buf, sizeof buf, "%s %s", std::string(sarvelo::ephemeris::kBodyList[e.i].name).c_str(),
                       e.k == 1 ? "Direct" : "Retrogade");
     return buf;
 }
@@ -232,7 +232,7 @@ struct ProgramSky {
         // The same path as the searches: universal time plus the program's delta T.
         const double jd = t + kJdOfValueZero;
         asp::EphemerisSource source{ephem, dir};
-        const int16_t b = asp::kPositionBody[p];
+        const int16_t b = sarvelo::ephemeris::kBodyList[p].number;
         source.Compute(eph::body::kNutation, jd);
         source.Compute(eph::body::kSun, jd);
         source.Compute(b, jd);
@@ -275,7 +275,7 @@ public:
     void Compute(int16_t body, double jd) override
     {
         for (int p = 1; p <= asp::kPositions; ++p)
-            if (asp::kPositionBody[p] == body) {
+            if (sarvelo::ephemeris::kBodyList[p].number == body) {
                 const LonSpeed r = RefAt(p, jd - kJdOfValueZero);
                 m_table.GeoLon[body] = static_cast<float>(r.lon);
                 m_table.GeoSpeed[body] = static_cast<float>(r.speed);
@@ -382,7 +382,7 @@ struct Stats {
 // extrapolation), and they part by up to a few minutes by 2100.
 std::string Group(const Event& e)
 {
-    const bool node = e.i == asp::kNodePosition || e.j == asp::kNodePosition;
+    const bool node = e.i == sarvelo::ephemeris::kListedBodies || e.j == sarvelo::ephemeris::kListedBodies;
     const bool predicted = e.t >= DateTimeValue(2027, 1, 1);
     return std::string(KindName(e.kind)) + (node ? "+node" : "") + (predicted ? " >2026" : "");
 }
@@ -520,7 +520,7 @@ int main(int argc, char** argv)
                     (Bisect([&](double u) { return RefAt(p, u).speed; }, t - 1.5, t + 0.5) - ts) * 1440.0);
                 const int dir = prev.speed < 0 ? 1 : -1;
                 estimateErr[p].push_back(
-                    (asp::StationTime(refCtx, std::floor(ts), asp::kPositionBody[p]) - ts) * 1440.0);
+                    (asp::StationTime(refCtx, std::floor(ts), sarvelo::ephemeris::kBodyList[p].number) - ts) * 1440.0);
                 // The station's own day and the days either side: the
                 // nearest listing is timed; a listing on another day than the
                 // reference instant's, or on two days, is counted apart.
@@ -547,14 +547,14 @@ int main(int argc, char** argv)
                     ++twice[p];
                     if (list)
                         std::printf("station listed on %d days: %s %s (%.1f min from midnight)\n", listings,
-                                    Stamp(ts).c_str(), std::string(asp::kPositionName[p]).c_str(), fromMidnight);
+                                    Stamp(ts).c_str(), std::string(sarvelo::ephemeris::kBodyList[p].name).c_str(), fromMidnight);
                 }
                 if (listings > 0 && listedDay != std::floor(ts)) {
                     ++wrongDay[p];
                     nearestWrong[p] = std::max(nearestWrong[p], fromMidnight);
                     if (list)
                         std::printf("station on the wrong day: %s %s (%.1f min from midnight)\n", Stamp(ts).c_str(),
-                                    std::string(asp::kPositionName[p]).c_str(), fromMidnight);
+                                    std::string(sarvelo::ephemeris::kBodyList[p].name).c_str(), fromMidnight);
                 }
                 Stats& b = byBody[p];
                 b.station = true;
@@ -563,7 +563,7 @@ int main(int argc, char** argv)
                     ++b.missing;
                     if (list)
                         std::printf("missing station %s %s\n", Stamp(ts).c_str(),
-                                    std::string(asp::kPositionName[p]).c_str());
+                                    std::string(sarvelo::ephemeris::kBodyList[p].name).c_str());
                 } else {
                     ++st.matched;
                     ++b.matched;
@@ -580,7 +580,7 @@ int main(int argc, char** argv)
                     deltaT2 += DeltaTMinutes(ts);
                     if (list && std::fabs(bestErr) > 120)
                         std::printf("far station %s %s err %+.1f min\n", Stamp(ts).c_str(),
-                                    std::string(asp::kPositionName[p]).c_str(), bestErr);
+                                    std::string(sarvelo::ephemeris::kBodyList[p].name).c_str(), bestErr);
                     if (bestDir == dir) {
                         ++st.right;
                         ++b.right;
@@ -593,17 +593,17 @@ int main(int argc, char** argv)
     std::printf("Section 2: every station of Mercury to Pluto, 1900-2100 (right = direction right; times in minutes)\n");
     st.Print("all");
     for (auto& [p, b] : byBody) {
-        b.Print(std::string(asp::kPositionName[p]).c_str());
+        b.Print(std::string(sarvelo::ephemeris::kBodyList[p].name).c_str());
         std::printf("%-12s   on a wrong day %d (the farthest %.1f min from midnight), on two days %d\n", "",
                     wrongDay[p], nearestWrong[p], twice[p]);
     }
     std::printf("mean delta T at the stations %.2f min\n", deltaT2 / std::max(1, st.matched));
     std::printf("Section 3: StationTime on the reference's own longitudes (double), its result - reference, min\n");
     for (const auto& [p, e] : estimateErr)
-        std::printf("%-12s %s\n", std::string(asp::kPositionName[p]).c_str(), Spread(e).c_str());
+        std::printf("%-12s %s\n", std::string(sarvelo::ephemeris::kBodyList[p].name).c_str(), Spread(e).c_str());
     std::printf("Section 4: the zero of the reference's speed output - the turn of its apparent longitude (the "
                 "station used above), min\n");
     for (const auto& [p, e] : speedZeroGap)
-        std::printf("%-12s %s\n", std::string(asp::kPositionName[p]).c_str(), Spread(e).c_str());
+        std::printf("%-12s %s\n", std::string(sarvelo::ephemeris::kBodyList[p].name).c_str(), Spread(e).c_str());
     return 0;
 }

@@ -257,8 +257,8 @@ void OrvanHOR::Form_Load()
     for (int i = 1; i <= kShownBodies; ++i) {
         BodyColour[i] = kBodyColour[i];
         BodySize[i] = kBodySize[i];
-        BodyMarks[i].Name = FixedWidth(kShownBody[i].name, kMarkNameLength);
-        BodyMarks[i].Abbrev = FixedWidth(kShownBody[i].abbrev, 2);
+        BodyMarks[i].Name = FixedWidth(std::string(kBodyList[i].name), kMarkNameLength);
+        BodyMarks[i].Abbrev = FixedWidth(std::string(kBodyList[i].abbrev), 2);
     }
 
     m_timer1.stop();
@@ -649,7 +649,7 @@ void OrvanHOR::HOR_MouseMove(double x, double y)
     const int yi = static_cast<int>(std::lround(y));
     bool hit = false;
     for (int i = 1; i <= kShownBodies; ++i) {
-        if (helio && (i == 2 || i == kShownBodies))
+        if (helio && !kBodyList[i].heliocentric)
             continue;
         if (!PointInCircle(xi, yi, BodyMarks[i]))
             continue;

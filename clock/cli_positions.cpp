@@ -21,15 +21,6 @@ namespace sarvelo::clock {
 
 namespace {
 
-// The wheel's bodies in its order, and the sign names, Aries first.
-std::array<ephemeris::ShownBodyName, kShownBodies> ShownBodies()
-{
-    std::array<ephemeris::ShownBodyName, kShownBodies> shown{};
-    for (int i = 1; i <= kShownBodies; ++i)
-        shown[i - 1] = {kShownBody[i].name, kShownBody[i].body};
-    return shown;
-}
-
 void Print(const std::string& text, std::FILE* stream)
 {
     std::fwrite(text.data(), 1, text.size(), stream);
@@ -66,14 +57,12 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
         return 1;
     }
 
-    const auto shown = ShownBodies();
     const ephemeris::ChartTextInput input{record,
                                           globals,
                                           context.ephemeris.table,
                                           context.ephemeris.nutationLon,
                                           context.settings.Heliocentric != 0,
-                                          context.settings.DaylightSaving,
-                                          shown};
+                                          context.settings.DaylightSaving};
     Print(args.json ? ephemeris::FormatPositionsJson(input) : ephemeris::FormatPositionsText(input), stdout);
     return 0;
 }

@@ -3,6 +3,7 @@
 // bodies.
 
 #include "aspects/aspect_table.h"
+#include "ephemeris/body_list.h"
 
 #include <array>
 #include <cstdint>
@@ -16,36 +17,25 @@ using aspects::kAspectAngle;
 using aspects::kAspectName;
 using aspects::kSignName;
 
-/// Number of shown bodies (display records 1 to 11).
-inline constexpr int kShownBodies = aspects::kPositions;
+/// Number of shown bodies (display records 1 to 11): the rows of the body list.
+inline constexpr int kShownBodies = ephemeris::kListedBodies;
+using ephemeris::kBodyList;
 
-/// Abbreviation of each shown body, index 1 to 11.
-inline constexpr std::array<const char*, kShownBodies + 1> kShownAbbrev{
-    "", "SU", "MO", "ME", "VE", "MA", "JU", "SA", "UR", "NE", "PL", "TN"};
-
-/// Display name (before padding to 15 characters), abbreviation and body
-/// number of each shown body, index 1 to 11: the search positions' names and
-/// body numbers with the window's abbreviations.
-struct ShownBody {
-    const char* name = "";
-    const char* abbrev = "";
-    int16_t body = 0;
-};
-inline constexpr std::array<ShownBody, kShownBodies + 1> kShownBody = [] {
-    std::array<ShownBody, kShownBodies + 1> shown{};
+/// One column of the body list as an array indexed like the display records
+/// (1 to 11), as the wheel and the chart record take it.
+template <class T>
+constexpr std::array<int16_t, kShownBodies + 1> ListColumn(T ephemeris::BodyRow::*column)
+{
+    std::array<int16_t, kShownBodies + 1> values{};
     for (int i = 1; i <= kShownBodies; ++i)
-        shown[i] = {aspects::kPositionName[i].data(), kShownAbbrev[i], aspects::kPositionBody[i]};
-    return shown;
-}();
+        values[i] = kBodyList[i].*column;
+    return values;
+}
 
-/// Mark colour of each shown body as an index of the classic 16-colour
-/// palette, index 1 to 11.
-inline constexpr std::array<int16_t, kShownBodies + 1> kBodyColour{0, 14, 0, 13, 11, 12,
-                                                                    10, 7, 2, 3,  8,  4};
-
-/// Mark radius of each shown body in screen pixels, index 1 to 11.
-inline constexpr std::array<int16_t, kShownBodies + 1> kBodySize{0, 5, 2, 3, 5, 5, 9,
-                                                                  7, 6, 5, 5, 3};
+/// Mark colour (classic palette index) and mark radius (screen pixels) of
+/// each shown body, index 1 to 11.
+inline constexpr auto kBodyColour = ListColumn(&ephemeris::BodyRow::colour);
+inline constexpr auto kBodySize = ListColumn(&ephemeris::BodyRow::markSize);
 
 /// Length of the fixed name field of a display record.
 inline constexpr std::size_t kMarkNameLength = 15;

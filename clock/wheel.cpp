@@ -203,7 +203,7 @@ void TakePositions(const ephemeris::BodyTable& table, const ephemeris::ChartGlob
 {
     data.cusps = globals.HouseCusp;
     for (int i = 1; i <= kShownBodies; ++i) {
-        const auto b = static_cast<size_t>(kShownBody[i].body);
+        const auto b = static_cast<size_t>(kBodyList[i].number);
         data.geoLon[i] = table.GeoLon[b];
         data.helLon[i] = table.HelLon[b];
         data.geoSpeed[i] = table.GeoSpeed[b];
@@ -346,7 +346,7 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         return (data.heliocentric ? data.helLon[i] : data.geoLon[i]) >= 0;
     };
     for (int i = 1; i <= kShownBodies; ++i) {
-        if (data.heliocentric && (i == 2 || i == kShownBodies))
+        if (data.heliocentric && !kBodyList[i].heliocentric)
             continue; // no Moon, no node: those marks keep what they had
         BodyMark& m = marks[i];
         m.HitRadius = 0;
@@ -391,10 +391,10 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
     // Aspect lines: conjunctions join the two tracks, other aspects are
     // chords of the inner circle.
     if (data.showLines) {
-        const int n = data.heliocentric ? kShownBodies - 1 : kShownBodies;
-        for (int i = 1; i <= n; ++i) {
-            for (int j = i + 1; j <= n; ++j) {
-                if (n == kShownBodies - 1 && (i == 2 || j == 2))
+        const auto shown = [&](int i) { return !data.heliocentric || kBodyList[i].heliocentric; };
+        for (int i = 1; i <= kShownBodies; ++i) {
+            for (int j = i + 1; j <= kShownBodies; ++j) {
+                if (!shown(i) || !shown(j))
                     continue;
                 const int16_t code = data.lines[static_cast<size_t>(i)][static_cast<size_t>(j)];
                 if (code == 0 || !present(i) || !present(j))
@@ -422,7 +422,7 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         }
         table.MoveTo(nameX, style.tableTop);
         for (int i = 1; i <= kShownBodies; ++i) {
-            if (data.heliocentric && (i == 2 || i == kShownBodies))
+            if (data.heliocentric && !kBodyList[i].heliocentric)
                 continue;
             if (!present(i))
                 continue;
@@ -580,8 +580,8 @@ std::array<BodyMark, kShownBodies + 1> NamedMarks(bool heliocentric)
 {
     std::array<BodyMark, kShownBodies + 1> marks;
     for (int i = 1; i <= kShownBodies; ++i) {
-        marks[i].Name = FixedWidth(kShownBody[i].name, kMarkNameLength);
-        marks[i].Abbrev = FixedWidth(kShownBody[i].abbrev, 2);
+        marks[i].Name = FixedWidth(std::string(kBodyList[i].name), kMarkNameLength);
+        marks[i].Abbrev = FixedWidth(std::string(kBodyList[i].abbrev), 2);
     }
     if (heliocentric)
         marks[1].Name = FixedWidth("EARTH", kMarkNameLength);

@@ -2,6 +2,7 @@
 
 #include "core/datetime.h"
 #include "core/text.h"
+#include "ephemeris/body_list.h"
 #include "ephemeris/zodiac.h"
 
 #include <charconv>
@@ -59,15 +60,6 @@ template <typename T> std::string Number(T value)
     return std::string(buf, res.ptr);
 }
 
-std::string Trimmed(const char* name) { return std::string(core::TrimBlanks(name)); }
-
-// Display name of a shown record: record 1 is the Earth in heliocentric mode.
-std::string RecordName(const ChartTextInput& in, std::size_t index)
-{
-    if (index == 0 && in.heliocentric)
-        return "EARTH";
-    return Trimmed(in.bodies[index].name);
-}
 
 const char* SignName(int sign)
 {
@@ -154,13 +146,13 @@ std::string FormatPositionsText(const ChartTextInput& in)
     out += FormatPlaceLatitude(r.latitude, r.latitudeSide) + "\n";
     out += "\n";
 
-    for (std::size_t i = 0; i < in.bodies.size(); ++i) {
-        const int16_t b = in.bodies[i].body;
-        if (in.heliocentric && (b == body::kMoon || b == body::kNorthNode))
+    for (int i = 1; i <= kListedBodies; ++i) {
+        const int16_t b = kBodyList[i].number;
+        if (in.heliocentric && !kBodyList[i].heliocentric)
             continue; // no Moon and no node around the Sun
         const double lon = in.heliocentric ? in.table.HelLon[b] : in.table.GeoLon[b];
         const bool retrograde = !in.heliocentric && in.table.GeoSpeed[b] < 0.0f;
-        out += TableLine(in, RecordName(in, i), lon, true, retrograde ? "R" : "");
+        out += TableLine(in, std::string(ListedName(i, in.heliocentric)), lon, true, retrograde ? "R" : "");
     }
     out += "\n";
     for (int house = 1; house <= 12; ++house) {
@@ -217,11 +209,11 @@ std::string FormatPositionsJson(const ChartTextInput& in)
     out += ", \"obliquity\": " + Number(g.obliquity);
     out += ", \"nutation\": " + Number(in.nutationLon);
     out += ", \"bodies\": [";
-    for (std::size_t i = 0; i < in.bodies.size(); ++i) {
-        const int16_t b = in.bodies[i].body;
-        if (i > 0)
+    for (int i = 1; i <= kListedBodies; ++i) {
+        const int16_t b = kBodyList[i].number;
+        if (i > 1)
             out += ", ";
-        out += "{\"name\": " + JsonString(RecordName(in, i));
+        out += "{\"name\": " + JsonString(std::string(ListedName(i, in.heliocentric)));
         out += ", \"body\": " + std::to_string(b);
         out += ", \"lon\": " + Number(t.GeoLon[b]);
         out += ", \"lat\": " + Number(t.GeoLat[b]);

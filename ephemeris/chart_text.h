@@ -12,17 +12,9 @@
 
 namespace sarvelo::ephemeris {
 
-/// One shown body, in the wheel's order: its display name (without padding)
-/// and its body number.
-struct ShownBodyName {
-    const char* name;
-    int16_t body;
-};
-
 /// What the chart texts are made from: the record, the globals and the body
 /// table after ComputeChart, the nutation it left, the mode and summer-time
-/// settings and the shown bodies in the wheel's order (record 1 the Sun,
-/// record 2 the Moon, the last the node).
+/// settings. The bodies are those of the body list, in its order.
 struct ChartTextInput {
     const ChartRecord& record;
     const ChartGlobals& globals;
@@ -30,7 +22,6 @@ struct ChartTextInput {
     float nutationLon;
     bool heliocentric;
     int16_t daylightSaving;
-    std::span<const ShownBodyName> bodies;
 };
 
 /// The local clock moment of "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS"

@@ -46,7 +46,7 @@ public:
     FakeSky()
     {
         for (int p = 1; p <= kPositions; ++p)
-            motions[kPositionBody[p]] = Still(27.5 * p);
+            motions[sarvelo::ephemeris::kBodyList[p].number] = Still(27.5 * p);
     }
 
     void Compute(int16_t body, double jd) override
@@ -71,7 +71,7 @@ public:
     }
 
     /// Sets the motion of search position p.
-    void Set(int position, Motion m) { motions[kPositionBody[position]] = std::move(m); }
+    void Set(int position, Motion m) { motions[sarvelo::ephemeris::kBodyList[position].number] = std::move(m); }
 
     struct Request {
         int16_t body;

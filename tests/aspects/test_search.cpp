@@ -269,7 +269,7 @@ TEST_F(Search, BodiesWithoutPositionTakePartInNothing)
         explicit MissingPluto(FakeSky& s) : inner(s) {}
         void Compute(int16_t body, double jd) override
         {
-            if (body == kPositionBody[10])
+            if (body == sarvelo::ephemeris::kBodyList[10].number)
                 inner.table.MarkUnavailable(body);
             else
                 inner.Compute(body, jd);
@@ -393,7 +393,7 @@ TEST_F(Search, StationTimeIsTheTurnOfTheLongitude)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sky.Set(6, c.motion);
-        const double t = StationTime(ctx, Ut(0), kPositionBody[6]);
+        const double t = StationTime(ctx, Ut(0), sarvelo::ephemeris::kBodyList[6].number);
         EXPECT_NEAR((t - c.turn) * 86400.0, 0.0, 1.0);
     }
 }

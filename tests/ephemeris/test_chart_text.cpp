@@ -2,6 +2,7 @@
 // as a process.
 
 #include "core/datetime.h"
+#include "ephemeris/body_list.h"
 #include "ephemeris/chart_text.h"
 
 #include <gtest/gtest.h>
@@ -221,9 +222,6 @@ TEST(ChartText, SignDegreesAndMinutes)
 
 // ---- The texts of a chart ----
 
-constexpr std::array<ShownBodyName, 11> kShown{{{"SUN", 1}, {"MOON", 2}, {"MERCURY", 3}, {"VENUS", 4},
-                                                 {"MARS", 5}, {"JUPITER", 10}, {"SATURN", 11}, {"URANUS", 13},
-                                                 {"NEPTUNE", 14}, {"PLUTO", 15}, {"NORTH T.N.", 16}}};
 
 struct ChartFixture {
     ChartRecord record;
@@ -256,7 +254,7 @@ struct ChartFixture {
     }
     ChartTextInput Input(bool helio) const
     {
-        return {record, globals, table, 0.0042f, helio, 1, kShown};
+        return {record, globals, table, 0.0042f, helio, 1};
     }
 };
 
@@ -328,9 +326,9 @@ TEST(ChartText, JsonShape)
     for (std::size_t i = 0; i < 11; ++i) {
         const Json& b = bodies.items[i];
         EXPECT_EQ(b.order, bodyKeys);
-        EXPECT_EQ(b["body"].number, kShown[i].body);
+        EXPECT_EQ(b["body"].number, kBodyList[i + 1].number);
         // Geocentric longitude whatever the mode, exactly as computed.
-        EXPECT_EQ(static_cast<float>(b["lon"].number), f.table.GeoLon[kShown[i].body]);
+        EXPECT_EQ(static_cast<float>(b["lon"].number), f.table.GeoLon[kBodyList[i + 1].number]);
     }
     EXPECT_EQ(bodies.items[0]["name"].text, "EARTH");
     EXPECT_EQ(bodies.items[10]["name"].text, "NORTH T.N.");

@@ -76,7 +76,7 @@ TEST(PrintedChart, MarksNamesAndTable)
                     ++names;
                     EXPECT_EQ(item.colour, colour ? PaletteColour(kBodyColour[i]) : QColor(Qt::black)) << i;
                 }
-                if (item.text == QString::fromLatin1(kShownBody[i].abbrev)) {
+                if (item.text == QString::fromUtf8(kBodyList[i].abbrev.data(), static_cast<int>(kBodyList[i].abbrev.size()))) {
                     ++abbrevs;
                     EXPECT_EQ(item.colour, QColor(Qt::black));
                 }

@@ -25,8 +25,8 @@ Marks NamedMarks()
 {
     Marks marks;
     for (int i = 1; i <= kShownBodies; ++i) {
-        marks[i].Name = FixedWidth(kShownBody[i].name, kMarkNameLength);
-        marks[i].Abbrev = kShownBody[i].abbrev;
+        marks[i].Name = FixedWidth(std::string(kBodyList[i].name), kMarkNameLength);
+        marks[i].Abbrev = kBodyList[i].abbrev;
     }
     return marks;
 }

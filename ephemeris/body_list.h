@@ -1,0 +1,74 @@
+#pragma once
+// The body list: every body the clock shows, one row each, in the wheel's
+// order. Everything that lists bodies (the searches, the wheel, the position
+// table, the exports) reads it; adding a body is one row here and its source
+// in the position service.
+
+#include "ephemeris/bodies.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace sarvelo::ephemeris {
+
+/// Where a body's position comes from.
+enum class BodySource {
+    Series, ///< the analytical series (the Sun, Mercury to Mars)
+    Lunar,  ///< the lunar theory (the Moon, the true node)
+    File,   ///< the tabular ephemeris files (Jupiter to Pluto)
+};
+
+struct BodyRow {
+    int16_t number = 0;          ///< position-service body number (bodies.h)
+    std::string_view name;       ///< as the list and the table show it ("NORTH T.N.")
+    std::string_view abbrev;     ///< two letters, as the printed chart labels a mark ("TN")
+    std::string_view glyph;      ///< the Unicode symbol, UTF-8
+    int16_t colour = 0;          ///< mark colour, an index of the classic 16-colour palette
+    int16_t markSize = 0;        ///< mark radius, screen pixels
+    bool heliocentric = false;   ///< has a heliocentric place (not the Moon, not the node)
+    bool canStation = false;     ///< turns retrograde and direct (not the Moon, not the node)
+    BodySource source = BodySource::Series;
+};
+
+/// Number of listed bodies: rows 1 to kListedBodies (the searches call a
+/// row's index its position).
+inline constexpr int kListedBodies = 11;
+
+/// The listed bodies, index 1 to 11; entry 0 is empty.
+inline constexpr std::array<BodyRow, kListedBodies + 1> kBodyList{{
+    {},
+    {body::kSun, "SUN", "SU", "\u2609", 14, 5, true, true, BodySource::Series},
+    {body::kMoon, "MOON", "MO", "\u263D", 0, 2, false, false, BodySource::Lunar},
+    {body::kMercury, "MERCURY", "ME", "\u263F", 13, 3, true, true, BodySource::Series},
+    {body::kVenus, "VENUS", "VE", "\u2640", 11, 5, true, true, BodySource::Series},
+    {body::kMars, "MARS", "MA", "\u2642", 12, 5, true, true, BodySource::Series},
+    {body::kJupiter, "JUPITER", "JU", "\u2643", 10, 9, true, true, BodySource::File},
+    {body::kSaturn, "SATURN", "SA", "\u2644", 7, 7, true, true, BodySource::File},
+    {body::kUranus, "URANUS", "UR", "\u2645", 2, 6, true, true, BodySource::File},
+    {body::kNeptune, "NEPTUNE", "NE", "\u2646", 3, 5, true, true, BodySource::File},
+    {body::kPluto, "PLUTO", "PL", "\u2647", 8, 5, true, true, BodySource::File},
+    {body::kNorthNode, "NORTH T.N.", "TN", "\u260A", 4, 3, false, false, BodySource::Lunar},
+}};
+
+/// The index of body number `number` in the list, 0 when it is not listed.
+[[nodiscard]] constexpr int ListIndexOf(int16_t number)
+{
+    for (int i = 1; i <= kListedBodies; ++i)
+        if (kBodyList[i].number == number)
+            return i;
+    return 0;
+}
+
+/// The name of row `index` for the mode: "EARTH" for the Sun's row in
+/// heliocentric mode, the row's name otherwise; "" outside 1 to 11.
+[[nodiscard]] constexpr std::string_view ListedName(int index, bool heliocentric)
+{
+    if (index < 1 || index > kListedBodies)
+        return "";
+    if (heliocentric && kBodyList[index].number == body::kSun)
+        return "EARTH";
+    return kBodyList[index].name;
+}
+
+} // namespace sarvelo::ephemeris
