@@ -14,6 +14,7 @@
 namespace sarvelo::aspects {
 
 using core::HmsToDays;
+using core::InstantJulianDay;
 
 namespace {
 
@@ -354,13 +355,6 @@ TimeWindow LineWindow(const settings::ClockSettings& settings, double moment, co
 std::string LocalClockText(const settings::ClockSettings& settings, double universal)
 {
     return core::FormatHhMm(universal + ZoneDays(settings) + SummerDays(settings));
-}
-
-double InstantJulianDay(double value)
-{
-    const core::CivilDateTime c = core::CivilFromValue(value);
-    const auto hour = static_cast<float>(c.hour + c.minute / 60.0 + c.second / 3600.0);
-    return core::JulianDay(c.year, c.month, c.day, hour);
 }
 
 int64_t MinuteCount(double value)

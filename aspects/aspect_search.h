@@ -174,11 +174,6 @@ struct DayEvents {
 /// Local clock time "HH:MM" of a universal date-time value.
 [[nodiscard]] std::string LocalClockText(const settings::ClockSettings& settings, double universal);
 
-/// Julian day of an instant: JulianDay of its year, month, day and hour +
-/// minute / 60 + second / 3600 (the value rounded to the second), as the
-/// chart takes its moment.
-[[nodiscard]] double InstantJulianDay(double value);
-
 /// Whole-minute count of an instant: whole days * 1440 + hour * 60 + minute.
 [[nodiscard]] int64_t MinuteCount(double value);
 

@@ -1,6 +1,7 @@
 #include "core/julian.h"
 
 #include "core/arith.h"
+#include "core/datetime.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +31,13 @@ double JulianDay(int32_t year, int16_t month, int16_t day, float hour)
     if (y < 0 && y % 100 == 0 && y % 400 != 0)
         j -= 1.0;
     return CheckFinite(j, "JulianDay");
+}
+
+double InstantJulianDay(double value)
+{
+    const CivilDateTime c = CivilFromValue(value);
+    const auto hour = static_cast<float>(c.hour + c.minute / 60.0 + c.second / 3600.0);
+    return JulianDay(c.year, c.month, c.day, hour);
 }
 
 } // namespace sarvelo::core

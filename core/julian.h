@@ -17,4 +17,10 @@ inline constexpr double kJdOfDateTimeZero = 2415018.5;
 /// with the century correction always applied.
 [[nodiscard]] double JulianDay(int32_t year, int16_t month, int16_t day, float hour);
 
+/// Julian day of an instant given as a date-time value (days from
+/// 1899-12-30): JulianDay of its year, month, day and hour + minute / 60 +
+/// second / 3600, the value rounded to the second. Every position of the
+/// program, the chart's and the searches', is computed at such a day.
+[[nodiscard]] double InstantJulianDay(double value);
+
 } // namespace sarvelo::core

@@ -140,28 +140,15 @@ void ComputeChart(Ephemeris& eph, const settings::ClockSettings& settings, const
     g.zone = -settings.GmtOffset;
     chart.zone = g.zone;
 
-    // Universal time and its Julian day; the first nutation pass belongs to it.
-    g.utHour = g.stdHour + g.zone;
-    g.jd = core::JulianDay(g.stdYear, g.stdMonth, g.stdDay, g.utHour);
+    // Universal time and its Julian day, from the universal instant to the
+    // second as every search takes its instants; the first nutation pass
+    // belongs to it.
+    const core::CivilDateTime ut = core::CivilFromValue(standard + core::HmsToDays(g.zone, 0, 0));
+    const int32_t utYear = ut.year;
+    const int16_t utMonth = ut.month, utDay = ut.day;
+    g.utHour = static_cast<float>(ut.hour + ut.minute / 60.0 + ut.second / 3600.0);
+    g.jd = core::InstantJulianDay(standard + core::HmsToDays(g.zone, 0, 0));
     NutationAndObliquity(eph, g, g.jd);
-
-    // Bring the universal hour back into [0, 24) and move the date with it.
-    int32_t utYear = g.stdYear;
-    int16_t utMonth = g.stdMonth, utDay = g.stdDay;
-    if (g.utHour < 0.0f || g.utHour >= 24.0f) {
-        double days = std::floor(g.utHour / 24.0);
-        float hour = static_cast<float>(g.utHour - 24.0 * days);
-        if (hour >= 24.0f) { // a hair below a whole day rounds up in single
-            hour = 0.0f;
-            days += 1.0;
-        }
-        g.utHour = hour;
-        const core::CivilDateTime ut =
-            core::CivilFromValue(static_cast<double>(core::DaySerial(utYear, utMonth, utDay)) + days);
-        utYear = ut.year;
-        utMonth = ut.month;
-        utDay = ut.day;
-    }
     g.utYear = static_cast<int16_t>(utYear);
     g.utMonth = utMonth;
     g.utDay = utDay;

@@ -3,6 +3,7 @@
 #include "aspects/aspect_search.h"
 #include "core/arith.h"
 #include "core/datetime.h"
+#include "core/julian.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ namespace {
 
 using namespace sarvelo::aspects;
 using sarvelo::core::DateTimeValue;
+using sarvelo::core::InstantJulianDay;
 
 // A one-hour window, 60 whole minutes.
 const double kT1 = DateTimeValue(2026, 12, 12, 10, 0);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace sarvelo::ephemeris {
@@ -78,6 +79,10 @@ const TimeRow kTimeRows[] = {
     // East of Greenwich: the universal date is the day before.
     {"PreviousDay", 9, 0, 2024, 3, 1, 3, 0, 0, 2024, 3, 1, 3.0, 2024, 2, 29, 18.0},
     {"SameDay", 0, 0, 2000, 1, 1, 12, 0, 0, 2000, 1, 1, 12.0, 2000, 1, 1, 12.0},
+    // A local hour and a zone whose sum in single precision is not the
+    // universal hour's own single.
+    {"ZoneAddedInSingle", -5, 0, 1950, 6, 15, 12, 30, 15, 1950, 6, 15, 12 + 30 / 60.0 + 15 / 3600.0, 1950, 6, 15,
+     17 + 30 / 60.0 + 15 / 3600.0},
 };
 
 class ChartTime : public ::testing::TestWithParam<TimeRow> {};
@@ -106,8 +111,11 @@ TEST_P(ChartTime, StandardAndUniversalTime)
     EXPECT_EQ(g.utMonth, r.utMonth);
     EXPECT_EQ(g.utDay, r.utDay);
     EXPECT_NEAR(g.utHour, r.utHour, 1e-5);
-    // The Julian day belongs to the universal date and hour.
-    EXPECT_NEAR(g.jd, core::JulianDay(r.utYear, r.utMonth, r.utDay, static_cast<float>(r.utHour)), 1e-6);
+    // The Julian day is that of the universal instant, exactly as the
+    // searches take an instant, so the wheel at an event's second shows the
+    // bodies where the search found them.
+    const double ut = core::DateTimeValue(r.utYear, r.utMonth, r.utDay, 0, 0, std::round(r.utHour * 3600.0));
+    EXPECT_DOUBLE_EQ(g.jd, core::InstantJulianDay(ut));
     EXPECT_NEAR(g.jde, g.jd + g.deltaT / 86400.0, 1e-9);
 }
 
