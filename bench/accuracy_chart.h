@@ -17,6 +17,7 @@
 #include "core/angles.h"
 #include "core/datetime.h"
 #include "ephemeris/chart.h"
+#include "settings/chart_request.h"
 
 #include <swephexp.h>
 
@@ -119,18 +120,18 @@ inline bool ReportHouses(int instants)
                 static_cast<int>(std::lround((std::fmod(i * 0.38196601, 1.0) * 360.0 - 180.0) * 60.0));
             const sarvelo::settings::ClockSettings s =
                 PlaceSettings(lonWest, static_cast<int>(std::lround(row.latitude * 60.0)), 0.0f);
-            eph::ChartRecord record;
-            eph::ChartGlobals g;
-            eph::ComputeChart(e, s, NoPlanets(), record, g, MomentOf(i, instants));
+            eph::ChartRequest request = sarvelo::settings::ChartRequestFor(s, MomentOf(i, instants));
+            request.bodies = NoPlanets();
+            const eph::Chart g = eph::ComputeChart(e, request, s.EphemDirectory);
 
             double ref[13], angles[10];
-            swe_houses_ex(g.jd, 0, g.signedLatitude, -g.signedLongitude, 'P', ref, angles);
+            swe_houses_ex(g.jd, 0, request.latitudeDeg, -request.longitudeDeg, 'P', ref, angles);
             for (int h = 1; h <= 12; ++h)
-                cusps.Add(ArcsecApart(g.HouseCusp[h], ref[h]), g.jd);
-            asc.Add(ArcsecApart(e.table.GeoLon[eph::body::kAscendant], angles[SE_ASC]), g.jd);
-            mc.Add(ArcsecApart(e.table.GeoLon[eph::body::kMidheaven], angles[SE_MC]), g.jd);
-            vertex.Add(ArcsecApart(e.table.GeoLon[eph::body::kVertex], angles[SE_VERTEX]), g.jd);
-            east.Add(ArcsecApart(e.table.GeoLon[eph::body::kEastPoint], angles[SE_EQUASC]), g.jd);
+                cusps.Add(ArcsecApart(g.cusps[h], ref[h]), g.jd);
+            asc.Add(ArcsecApart(g.Body(eph::body::kAscendant).lon, angles[SE_ASC]), g.jd);
+            mc.Add(ArcsecApart(g.Body(eph::body::kMidheaven).lon, angles[SE_MC]), g.jd);
+            vertex.Add(ArcsecApart(g.Body(eph::body::kVertex).lon, angles[SE_VERTEX]), g.jd);
+            east.Add(ArcsecApart(g.Body(eph::body::kEastPoint).lon, angles[SE_EQUASC]), g.jd);
             porphyry += g.houseDivision == eph::HouseDivision::Porphyry;
         }
         const bool ok = !row.hasTarget || (cusps.worst <= kTarget && asc.worst <= kTarget && mc.worst <= kTarget);
@@ -169,17 +170,16 @@ inline bool ReportChartBodies(int instants)
     eph::Ephemeris e;
     const sarvelo::settings::ClockSettings s = PlaceSettings(74 * 60 + 1, 40 * 60 + 43, -5.0f);
     for (int i = 0; i < instants; ++i) {
-        eph::ChartRecord record;
-        eph::ChartGlobals g;
-        eph::ComputeChart(e, s, eph::AllBodiesEnabled(), record, g, MomentOf(i, instants));
+        const eph::Chart g =
+            eph::ComputeChart(e, sarvelo::settings::ChartRequestFor(s, MomentOf(i, instants)), s.EphemDirectory);
         for (size_t k = 0; k < shown.size(); ++k) {
             double xx[6];
             char err[AS_MAXCH];
-            if (!e.table.Available(shown[k].body) || swe_calc(g.jde, shown[k].swe, SEFLG_SWIEPH, xx, err) < 0) {
+            if (!g.Body(shown[k].body).Available() || swe_calc(g.jde, shown[k].swe, SEFLG_SWIEPH, xx, err) < 0) {
                 ++missing[k];
                 continue;
             }
-            lon[k].Add(ArcsecApart(e.table.GeoLon[shown[k].body], xx[0]), g.jde);
+            lon[k].Add(ArcsecApart(g.Body(shown[k].body).lon, xx[0]), g.jde);
         }
     }
     std::printf("\nChart bodies (ComputeChart, New York, %d local moments 1900-2100) against swe_calc at the "

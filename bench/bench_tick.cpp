@@ -36,7 +36,6 @@ std::unique_ptr<clk::ClockContext> NewYorkContext()
     s.AspectMask = 1023;
     s.AspectInterval = "1H";
     s.ShowAspectLines = -1;
-    ctx->BodyEnabled.fill(-1);
     return ctx;
 }
 

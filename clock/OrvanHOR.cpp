@@ -252,7 +252,6 @@ void OrvanHOR::Form_Load()
     findChild<QAction*>(QStringLiteral("H5A"))->setChecked(s.AspectInterval == "5M");
 
     ChartWindowState = WidgetPlacement(*this).State();
-    m_ctx.BodyEnabled.fill(-1);
 
     for (int i = 1; i <= kShownBodies; ++i) {
         BodyColour[i] = kBodyColour[i];

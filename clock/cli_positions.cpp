@@ -10,6 +10,7 @@
 #include "platform/qt/cli_prompts.h"
 #include "ephemeris/chart.h"
 #include "ephemeris/chart_text.h"
+#include "settings/chart_request.h"
 #include "settings/settings_file.h"
 
 #include <array>
@@ -47,20 +48,18 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
         context.settings.Heliocentric = -1;
     const double when = at ? *at : context.Now();
 
-    ephemeris::ChartRecord record;
-    ephemeris::ChartGlobals globals;
+    const ephemeris::ChartRecord record = settings::ChartRecordFor(context.settings, when);
+    ephemeris::Chart chart;
     try {
-        ephemeris::ComputeChart(context.ephemeris, context.settings, ephemeris::AllBodiesEnabled(), record,
-                                globals, when);
+        chart = ephemeris::ComputeChart(context.ephemeris, settings::ChartRequestFor(context.settings, when),
+                                        context.settings.EphemDirectory);
     } catch (const core::ArithmeticError& e) {
         Print(std::string("sarvelo: the chart could not be computed: ") + e.what() + "\n", stderr);
         return 1;
     }
 
     const ephemeris::ChartTextInput input{record,
-                                          globals,
-                                          context.ephemeris.table,
-                                          context.ephemeris.nutationLon,
+                                          chart,
                                           context.settings.Heliocentric != 0,
                                           context.settings.DaylightSaving};
     Print(args.json ? ephemeris::FormatPositionsJson(input) : ephemeris::FormatPositionsText(input), stdout);

@@ -125,7 +125,6 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
         return 1;
     if (args.heliocentric)
         context.settings.Heliocentric = -1;
-    context.BodyEnabled.fill(-1);
     const double moment = at ? *at : context.Now();
     CheckWheelFonts();
 

@@ -44,8 +44,6 @@ struct ClockContext {
     double SavedMoment = 0;
     /// The aspect list window is open (-1) or not (0).
     int16_t ShowAspectList = 0;
-    /// Which bodies the chart driver computes, index 0 to 22 (-1 computed).
-    std::array<int16_t, 23> BodyEnabled{};
     /// The present universal instant (days since 1899-12-30); tests fix it.
     std::function<double()> UtcNow = PresentUtcMoment;
     /// The present moment in the settings' zone: UtcNow() expressed with the

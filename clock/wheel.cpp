@@ -198,15 +198,14 @@ WheelStyle PrintStyle(bool colour)
     return s;
 }
 
-void TakePositions(const ephemeris::BodyTable& table, const ephemeris::ChartGlobals& globals,
-                   WheelData& data)
+void TakePositions(const ephemeris::Chart& chart, WheelData& data)
 {
-    data.cusps = globals.HouseCusp;
+    data.cusps = chart.cusps;
     for (int i = 1; i <= kShownBodies; ++i) {
-        const auto b = static_cast<size_t>(kBodyList[i].number);
-        data.geoLon[i] = table.GeoLon[b];
-        data.helLon[i] = table.HelLon[b];
-        data.geoSpeed[i] = table.GeoSpeed[b];
+        const ephemeris::BodyPlace& place = chart.Body(kBodyList[i].number);
+        data.geoLon[i] = static_cast<float>(place.lon);
+        data.helLon[i] = static_cast<float>(place.helLon);
+        data.geoSpeed[i] = place.speed;
     }
 }
 

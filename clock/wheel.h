@@ -77,8 +77,8 @@ struct WheelStyle {
 /// The printed chart; `colour` is the Color Print setting.
 [[nodiscard]] WheelStyle PrintStyle(bool colour);
 
-/// What one drawing needs, taken right after the chart computation (the
-/// aspect-line search overwrites the body table, so positions are copied).
+/// What one drawing needs: the shown bodies' places from a chart, the
+/// header, the marks' sizes and the aspect lines.
 struct WheelData {
     ephemeris::ChartRecord chart;            ///< date, time, place, window state, colours
     std::array<float, 13> cusps{};           ///< house cusps, index 1 to 12
@@ -91,9 +91,8 @@ struct WheelData {
     aspects::AspectLineMatrix lines{};
 };
 
-/// Fills the body columns of `data` from the table after ComputeChart.
-void TakePositions(const ephemeris::BodyTable& table, const ephemeris::ChartGlobals& globals,
-                   WheelData& data);
+/// Fills the cusps and the body columns of `data` from a chart.
+void TakePositions(const ephemeris::Chart& chart, WheelData& data);
 
 /// The geometry of one drawing, twips of the surface.
 struct WheelGeometry {

@@ -2,20 +2,13 @@
 
 #include "clock/clock_context.h"
 #include "core/datetime.h"
+#include "settings/chart_request.h"
 
 #include <cmath>
 
 namespace sarvelo::clock {
 
 namespace {
-
-ephemeris::BodyFlags Flags(const std::array<int16_t, 23>& enabled)
-{
-    ephemeris::BodyFlags flags{};
-    for (size_t i = 0; i < flags.size(); ++i)
-        flags[i] = enabled[i] != 0;
-    return flags;
-}
 
 // The whole second a date-time value stands for, as the searches round it.
 int64_t WholeSeconds(double value)
@@ -30,20 +23,19 @@ void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
                          const std::array<int16_t, kShownBodies + 1>& sizes)
 {
     const settings::ClockSettings& s = ctx.settings;
-    ephemeris::ComputeChart(ctx.ephemeris, s, Flags(ctx.BodyEnabled), m_record, m_globals, moment);
+    m_chart = ephemeris::ComputeChart(ctx.ephemeris, settings::ChartRequestFor(s, moment), s.EphemDirectory);
 
     WheelData data;
-    data.chart = m_record;
+    data.chart = settings::ChartRecordFor(s, moment);
     data.chart.windowState = windowState;
     data.chart.colour = colours;
-    TakePositions(ctx.ephemeris.table, m_globals, data);
+    TakePositions(m_chart, data);
     data.sizes = sizes;
     data.heliocentric = s.Heliocentric != 0;
     data.showLines = s.ShowAspectLines == -1;
 
-    // The aspect lines, for the moment as the chart record shows it. Their
-    // search overwrites the body table, which the data has copied above.
-    const ephemeris::ChartRecord& c = m_record;
+    // The aspect lines, for the moment as the chart record shows it.
+    const ephemeris::ChartRecord& c = data.chart;
     const double shown = core::DateTimeValue(c.year, c.month, c.day, c.hour, c.minute, c.second);
     const bool moon = (s.AspectMask & (1 << 9)) != 0;
     const aspects::TimeWindow window = aspects::LineWindow(s, shown, c.interval);

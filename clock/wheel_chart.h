@@ -28,7 +28,8 @@ public:
                  const std::array<int16_t, kShownBodies + 1>& sizes);
 
     [[nodiscard]] const WheelData& Data() const { return m_data; }
-    [[nodiscard]] const ephemeris::ChartGlobals& Globals() const { return m_globals; }
+    /// The chart of the last Compute.
+    [[nodiscard]] const ephemeris::Chart& Positions() const { return m_chart; }
     /// Whether Compute has succeeded at least once.
     [[nodiscard]] bool HasData() const { return m_have; }
     /// How many times the aspect-line search really ran.
@@ -50,8 +51,7 @@ private:
     };
 
     WheelData m_data;
-    ephemeris::ChartRecord m_record;
-    ephemeris::ChartGlobals m_globals;
+    ephemeris::Chart m_chart;
     std::optional<LineKey> m_lineKey;
     aspects::AspectLineMatrix m_lines{};
     int m_lineSearches = 0;

@@ -4,13 +4,11 @@
 #include "core/arith.h"
 #include "core/datetime.h"
 #include "core/julian.h"
-#include "core/text.h"
 #include "core/vector_state.h"
+#include "ephemeris/body_list.h"
 #include "ephemeris/lunar.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 
 namespace sarvelo::ephemeris {
 
@@ -23,51 +21,16 @@ namespace {
 
 using core::kJd1900;
 
-// The chart request's asteroid and Chiron options: always off in this
-// program, so Ceres to Vesta and Chiron are never computed.
-constexpr bool kIncludeAsteroids = false;
-constexpr bool kIncludeChiron = false;
-
-// True when the direction text, trimmed on both sides, begins with `upper`
-// in either case.
-bool StartsWith(const std::string& direction, char upper)
-{
-    const std::string_view trimmed = core::TrimBlanks(direction);
-    return !trimmed.empty() && std::toupper(static_cast<unsigned char>(trimmed[0])) == upper;
-}
-
 // One pass of nutation and obliquity at `jd`: the short nutation formula into
-// eph.nutationLon, the obliquity and its cosine and sine into `g`, and the
-// point opposite the mean node into body 17.
-void NutationAndObliquity(Ephemeris& eph, ChartGlobals& g, double jd)
+// eph.nutationLon, the obliquities into `c`, and the point opposite the
+// mean node into body 17 of the working table.
+void NutationAndObliquity(Ephemeris& eph, Chart& c, double jd)
 {
     eph.nutationLon = NutationShortFormula(jd);
-    g.obliquity = MeanObliquity(jd);
-    g.cosObliquity = core::CosDeg(g.obliquity);
-    g.sinObliquity = core::SinDeg(g.obliquity);
-    g.trueObliquity = g.obliquity + NutationInObliquity(jd);
+    c.obliquity = MeanObliquity(jd);
+    c.trueObliquity = c.obliquity + NutationInObliquity(jd);
     eph.table.GeoLon[body::kSouthNode] = Mod360(static_cast<float>(LunarFundamentalArguments(jd).node + 180.0));
     eph.table.GeoLat[body::kSouthNode] = 0.0f;
-}
-
-// One coordinate of the place: degrees + minutes / 60, negative when the
-// trimmed direction text begins with `negativeLetter` (either case); the record
-// keeps the settings text then, and `positiveSide` otherwise.
-void SetPlace(float degrees, float minutes, const std::string& direction, char negativeLetter,
-              const char* positiveSide, float& signedValue, double& recordValue, std::string& recordSide)
-{
-    const float value = minutes / 60.0f + degrees;
-    const bool negative = StartsWith(direction, negativeLetter);
-    signedValue = negative ? -value : value;
-    recordSide = negative ? direction : positiveSide;
-    recordValue = std::fabs(value);
-}
-
-void SetDate(int16_t& year, int16_t& month, int16_t& day, const core::CivilDateTime& c)
-{
-    year = static_cast<int16_t>(c.year);
-    month = c.month;
-    day = c.day;
 }
 
 } // namespace
@@ -109,75 +72,49 @@ float DecimalYear(int year, int month, int day)
     return static_cast<float>(year + (month - 1) / 12.0 + (day - 1) / 366.0);
 }
 
-void ComputeChart(Ephemeris& eph, const settings::ClockSettings& settings, const BodyFlags& enabled,
-                  ChartRecord& chart, ChartGlobals& g, double when)
+Chart ComputeChart(Ephemeris& eph, const ChartRequest& request, std::string ephemDir)
 {
     core::CleanVectorState();
     BodyTable& t = eph.table;
-    std::string ephemDir = settings.EphemDirectory;
+    Chart c;
+    c.request = request;
 
-    // Standard time: the clock moment less the summer-time hours; minutes and
-    // seconds are the clock's own.
-    const core::CivilDateTime clock = core::CivilFromValue(when);
-    const double standard = when - core::HmsToDays(static_cast<float>(std::abs(settings.DaylightSaving)), 0, 0);
-    const core::CivilDateTime standardClock = core::CivilFromValue(standard);
-    SetDate(g.stdYear, g.stdMonth, g.stdDay, standardClock);
-    g.stdHour = static_cast<float>(standardClock.hour + clock.minute / 60.0 + clock.second / 3600.0);
+    // Universal time and its Julian day, from the instant to the second as
+    // every search takes its instants; the first nutation pass belongs to it.
+    const core::CivilDateTime ut = core::CivilFromValue(request.utc);
+    c.utYear = static_cast<int16_t>(ut.year);
+    c.utMonth = ut.month;
+    c.utDay = ut.day;
+    c.utHour = static_cast<float>(ut.hour + ut.minute / 60.0 + ut.second / 3600.0);
+    c.jd = core::InstantJulianDay(request.utc);
+    NutationAndObliquity(eph, c, c.jd);
 
-    // The record shows the clock as it is.
-    SetDate(chart.year, chart.month, chart.day, clock);
-    chart.hour = clock.hour;
-    chart.minute = clock.minute;
-    chart.second = clock.second;
-    chart.interval = settings.AspectInterval;
+    const float gmst = GreenwichSiderealBase(c.jd);
+    c.deltaT = eph.store.LookupDeltaT(DecimalYear(ut.year, ut.month, ut.day), ephemDir);
 
-    // Place: west and north positive.
-    SetPlace(settings.LongitudeDegrees, settings.LongitudeMinutes, settings.LongitudeDirection, 'E', "W",
-             g.signedLongitude, chart.longitude, chart.longitudeSide);
-    SetPlace(settings.LatitudeDegrees, settings.LatitudeMinutes, settings.LatitudeDirection, 'S', "N",
-             g.signedLatitude, chart.latitude, chart.latitudeSide);
-
-    g.zone = -settings.GmtOffset;
-    chart.zone = g.zone;
-
-    // Universal time and its Julian day, from the universal instant to the
-    // second as every search takes its instants; the first nutation pass
-    // belongs to it.
-    const core::CivilDateTime ut = core::CivilFromValue(standard + core::HmsToDays(g.zone, 0, 0));
-    const int32_t utYear = ut.year;
-    const int16_t utMonth = ut.month, utDay = ut.day;
-    g.utHour = static_cast<float>(ut.hour + ut.minute / 60.0 + ut.second / 3600.0);
-    g.jd = core::InstantJulianDay(standard + core::HmsToDays(g.zone, 0, 0));
-    NutationAndObliquity(eph, g, g.jd);
-    g.utYear = static_cast<int16_t>(utYear);
-    g.utMonth = utMonth;
-    g.utDay = utDay;
-
-    const float gmst = GreenwichSiderealBase(g.jd);
-    g.deltaT = eph.store.LookupDeltaT(DecimalYear(utYear, utMonth, utDay), ephemDir);
-
-    const float gast = FloorMod(g.utHour + gmst + 24.0f + eph.nutationLon * g.cosObliquity / 15.0f, 24.0f);
-    g.localSiderealTime = FloorMod(gast - g.signedLongitude / 15.0f + 24.0f, 24.0f);
+    const float cosObliquity = core::CosDeg(c.obliquity);
+    const float gast = FloorMod(c.utHour + gmst + 24.0f + eph.nutationLon * cosObliquity / 15.0f, 24.0f);
+    c.localSiderealTime = FloorMod(gast - request.longitudeDeg / 15.0f + 24.0f, 24.0f);
 
     // Second pass at the ephemeris-time Julian day of all the bodies.
-    g.jde = g.jd + g.deltaT / 86400.0;
-    NutationAndObliquity(eph, g, g.jde);
+    c.jde = c.jd + c.deltaT / 86400.0;
+    NutationAndObliquity(eph, c, c.jde);
     int16_t lunarOption = 0;
-    ComputeBody(eph, 0, body::kNutation, ephemDir, g.jde, lunarOption);
+    ComputeBody(eph, 0, body::kNutation, ephemDir, c.jde, lunarOption);
 
-    ComputeBody(eph, 0, body::kSun, ephemDir, g.jde, lunarOption);
-    ComputeLunar(body::kMoon, eph.earth, g.jde, lunarOption, eph.nutationLon, t);
+    ComputeBody(eph, 0, body::kSun, ephemDir, c.jde, lunarOption);
+    ComputeLunar(body::kMoon, eph.earth, c.jde, lunarOption, eph.nutationLon, t);
     // The true node and its opposite point for this very moment (the lunar
     // theory sets its own option to 2 for the nodes; keep the chart's at 0).
     int16_t nodeOption = 0;
-    ComputeLunar(body::kNorthNode, eph.earth, g.jde, nodeOption, eph.nutationLon, t);
+    ComputeLunar(body::kNorthNode, eph.earth, c.jde, nodeOption, eph.nutationLon, t);
 
     // The angles lie on the ecliptic of date: the true obliquity. (With the
     // mean one, the missing nutation of up to 9" moves the ascendant by
     // minutes of arc near the polar circles.)
-    const HouseAngles houses = ComputeHouses(g.localSiderealTime, g.trueObliquity, g.signedLatitude);
-    g.HouseCusp = houses.cusp;
-    g.houseDivision = houses.division;
+    const HouseAngles houses = ComputeHouses(c.localSiderealTime, c.trueObliquity, request.latitudeDeg);
+    c.cusps = houses.cusp;
+    c.houseDivision = houses.division;
     t.GeoLon[body::kVertex] = houses.vertex;
     t.GeoLon[body::kEastPoint] = houses.eastPoint;
     t.GeoLon[body::kAscendant] = houses.ascendant;
@@ -185,18 +122,19 @@ void ComputeChart(Ephemeris& eph, const settings::ClockSettings& settings, const
     for (int16_t b = body::kVertex; b <= body::kMidheaven; ++b)
         t.GeoLat[b] = 0.0f;
 
-    const bool everyBody = enabled[body::kAllBodiesFlag];
+    const bool everyBody = request.bodies[body::kAllBodiesFlag];
     for (int16_t b = body::kMercury; b <= body::kPluto; ++b) {
-        bool wanted = enabled[b] || everyBody;
-        if (b >= body::kCeres && b <= body::kVesta)
-            wanted = wanted && kIncludeAsteroids && utYear >= 1487 && utYear <= 2101;
-        if (b == body::kChiron)
-            wanted = wanted && kIncludeChiron && utYear >= 1487 && utYear <= 2101;
-        if (wanted)
-            ComputeBody(eph, 0, b, ephemDir, g.jde, lunarOption);
+        if ((request.bodies[b] || everyBody) && ListIndexOf(b) != 0)
+            ComputeBody(eph, 0, b, ephemDir, c.jde, lunarOption);
         else
             t.MarkUnavailable(b);
     }
+
+    c.nutationLon = eph.nutationLon;
+    for (int16_t b = 0; b < kChartBodies; ++b)
+        c.bodies[b] = {t.GeoLon[b], t.GeoLat[b], t.GeoDist[b], t.GeoSpeed[b],
+                       t.HelLon[b], t.HelLat[b], t.HelDist[b], t.HelSpeed[b]};
+    return c;
 }
 
 } // namespace sarvelo::ephemeris

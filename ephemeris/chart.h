@@ -1,10 +1,11 @@
 #pragma once
-// The chart driver: one local clock moment into a complete set of positions,
-// house cusps and angles.
+// The chart driver: a chart request (an instant, a place, a mode, the
+// bodies) in, a chart out: every body's place, the house cusps and angles,
+// sidereal time, obliquity, nutation and delta T. A chart is a value: two
+// charts of different instants and places stand side by side.
 
 #include "ephemeris/houses.h"
 #include "ephemeris/position_service.h"
-#include "settings/clock_settings.h"
 
 #include <array>
 #include <cstdint>
@@ -12,9 +13,10 @@
 
 namespace sarvelo::ephemeris {
 
-/// The chart header that the wheel and the printer receive. ComputeChart
-/// fills everything up to `interval`; the main window writes windowState and
-/// colour.
+/// The chart header that the wheel and the printer receive: the local clock
+/// reading, the place as the settings give it, the zone and the window's
+/// facts. The settings layer fills it beside the request (ChartRecordFor);
+/// the main window writes windowState and colour.
 struct ChartRecord {
     int16_t day = 0;      ///< local clock date and time (summer time included)
     int16_t month = 0;
@@ -32,35 +34,66 @@ struct ChartRecord {
     std::array<int16_t, 12> colour{}; ///< palette index of each body mark, index 1 to 11
 };
 
-/// What a chart computation leaves for the rest of the program besides the
-/// body table and the nutation (both in the Ephemeris context).
-struct ChartGlobals {
-    int16_t stdYear = 0, stdMonth = 0, stdDay = 0; ///< standard-time date
-    float stdHour = 0;                             ///< standard-time decimal hour
-    int16_t utYear = 0, utMonth = 0, utDay = 0;    ///< universal-time date
-    float utHour = 0;                              ///< universal-time decimal hour [0, 24)
-    float signedLongitude = 0; ///< degrees, west positive, east negative
-    float signedLatitude = 0;  ///< degrees, north positive, south negative
-    float zone = 0;            ///< hours, positive west
+/// Selection flags of bodies 0 to 22; flag 22 on selects every body below 16.
+using BodyFlags = std::array<bool, 23>;
+
+/// Every flag on.
+[[nodiscard]] BodyFlags AllBodiesEnabled();
+
+/// What defines a chart.
+struct ChartRequest {
+    /// The instant, a universal-time date-time value (days from 1899-12-30);
+    /// it counts to the second.
+    double utc = 0;
+    float latitudeDeg = 0;  ///< the observer's latitude, north positive
+    float longitudeDeg = 0; ///< the observer's longitude, west positive
+    /// The mode the chart is shown in; both places of every body are computed.
+    bool heliocentric = false;
+    /// Which of bodies 3 to 15 are computed (the Sun, the Moon, the node and
+    /// the angles always are).
+    BodyFlags bodies = AllBodiesEnabled();
+};
+
+/// One body's place in a chart: degrees, AU, degrees per day. Longitudes
+/// are in [0, 360); -1 for a body without a position.
+struct BodyPlace {
+    double lon = -1;   ///< apparent geocentric longitude
+    double lat = 0;    ///< geocentric latitude
+    double dist = 0;   ///< geocentric distance
+    double speed = 0;  ///< geocentric daily motion in longitude; negative when retrograde
+    double helLon = -1;
+    double helLat = 0;
+    double helDist = 0;
+    double helSpeed = 0;
+    [[nodiscard]] bool Available() const { return lon != -1.0; }
+};
+
+/// Body numbers 0 to 21: the bodies, the node and its opposite point, and the
+/// angles (18 vertex, 19 east point, 20 ascendant, 21 midheaven).
+inline constexpr int kChartBodies = body::kMidheaven + 1;
+
+/// A computed chart. The places are those of the theories, which work in
+/// single precision: a place's values are the singles the position service
+/// gives, held as doubles.
+struct Chart {
+    ChartRequest request;
+    std::array<BodyPlace, kChartBodies> bodies{}; ///< by body number
+    /// House cusps, ecliptic longitudes [0, 360), index 1 to 12 (1 the
+    /// ascendant, 10 the midheaven); the angles are also bodies 18 to 21.
+    std::array<float, 13> cusps{};
+    HouseDivision houseDivision = HouseDivision::Placidus;
+    int16_t utYear = 0, utMonth = 0, utDay = 0; ///< universal-time date
+    float utHour = 0;                           ///< universal-time decimal hour [0, 24)
     double jd = 0;             ///< Julian day, universal time
     double jde = 0;            ///< Julian day, ephemeris time (jd + deltaT / 86400)
     float deltaT = 0;          ///< seconds
     float obliquity = 0;       ///< mean obliquity of the ecliptic at jde, degrees
-    float cosObliquity = 0;
-    float sinObliquity = 0;
     float trueObliquity = 0;   ///< obliquity with the nutation in obliquity, degrees; the houses use it
+    float nutationLon = 0;     ///< nutation in longitude, degrees
     float localSiderealTime = 0; ///< apparent, hours [0, 24]
-    /// House cusps, ecliptic longitudes [0, 360), index 1 to 12 (1 the
-    /// ascendant, 10 the midheaven); the angles also go to bodies 18 to 21.
-    std::array<float, 13> HouseCusp{};
-    HouseDivision houseDivision = HouseDivision::Placidus;
+
+    [[nodiscard]] const BodyPlace& Body(int16_t number) const { return bodies[static_cast<size_t>(number)]; }
 };
-
-/// Selection flags of bodies 0 to 22; flag 22 on selects every body below 16.
-using BodyFlags = std::array<bool, 23>;
-
-/// Every flag on, as the main window sets them at start.
-[[nodiscard]] BodyFlags AllBodiesEnabled();
 
 /// Mean obliquity of the ecliptic, degrees, at the Julian day `jde`
 /// (ephemeris time): 23.45229444 - 0.0130125 T + (5.03e-7 T - 1.64e-6) T^2
@@ -82,18 +115,18 @@ using BodyFlags = std::array<bool, 23>;
 /// year + (month - 1) / 12 + (day - 1) / 366.
 [[nodiscard]] float DecimalYear(int year, int month, int day);
 
-/// Computes the chart of the local clock moment `when` (date-time value, days
-/// from 1899-12-30) under `settings`: the record's date, time, place, zone
-/// and interval; standard and universal time, the Julian day in universal and
-/// ephemeris time, delta T, nutation, obliquity and sidereal time into
-/// `globals`; the Sun, the Moon, the north true node and the point opposite
-/// it (16, 17) for the chart's own moment, the house cusps and the angles
-/// (bodies 18 to 21, on the true obliquity), and bodies 3 to 15 by `enabled` (Ceres to Vesta and
-/// Chiron are never computed and get the unavailable marker) into eph.table.
-/// Questions about missing data go through eph.store's prompts; answers that
-/// change the ephemeris directory last for this computation only.
+/// Computes the chart of `request`: universal time and its Julian day (that
+/// of the instant to the second), delta T, the Julian day in ephemeris time,
+/// nutation, obliquity and apparent sidereal time at the place; the Sun,
+/// the Moon, the north true node and the point opposite it (16, 17), the
+/// house cusps and the angles (bodies 18 to 21, on the true obliquity), and
+/// bodies 3 to 15 as the request selects them (Ceres to Vesta and Chiron are
+/// never computed: they are not on the body list). `ephemDir` is the data
+/// folder; questions about missing data go through eph.store's prompts, and
+/// a folder the user answers with serves this computation only. The
+/// position service's working table (eph.table) is left as the last body
+/// computation wrote it; the chart holds the result.
 /// Throws core::ArithmeticError on a floating-point fault.
-void ComputeChart(Ephemeris& eph, const settings::ClockSettings& settings, const BodyFlags& enabled,
-                  ChartRecord& chart, ChartGlobals& globals, double when);
+[[nodiscard]] Chart ComputeChart(Ephemeris& eph, const ChartRequest& request, std::string ephemDir);
 
 } // namespace sarvelo::ephemeris

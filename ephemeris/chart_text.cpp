@@ -150,14 +150,15 @@ std::string FormatPositionsText(const ChartTextInput& in)
         const int16_t b = kBodyList[i].number;
         if (in.heliocentric && !kBodyList[i].heliocentric)
             continue; // no Moon and no node around the Sun
-        const double lon = in.heliocentric ? in.table.HelLon[b] : in.table.GeoLon[b];
-        const bool retrograde = !in.heliocentric && in.table.GeoSpeed[b] < 0.0f;
+        const BodyPlace& place = in.chart.Body(b);
+        const double lon = in.heliocentric ? place.helLon : place.lon;
+        const bool retrograde = !in.heliocentric && place.speed < 0.0;
         out += TableLine(in, std::string(ListedName(i, in.heliocentric)), lon, true, retrograde ? "R" : "");
     }
     out += "\n";
     for (int house = 1; house <= 12; ++house) {
         std::snprintf(buf, sizeof buf, "HOUSE %d", house);
-        out += TableLine(in, buf, in.globals.HouseCusp[house], false, "");
+        out += TableLine(in, buf, in.chart.cusps[house], false, "");
     }
     return out;
 }
@@ -191,8 +192,9 @@ std::string JsonString(std::string_view text)
 std::string FormatPositionsJson(const ChartTextInput& in)
 {
     const ChartRecord& r = in.record;
-    const ChartGlobals& g = in.globals;
-    const BodyTable& t = in.table;
+    const Chart& g = in.chart;
+    // The places' values are singles: written as such.
+    const auto single = [](double value) { return Number(static_cast<float>(value)); };
     char moment[64];
     std::snprintf(moment, sizeof moment, "%04d-%02d-%02dT%02d:%02d:%02d", r.year, r.month, r.day, r.hour,
                   r.minute, r.second);
@@ -207,7 +209,7 @@ std::string FormatPositionsJson(const ChartTextInput& in)
     out += ", \"delta_t\": " + Number(g.deltaT);
     out += ", \"sidereal_time\": " + Number(g.localSiderealTime);
     out += ", \"obliquity\": " + Number(g.obliquity);
-    out += ", \"nutation\": " + Number(in.nutationLon);
+    out += ", \"nutation\": " + Number(g.nutationLon);
     out += ", \"bodies\": [";
     for (int i = 1; i <= kListedBodies; ++i) {
         const int16_t b = kBodyList[i].number;
@@ -215,23 +217,24 @@ std::string FormatPositionsJson(const ChartTextInput& in)
             out += ", ";
         out += "{\"name\": " + JsonString(std::string(ListedName(i, in.heliocentric)));
         out += ", \"body\": " + std::to_string(b);
-        out += ", \"lon\": " + Number(t.GeoLon[b]);
-        out += ", \"lat\": " + Number(t.GeoLat[b]);
-        out += ", \"dist\": " + Number(t.GeoDist[b]);
-        out += ", \"speed\": " + Number(t.GeoSpeed[b]);
-        out += ", \"helio_lon\": " + Number(t.HelLon[b]);
-        out += ", \"helio_lat\": " + Number(t.HelLat[b]);
-        out += ", \"helio_dist\": " + Number(t.HelDist[b]);
-        out += std::string(", \"retrograde\": ") + (t.GeoSpeed[b] < 0.0f ? "true" : "false") + "}";
+        const BodyPlace& p = g.Body(b);
+        out += ", \"lon\": " + single(p.lon);
+        out += ", \"lat\": " + single(p.lat);
+        out += ", \"dist\": " + single(p.dist);
+        out += ", \"speed\": " + single(p.speed);
+        out += ", \"helio_lon\": " + single(p.helLon);
+        out += ", \"helio_lat\": " + single(p.helLat);
+        out += ", \"helio_dist\": " + single(p.helDist);
+        out += std::string(", \"retrograde\": ") + (p.speed < 0.0 ? "true" : "false") + "}";
     }
     out += "], \"cusps\": [";
     for (int house = 1; house <= 12; ++house)
-        out += (house > 1 ? ", " : "") + Number(g.HouseCusp[house]);
+        out += (house > 1 ? ", " : "") + Number(g.cusps[house]);
     out += "]";
-    out += ", \"asc\": " + Number(t.GeoLon[body::kAscendant]);
-    out += ", \"mc\": " + Number(t.GeoLon[body::kMidheaven]);
-    out += ", \"vertex\": " + Number(t.GeoLon[body::kVertex]);
-    out += ", \"east_point\": " + Number(t.GeoLon[body::kEastPoint]);
+    out += ", \"asc\": " + single(g.Body(body::kAscendant).lon);
+    out += ", \"mc\": " + single(g.Body(body::kMidheaven).lon);
+    out += ", \"vertex\": " + single(g.Body(body::kVertex).lon);
+    out += ", \"east_point\": " + single(g.Body(body::kEastPoint).lon);
     out += "}\n";
     return out;
 }

@@ -12,14 +12,12 @@
 
 namespace sarvelo::ephemeris {
 
-/// What the chart texts are made from: the record, the globals and the body
-/// table after ComputeChart, the nutation it left, the mode and summer-time
-/// settings. The bodies are those of the body list, in its order.
+/// What the chart texts are made from: the header and the chart of one
+/// moment, the mode and the summer-time setting. The bodies are those of
+/// the body list, in its order.
 struct ChartTextInput {
     const ChartRecord& record;
-    const ChartGlobals& globals;
-    const BodyTable& table;
-    float nutationLon;
+    const Chart& chart;
     bool heliocentric;
     int16_t daylightSaving;
 };

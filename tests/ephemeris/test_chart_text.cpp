@@ -225,8 +225,7 @@ TEST(ChartText, SignDegreesAndMinutes)
 
 struct ChartFixture {
     ChartRecord record;
-    ChartGlobals globals;
-    BodyTable table;
+    Chart chart;
 
     ChartFixture()
     {
@@ -235,26 +234,27 @@ struct ChartFixture {
         record.longitude = 74 + 1 / 60.0; record.longitudeSide = "W";
         record.latitude = 40 + 43 / 60.0; record.latitudeSide = "N";
         record.zone = 5;
-        globals.jd = 2461376.1702;
-        globals.jde = 2461376.171;
-        globals.deltaT = 69.2f;
-        globals.localSiderealTime = 14.25f;
-        globals.obliquity = 23.4358f;
+        chart.jd = 2461376.1702;
+        chart.jde = 2461376.171;
+        chart.deltaT = 69.2f;
+        chart.localSiderealTime = 14.25f;
+        chart.obliquity = 23.4358f;
+        chart.nutationLon = 0.0042f;
         for (int h = 1; h <= 12; ++h)
-            globals.HouseCusp[h] = static_cast<float>(30 * (h - 1) + 12.5);
-        for (int b = 0; b < 22; ++b) {
-            table.GeoLon[b] = static_cast<float>(10 * b + 0.25);
-            table.HelLon[b] = static_cast<float>(200 + b);
-            table.GeoSpeed[b] = 1.0f;
+            chart.cusps[h] = static_cast<float>(30 * (h - 1) + 12.5);
+        for (int b = 0; b < kChartBodies; ++b) {
+            chart.bodies[b].lon = static_cast<float>(10 * b + 0.25);
+            chart.bodies[b].helLon = static_cast<float>(200 + b);
+            chart.bodies[b].speed = 1.0;
         }
-        table.GeoSpeed[3] = -0.5f;     // Mercury retrograde
-        table.MarkUnavailable(15);     // Pluto without data
-        table.GeoLon[20] = 12.5f;
-        table.GeoLon[21] = 282.5f;
+        chart.bodies[3].speed = -0.5;                   // Mercury retrograde
+        chart.bodies[15] = BodyPlace{};                 // Pluto without data
+        chart.bodies[20].lon = 12.5;
+        chart.bodies[21].lon = 282.5;
     }
     ChartTextInput Input(bool helio) const
     {
-        return {record, globals, table, 0.0042f, helio, 1};
+        return {record, chart, helio, 1};
     }
 };
 
@@ -328,7 +328,7 @@ TEST(ChartText, JsonShape)
         EXPECT_EQ(b.order, bodyKeys);
         EXPECT_EQ(b["body"].number, kBodyList[i + 1].number);
         // Geocentric longitude whatever the mode, exactly as computed.
-        EXPECT_EQ(static_cast<float>(b["lon"].number), f.table.GeoLon[kBodyList[i + 1].number]);
+        EXPECT_EQ(static_cast<float>(b["lon"].number), static_cast<float>(f.chart.Body(kBodyList[i + 1].number).lon));
     }
     EXPECT_EQ(bodies.items[0]["name"].text, "EARTH");
     EXPECT_EQ(bodies.items[10]["name"].text, "NORTH T.N.");

@@ -156,8 +156,6 @@ TEST(MainWindow, LoadFillsTablesTimerAndLayout)
     EXPECT_EQ(window.PlacementFile(), tree.ephem + "OrvanSV2.INI");
     EXPECT_DOUBLE_EQ(context->ChartMoment, 45000.75);
     EXPECT_DOUBLE_EQ(context->SavedMoment, 45000.75);
-    for (int16_t flag : context->BodyEnabled)
-        EXPECT_EQ(flag, -1);
     EXPECT_EQ(window.BodyMarks[1].Name, "SUN            ");
     EXPECT_EQ(window.BodyMarks[11].Name, "NORTH T.N.     ");
     EXPECT_EQ(window.BodyMarks[6].Abbrev, "JU");

@@ -1,0 +1,38 @@
+#pragma once
+// The settings record as the computation takes it: a local clock moment
+// under the settings' zone, summer time and place becomes a chart request
+// (universal instant, signed place, mode) and the chart header. This is the
+// one place where the classic fields (the GMT offset, the summer-time hour,
+// degrees and minutes with a direction letter) turn into the computation's
+// terms.
+
+#include "ephemeris/chart.h"
+#include "settings/clock_settings.h"
+
+namespace sarvelo::settings {
+
+/// The universal date-time value of a local clock moment (days from
+/// 1899-12-30): the clock less the summer-time hours (|DaylightSaving|)
+/// is standard time, which less the zone (GmtOffset, negative west) is
+/// universal time.
+[[nodiscard]] double UtcOfLocal(const ClockSettings& settings, double localMoment);
+
+/// The observer's longitude, degrees west positive, and latitude, degrees
+/// north positive: degrees + minutes / 60 in single precision, negative when
+/// the direction text, trimmed, begins with "E" (longitude) or "S"
+/// (latitude) in either case.
+[[nodiscard]] float SignedLongitude(const ClockSettings& settings);
+[[nodiscard]] float SignedLatitude(const ClockSettings& settings);
+
+/// The request of the chart of a local clock moment under the settings:
+/// its universal instant, the place, the mode (Heliocentric) and every body.
+[[nodiscard]] ephemeris::ChartRequest ChartRequestFor(const ClockSettings& settings, double localMoment);
+
+/// The chart header of a local clock moment: the clock's date and time as
+/// they stand (seconds included), the place as positive degrees with the
+/// side ("W", or the settings text when it begins with "E"; "N", or the text
+/// when it begins with "S"), the zone (hours west positive, -GmtOffset) and
+/// the aspect interval. Window state and colours are left for the window.
+[[nodiscard]] ephemeris::ChartRecord ChartRecordFor(const ClockSettings& settings, double localMoment);
+
+} // namespace sarvelo::settings
