@@ -5,6 +5,7 @@
 #include "aspects/ui/OrvanHoA.h"
 #include "clock/cli.h"
 #include "clock/clock_context.h"
+#include "clock/clock_model.h"
 #include "clock/help_windows.h"
 #include "clock/placement.h"
 #include "clock/print_chart.h"
@@ -62,8 +63,6 @@ constexpr double kReadoutWidthTwips = 2700;
 constexpr double kReadoutHeightTwips = 500;
 // The room around the hint bar.
 constexpr double kHintMarginTwips = 60;
-// The refresh tick.
-constexpr int kTimer1IntervalMs = 250;
 // The caption of HTipo names the mode that choosing it switches to.
 constexpr char kHeliocentricCaption[] = "&Heliocentric";
 constexpr char kGeocentricCaption[] = "&Geocentric";
@@ -75,8 +74,8 @@ int ToPixels(double twips, double twipsPerPixel)
 
 } // namespace
 
-OrvanHOR::OrvanHOR(ClockContext& context, const OrvanHOROptions& options, QWidget* parent)
-    : QMainWindow(parent), m_ctx(context), m_options(options), m_timer1(this), m_hintTimer(this)
+OrvanHOR::OrvanHOR(ClockModel& model, const OrvanHOROptions& options, QWidget* parent)
+    : QMainWindow(parent), m_model(model), m_ctx(model.Context()), m_options(options), m_hintTimer(this)
 {
     setObjectName(QStringLiteral("OrvanHOR"));
     auto* client = new QWidget(this);
@@ -114,9 +113,6 @@ OrvanHOR::OrvanHOR(ClockContext& context, const OrvanHOROptions& options, QWidge
     setGeometry(ToPixels(kInitialLeftTwips, tpp), ToPixels(kInitialTopTwips, tpp),
                 ToPixels(kInitialWidthTwips, tpp), ToPixels(kInitialHeightTwips, tpp));
     Posicao->resize(ToPixels(kReadoutWidthTwips, tpp), ToPixels(kReadoutHeightTwips, tpp));
-
-    m_timer1.setObjectName(QStringLiteral("Timer1"));
-    connect(&m_timer1, &QTimer::timeout, this, &OrvanHOR::Timer1_Timer);
 
     Form_Load();
 }
@@ -209,10 +205,6 @@ std::string OrvanHOR::PlacementFile() const
 
 void OrvanHOR::Form_Load()
 {
-    EmptyDaySearchResults();
-
-    findChild<QAction*>(QStringLiteral("HRealTime"))->setChecked(true);
-    m_ctx.SavedMoment = m_ctx.ChartMoment = m_ctx.Now();
     setWindowTitle(QString());
 
     m_instance = std::make_unique<platform::SingleInstance>(
@@ -238,10 +230,20 @@ void OrvanHOR::Form_Load()
 
     OpenHostLink();
 
+    // The menu items show the model's state and follow it.
+    QAction* realTime = findChild<QAction*>(QStringLiteral("HRealTime"));
+    realTime->setChecked(m_model.RealTime());
+    connect(&m_model, &ClockModel::realTimeChanged, realTime, &QAction::setChecked);
+    QAction* tipo = findChild<QAction*>(QStringLiteral("HTipo"));
+    const auto showMode = [tipo](bool heliocentric) {
+        tipo->setText(QString::fromUtf8(heliocentric ? kGeocentricCaption : kHeliocentricCaption));
+    };
+    showMode(m_model.Heliocentric());
+    connect(&m_model, &ClockModel::modeChanged, tipo, showMode);
+    connect(&m_model, &ClockModel::chartChanged, this, &OrvanHOR::RedrawChart);
+
     const settings::ClockSettings& s = m_ctx.settings;
     findChild<QAction*>(QStringLiteral("HColorPRT"))->setChecked(s.ColorPrint != 0);
-    findChild<QAction*>(QStringLiteral("HTipo"))
-        ->setText(QString::fromUtf8(s.Heliocentric != 0 ? kGeocentricCaption : kHeliocentricCaption));
     LayoutWheel();
 
     const double tpp = TwipsPerPixel(*this);
@@ -260,20 +262,11 @@ void OrvanHOR::Form_Load()
         BodyMarks[i].Abbrev = FixedWidth(std::string(kBodyList[i].abbrev), 2);
     }
 
-    m_timer1.stop();
-    m_timer1.setInterval(kTimer1IntervalMs);
-    m_timer1.start();
     ChartColour = BodyColour;
 
-    // The day searches and the first chart run as soon as the event loop
-    // does: the window is up to parent any question about the data files,
-    // and a request to quit meanwhile is still heard.
-    QTimer::singleShot(0, this, [this] {
-        if (m_unloadDone)
-            return;
-        RunDaySearches();
-        CalcAllChart();
-    });
+    // The first chart comes with the model's first cycle; the day's searches
+    // wait until the first wheel is on the screen.
+    m_model.Start();
     m_loaded = true;
 }
 
@@ -373,16 +366,6 @@ void OrvanHOR::changeEvent(QEvent* event)
         Form_Resize();
 }
 
-void OrvanHOR::Timer1_Timer()
-{
-    // While the ephemeris store waits for an answer, or while a tick is
-    // still running (a question box runs its own event loop), a tick
-    // does nothing.
-    if (m_busy || m_ctx.ephemeris.store.QuestionOpen())
-        return;
-    CalcAllChart();
-}
-
 void OrvanHOR::HMEX_Click()
 {
     if (m_ctx.ShowAspectList != 0)
@@ -394,8 +377,7 @@ void OrvanHOR::HSetup_Click()
 {
     ShowSetupDialog();
     RedrawChart();
-    EmptyDaySearchResults();
-    RunDaySearches();
+    m_model.RunDaySearches();
     DDEQZLM = QString::fromUtf8(platform::kHostReloadPoke);
     if (m_hostLink)
         m_hostLink->Poke(DDEQZLM);
@@ -431,7 +413,7 @@ void OrvanHOR::Form_Unload()
     if (m_unloadDone)
         return;
     m_unloadDone = true;
-    m_timer1.stop();
+    m_model.Stop();
     if (m_ctx.ShowAspectList != 0)
         UnloadAspectList();
     WidgetPlacement placement(*this);
@@ -482,96 +464,27 @@ void OrvanHOR::RestoreFromOtherStart()
     activateWindow();
 }
 
-namespace {
-
-// Marks the window busy for one piece of chart work; re-entry is refused.
-class BusyScope {
-public:
-    explicit BusyScope(bool& busy) : m_busy(busy), m_entered(!busy) { busy = true; }
-    ~BusyScope()
-    {
-        if (m_entered)
-            m_busy = false;
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-    [[nodiscard]] bool Entered() const { return m_entered; }
-
-private:
-    bool& m_busy;
-    bool m_entered;
-};
-
-} // namespace
-
-bool OrvanHOR::RealTime() const
-{
-    return findChild<QAction*>(QStringLiteral("HRealTime"))->isChecked();
-}
-
-void OrvanHOR::ReportComputeFailure(const char* what)
-{
-    if (m_failureReported)
-        return;
-    m_failureReported = true;
-    if (m_ctx.prompts)
-        m_ctx.prompts->Message(std::string("The chart could not be computed: ") + what);
-}
-
-void OrvanHOR::EmptyDaySearchResults() { m_day = aspects::DayEvents{}; }
-
-void OrvanHOR::RunDaySearches()
-{
-    BusyScope busy(m_busy);
-    if (!busy.Entered())
-        return;
-    ++m_daySearches;
-    aspects::EphemerisSource source(m_ctx.ephemeris, m_ctx.settings.EphemWorkPath);
-    aspects::SearchContext search{source, m_ctx.settings};
-    try {
-        m_day = aspects::SearchDay(search, std::floor(m_ctx.ChartMoment));
-    } catch (const core::ArithmeticError& e) {
-        EmptyDaySearchResults();
-        ReportComputeFailure(e.what());
-    }
-}
-
-void OrvanHOR::CalcAllChart()
-{
-    if (m_unloadDone)
-        return; // closing: nothing more is computed
-    if (RealTime()) {
-        m_ctx.ChartMoment = m_ctx.Now();
-        m_ctx.SavedMoment = m_ctx.ChartMoment;
-    }
-    // The chart day is the day of the settings' zone; any change (midnight,
-    // a clock jump, waking from sleep, another date) searches once.
-    const double day = std::floor(m_ctx.ChartMoment);
-    if (LastSearchDay == 0) {
-        LastSearchDay = day;
-    } else if (std::floor(LastSearchDay) != day) {
-        LastSearchDay = day;
-        EmptyDaySearchResults();
-        RunDaySearches();
-    }
-    RedrawChart();
-}
+void OrvanHOR::CalcAllChart() { m_model.CalcAllChart(); }
 
 void OrvanHOR::RedrawChart()
 {
-    BusyScope busy(m_busy);
-    if (!busy.Entered())
+    ClockModel::Work work(m_model);
+    if (!work.Entered())
         return;
     try {
-        m_chart.Compute(m_ctx, m_ctx.ChartMoment, ChartWindowState, ChartColour, BodySize);
+        m_chart.Compute(m_ctx, m_model.ChartMoment(), ChartWindowState, ChartColour, BodySize);
     } catch (const core::ArithmeticError& e) {
-        ReportComputeFailure(e.what());
+        m_model.ReportComputeFailure(e.what());
         return;
     }
+    // A window that cannot paint yet (hidden, minimized) does not hold up
+    // the day's searches.
+    if (!m_wheelPainted && (!isVisible() || isMinimized()))
+        QTimer::singleShot(0, &m_model, &ClockModel::RunStartSearches);
     BodyMarks[1].Name = FixedWidth(m_ctx.settings.Heliocentric != 0 ? "EARTH" : "SUN", kMarkNameLength);
     RebuildPicture();
 
-    const double day = std::floor(m_ctx.ChartMoment);
+    const double day = m_model.ChartDay();
     if ((day != std::floor(LastListDay) || RefreshAspectList != 0) && m_ctx.ShowAspectList != 0) {
         ShowAspectListWindow();
         BuildAspectList();
@@ -620,6 +533,13 @@ void OrvanHOR::HOR_Paint()
     if (m_picture.widthTwips != HOR->width() * tpp || m_picture.heightTwips != HOR->height() * tpp)
         m_picture = ScreenPicture();
     PaintWheel(painter, m_picture, tpp, &m_backdrop);
+    if (!m_wheelPainted) {
+        // The day's searches take a while: they run once the first wheel is
+        // on the screen.
+        m_wheelPainted = true;
+        QTimer::singleShot(0, &m_model, &ClockModel::RunStartSearches);
+        emit firstWheelPainted();
+    }
 }
 
 bool OrvanHOR::eventFilter(QObject* watched, QEvent* event)
@@ -678,10 +598,7 @@ void OrvanHOR::DATEC_Change()
 void OrvanHOR::HRealTime_Click()
 {
     UnloadDateDialog();
-    findChild<QAction*>(QStringLiteral("HRealTime"))->setChecked(true);
-    m_ctx.ChartMoment = m_ctx.Now();
-    m_ctx.SavedMoment = m_ctx.ChartMoment;
-    CalcAllChart();
+    m_model.ShowPresent();
 }
 
 void OrvanHOR::HSetDate_Click()
@@ -691,26 +608,15 @@ void OrvanHOR::HSetDate_Click()
         ShowDateDialog(false);
         return;
     }
-    const bool fromRealTime = RealTime();
-    findChild<QAction*>(QStringLiteral("HRealTime"))->setChecked(false);
-    m_ctx.SavedMoment = m_ctx.ChartMoment;
+    const bool fromRealTime = m_model.RealTime();
+    m_model.SetRealTime(false);
+    m_model.SetSavedMoment(m_model.ChartMoment());
     ShowDateDialog(fromRealTime);
 }
 
 void OrvanHOR::HTipo_Click()
 {
-    QAction* tipo = findChild<QAction*>(QStringLiteral("HTipo"));
-    if (tipo->text() == QString::fromUtf8(kHeliocentricCaption)) {
-        tipo->setText(QString::fromUtf8(kGeocentricCaption));
-        m_ctx.settings.Heliocentric = -1;
-    } else {
-        tipo->setText(QString::fromUtf8(kHeliocentricCaption));
-        m_ctx.settings.Heliocentric = 0;
-    }
-    m_ctx.SaveSettings();
-    EmptyDaySearchResults();
-    RunDaySearches();
-    RedrawChart();
+    m_model.SetHeliocentric(!m_model.Heliocentric());
     if (m_ctx.ShowAspectList != 0) {
         ShowAspectListWindow();
         BuildAspectList();
@@ -729,9 +635,9 @@ void OrvanHOR::SetInterval(const char* interval)
 
 void OrvanHOR::HShLines_Click()
 {
-    QAction* lines = findChild<QAction*>(QStringLiteral("HShLines"));
-    lines->setChecked(!lines->isChecked());
-    m_ctx.settings.ShowAspectLines = lines->isChecked() ? -1 : 0;
+    settings::ClockSettings& s = m_ctx.settings;
+    s.ShowAspectLines = s.ShowAspectLines != 0 ? 0 : -1;
+    findChild<QAction*>(QStringLiteral("HShLines"))->setChecked(s.ShowAspectLines != 0);
     RedrawChart();
 }
 
@@ -778,9 +684,9 @@ void OrvanHOR::HMPRT_Click()
     {
         BusyCursor busy;
         try {
-            m_chart.Compute(m_ctx, m_ctx.ChartMoment, ChartWindowState, ChartColour, BodySize);
+            m_chart.Compute(m_ctx, m_model.ChartMoment(), ChartWindowState, ChartColour, BodySize);
         } catch (const core::ArithmeticError& e) {
-            ReportComputeFailure(e.what());
+            m_model.ReportComputeFailure(e.what());
             return;
         }
         QPrinter& printer = Printer();
@@ -867,9 +773,9 @@ void OrvanHOR::HMPRTST_Click()
 
 void OrvanHOR::HColorPRT_Click()
 {
-    QAction* colour = findChild<QAction*>(QStringLiteral("HColorPRT"));
-    colour->setChecked(!colour->isChecked());
-    m_ctx.settings.ColorPrint = colour->isChecked() ? -1 : 0;
+    settings::ClockSettings& s = m_ctx.settings;
+    s.ColorPrint = s.ColorPrint != 0 ? 0 : -1;
+    findChild<QAction*>(QStringLiteral("HColorPRT"))->setChecked(s.ColorPrint != 0);
     m_ctx.SaveSettings();
 }
 
@@ -881,10 +787,9 @@ void OrvanHOR::ShowDateDialog(bool fromRealTime)
         m_dateDialog->activateWindow();
         return;
     }
-    m_dateDialog = new settings::GetDate(m_ctx, this, fromRealTime);
+    m_dateDialog = new settings::GetDate(m_model, this, fromRealTime);
     connect(m_dateDialog, &settings::GetDate::momentApplied, this, &OrvanHOR::SetDATEC);
-    connect(m_dateDialog, &settings::GetDate::realTimeMarked, this,
-            [this](bool checked) { findChild<QAction*>(QStringLiteral("HRealTime"))->setChecked(checked); });
+    connect(m_dateDialog, &settings::GetDate::realTimeMarked, &m_model, &ClockModel::SetRealTime);
     // A closed dialog is gone at once for Set Date, though deleted only when
     // the event loop turns: a command before that opens a new one.
     connect(m_dateDialog, &QDialog::finished, this, [this, dialog = m_dateDialog.data()] {
@@ -908,12 +813,10 @@ void OrvanHOR::ShowAspectOptions()
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The day's events hold the special angles they were searched with.
-    if (m_ctx.settings.SpecialAngles != searchedAngles) {
-        EmptyDaySearchResults();
-        RunDaySearches();
-    }
+    if (m_ctx.settings.SpecialAngles != searchedAngles)
+        m_model.RunDaySearches();
     RefreshAspectList = 1;
-    CalcAllChart();
+    m_model.CalcAllChart();
 }
 
 void OrvanHOR::ShowAspectListWindow()
@@ -929,9 +832,9 @@ void OrvanHOR::BuildAspectList()
 {
     if (m_ctx.ShowAspectList == 0 || !m_listWindow)
         return;
-    const core::CivilDateTime day = core::CivilFromValue(std::floor(m_ctx.ChartMoment));
+    const core::CivilDateTime day = core::CivilFromValue(m_model.ChartDay());
     m_listWindow->ShowListing(
-        {day.year, day.month, day.day, aspects::BuildAspectListItems(m_day, m_ctx.settings)});
+        {day.year, day.month, day.day, aspects::BuildAspectListItems(m_model.DayEvents(), m_ctx.settings)});
 }
 
 void OrvanHOR::UnloadAspectList()

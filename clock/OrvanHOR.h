@@ -2,7 +2,6 @@
 // The clock's main window: the chart wheel surface, the menus, the refresh
 // timer, the single-instance guard and the link to the host program.
 
-#include "aspects/aspect_search.h"
 #include "clock/tables.h"
 #include "clock/wheel.h"
 #include "clock/wheel_chart.h"
@@ -44,6 +43,7 @@ class SingleInstance;
 namespace sarvelo::clock {
 
 struct ClockContext;
+class ClockModel;
 
 /// Where the window finds the other instance and the host program. Empty
 /// values take the normal ones (tests give their own).
@@ -55,11 +55,11 @@ struct OrvanHOROptions {
 class OrvanHOR : public QMainWindow {
     Q_OBJECT
 public:
-    /// Creates the window and runs Form_Load. When another instance is
-    /// running, it has been asked to come forward and IsDuplicateInstance()
-    /// is true: the caller then ends at once without showing this window.
-    explicit OrvanHOR(ClockContext& context, const OrvanHOROptions& options = {},
-                      QWidget* parent = nullptr);
+    /// Creates the window on `model` (which it starts) and runs Form_Load.
+    /// When another instance is running, it has been asked to come forward
+    /// and IsDuplicateInstance() is true: the caller then ends at once
+    /// without showing this window (the model is not started).
+    explicit OrvanHOR(ClockModel& model, const OrvanHOROptions& options = {}, QWidget* parent = nullptr);
     ~OrvanHOR() override;
 
     [[nodiscard]] bool IsDuplicateInstance() const { return m_duplicate; }
@@ -98,21 +98,16 @@ public:
     /// The hint bar (object name "hintBar"); hidden when no hint is shown.
     [[nodiscard]] QFrame* HintBar() const { return m_hintBar; }
 
-    /// The chart day for which the day searches last ran (0 before the first
-    /// tick) and for which the aspect list was last built (0 at start).
-    double LastSearchDay = 0;
+    /// The chart day for which the aspect list was last built (0 at start).
     double LastListDay = 0;
     /// Non-zero: the next redraw rebuilds the aspect list even on the same day.
     int16_t RefreshAspectList = 0;
 
-    /// Real time: the chart moment becomes the present; a new chart day runs
-    /// the day searches once; then the chart is recomputed and redrawn.
+    /// One cycle of the clock model (ClockModel::CalcAllChart): the chart is
+    /// recomputed and redrawn.
     void CalcAllChart();
     /// The date dialog's change notification: sets DATEC and runs DATEC_Change.
     void SetDATEC(const QString& text);
-    /// The day searches' results for the chart day.
-    [[nodiscard]] const aspects::DayEvents& DayResults() const { return m_day; }
-    [[nodiscard]] ClockContext& Context() { return m_ctx; }
 
     /// Pointer readout: x and y in twips of HOR.
     void HOR_MouseMove(double x, double y);
@@ -120,10 +115,8 @@ public:
     /// What the last redraw computed and the picture it built (twips of HOR).
     [[nodiscard]] const WheelData& ChartData() const { return m_chart.Data(); }
     [[nodiscard]] const WheelChart& Chart() const { return m_chart; }
-    [[nodiscard]] const WheelPicture& Picture() const { return m_picture; }
-    /// How many times the day searches ran, and how many redraws changed
-    /// the picture (asked HOR to repaint), since the window was created.
-    [[nodiscard]] int DaySearchCount() const { return m_daySearches; }
+    /// How many redraws changed the picture (asked HOR to repaint) since the
+    /// window was created.
     [[nodiscard]] int RepaintCount() const { return m_repaints; }
     /// The screen facts the wheel scales by.
     [[nodiscard]] ScreenMetrics WheelScreen() const;
@@ -138,6 +131,8 @@ public:
 signals:
     /// Form_Unload has saved everything: the program ends.
     void unloaded();
+    /// The first wheel has been painted on HOR.
+    void firstWheelPainted();
 
 public slots:
     /// Print: the chart of the shown moment on the current printer, then the
@@ -175,9 +170,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private slots:
-    void Timer1_Timer();
-
 private:
     void BuildMenus();
     void BuildHintBar();
@@ -191,16 +183,12 @@ private:
     void OpenHostLink();
     void RestoreFromOtherStart();
 
-    void EmptyDaySearchResults();
-    void RunDaySearches();
     void RedrawChart();
     void RebuildPicture();
     /// The wheel of the last computed chart laid out for HOR's present size.
     [[nodiscard]] WheelPicture ScreenPicture();
     void HOR_Paint();
     void DATEC_Change();
-    [[nodiscard]] bool RealTime() const;
-    void ReportComputeFailure(const char* what);
 
     void HRealTime_Click();
     void HSetDate_Click();
@@ -223,11 +211,11 @@ private:
     void ShowSetupDialog();
     void OfferPdf(bool noPrinter);
 
+    ClockModel& m_model;
     ClockContext& m_ctx;
     OrvanHOROptions m_options;
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<platform::HostLink> m_hostLink;
-    QTimer m_timer1;
     bool m_duplicate = false;
     bool m_loaded = false;
     bool m_unloadDone = false;
@@ -235,7 +223,6 @@ private:
     bool m_unloadedEmitted = false;
     void EmitUnloaded();
 
-    aspects::DayEvents m_day;
     QPointer<aspects::OrvanHoA> m_listWindow;
     QPointer<settings::GetDate> m_dateDialog;
     QPointer<QDialog> m_shortcutsWindow;
@@ -246,9 +233,7 @@ private:
     WheelPicture m_picture;
     WheelBackdrop m_backdrop;
     std::unique_ptr<QPrinter> m_printer;
-    bool m_busy = false;
-    bool m_failureReported = false;
-    int m_daySearches = 0;
+    bool m_wheelPainted = false;
     int m_repaints = 0;
 };
 

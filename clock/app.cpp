@@ -2,6 +2,7 @@
 
 #include "clock/OrvanHOR.h"
 #include "clock/clock_context.h"
+#include "clock/clock_model.h"
 #include "clock/settings_start.h"
 #include "platform/display.h"
 #include "platform/qt/qt_messages.h"
@@ -13,6 +14,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 
 namespace sarvelo::clock {
 
@@ -60,7 +63,8 @@ int Main(int& argc, char** argv, const CliArgs& args)
         return 1;
     }
 
-    OrvanHOR window(context);
+    ClockModel clock(context);
+    OrvanHOR window(clock);
     if (window.IsDuplicateInstance()) {
         // The running clock keeps its own settings file, whichever was asked for.
         const std::string running = window.RunningInstanceSettings();
@@ -89,6 +93,18 @@ int Main(int& argc, char** argv, const CliArgs& args)
         &window, &OrvanHOR::unloaded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QObject::connect(&app, &QApplication::aboutToQuit, &window, &OrvanHOR::CloseUnattended);
 
+    // For the start-up benchmark: the time to the first wheel on the screen
+    // is the whole process's, so it ends there, writing nothing.
+    if (qEnvironmentVariableIsSet("SARVELO_EXIT_AFTER_FIRST_PAINT")) {
+        QObject::connect(
+            &window, &OrvanHOR::firstWheelPainted, &app,
+            [] {
+                std::fputs("first wheel painted\n", stdout);
+                std::fflush(stdout);
+                std::_Exit(0);
+            },
+            Qt::QueuedConnection);
+    }
     window.show();
     if (!start.firstRunHint.empty())
         window.ShowHint(QString::fromStdString(start.firstRunHint));

@@ -38,10 +38,6 @@ struct ClockContext {
     std::unique_ptr<ephemeris::UserPrompts> prompts;
     ephemeris::Ephemeris ephemeris;
 
-    /// The moment computed, drawn and searched, and the real-time moment kept
-    /// while the date dialog edits (days since 1899-12-30, local clock time).
-    double ChartMoment = 0;
-    double SavedMoment = 0;
     /// The aspect list window is open (-1) or not (0).
     int16_t ShowAspectList = 0;
     /// The present universal instant (days since 1899-12-30); tests fix it.

@@ -2,6 +2,7 @@
 
 #include "clock/cli.h"
 #include "clock/clock_context.h"
+#include "clock/clock_model.h"
 #include "clock/placement.h"
 #include "core/datetime.h"
 #include "platform/qt/qt_prompts.h"
@@ -128,8 +129,8 @@ QString FormatClockTime(double moment)
         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
 }
 
-GetDate::GetDate(clock::ClockContext& context, QWidget* parent, bool fromRealTime)
-    : QDialog(parent), m_ctx(context), m_fromRealTime(fromRealTime)
+GetDate::GetDate(clock::ClockModel& clock, QWidget* parent, bool fromRealTime)
+    : QDialog(parent), m_clock(clock), m_fromRealTime(fromRealTime)
 {
     setObjectName(QStringLiteral("GetDate"));
     setModal(false);
@@ -202,22 +203,22 @@ void GetDate::showEvent(QShowEvent* event)
 void GetDate::Form_Load()
 {
     setWindowTitle(QStringLiteral("Select Date"));
-    m_years = ephemeris::CoveredYears(m_ctx.settings.EphemDirectory);
+    m_years = ephemeris::CoveredYears(m_clock.Context().settings.EphemDirectory);
     Coverage->setText(m_years.empty()
                           ? QStringLiteral("No data for Jupiter to Pluto in %1")
-                                .arg(QString::fromStdString(m_ctx.settings.EphemDirectory))
+                                .arg(QString::fromStdString(m_clock.Context().settings.EphemDirectory))
                           : QStringLiteral("Data covers %1").arg(QString::fromStdString(ephemeris::YearsText(m_years))));
     clock::CenterOnTop(*this);
-    m_ctx.ChartMoment = m_ctx.SavedMoment;
-    const QDate opening = DateOf(m_ctx.SavedMoment);
+    m_clock.SetChartMoment(m_clock.SavedMoment());
+    const QDate opening = DateOf(m_clock.SavedMoment());
     {
         const QSignalBlocker quiet(Calendar);
         Calendar->setSelectedDate(opening);
     }
-    m_pickedMoment = m_ctx.SavedMoment;
+    m_pickedMoment = m_clock.SavedMoment();
     // The time-change handler applies the opening moment, in whole minutes.
     connect(Hora, &QLineEdit::textChanged, this, &GetDate::Hora_Change);
-    const QString shown = FormatClockTime(m_ctx.SavedMoment);
+    const QString shown = FormatClockTime(m_clock.SavedMoment());
     m_lastValidTime = ParseClockTime(shown.toStdString()).value_or(0);
     Hora->setText(shown);
     {
@@ -254,7 +255,7 @@ bool GetDate::ApplyMoment(double timeOfDay)
     }
     ShowMessage({});
     m_pickedMoment = MomentOf(date, timeOfDay);
-    m_ctx.ChartMoment = m_pickedMoment;
+    m_clock.SetChartMoment(m_pickedMoment);
     emit momentApplied(DatecText(m_pickedMoment));
     return true;
 }
@@ -295,17 +296,17 @@ void GetDate::accept()
         return;
     }
     const double shown = MomentOf(Calendar->selectedDate(), *time);
-    if (!(shown == m_pickedMoment && shown == m_ctx.ChartMoment) && !ApplyMoment(*time))
+    if (!(shown == m_pickedMoment && shown == m_clock.ChartMoment()) && !ApplyMoment(*time))
         return;
     emit realTimeMarked(false);
-    m_ctx.ChartMoment = m_pickedMoment;
+    m_clock.SetChartMoment(m_pickedMoment);
     QDialog::accept();
 }
 
 void GetDate::reject()
 {
     emit realTimeMarked(m_fromRealTime);
-    m_ctx.ChartMoment = m_ctx.SavedMoment;
+    m_clock.SetChartMoment(m_clock.SavedMoment());
     QDialog::reject();
 }
 

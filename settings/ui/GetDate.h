@@ -17,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace sarvelo::clock {
-struct ClockContext;
+class ClockModel;
 }
 
 namespace sarvelo::settings {
@@ -37,11 +37,11 @@ namespace sarvelo::settings {
 class GetDate : public QDialog {
     Q_OBJECT
 public:
-    /// Starts from the context's SavedMoment, which the opener has set. When
+    /// Starts from the clock's SavedMoment, which the opener has set. When
     /// first shown (without waiting) it applies that moment once, with the
     /// time in whole minutes. `fromRealTime`: the clock was in real time
     /// before the opener turned it off, so Cancel turns it on again.
-    explicit GetDate(clock::ClockContext& context, QWidget* parent = nullptr, bool fromRealTime = true);
+    explicit GetDate(clock::ClockModel& clock, QWidget* parent = nullptr, bool fromRealTime = true);
 
     /// True when `text` is a clock time (ParseClockTime); otherwise shows
     /// `message` in a box with the application's title when it is not empty.
@@ -62,7 +62,7 @@ public:
     QLabel* Message = nullptr;
 
 signals:
-    /// A new ChartMoment was applied; `datec` is its text for the main
+    /// A new ChartMoment was applied to the clock; `datec` is its text for the main
     /// window's DATEC field (never "0").
     void momentApplied(const QString& datec);
     /// The check mark "Real Time" should take: false on OK; on Cancel the
@@ -89,7 +89,7 @@ private:
     bool ApplyMoment(double timeOfDay);
     void ShowMessage(const QString& text);
 
-    clock::ClockContext& m_ctx;
+    clock::ClockModel& m_clock;
     bool m_fromRealTime;
     std::vector<ephemeris::YearRange> m_years; ///< what the data covers; empty: no data found
     double m_pickedMoment = 0;
