@@ -3,7 +3,7 @@
 #include "aspects/aspect_list.h"
 #include "aspects/ui/OrvanHo1.h"
 #include "aspects/ui/OrvanHoA.h"
-#include "clock/cli.h"
+#include "clock/application.h"
 #include "clock/clock_context.h"
 #include "clock/clock_model.h"
 #include "clock/help_windows.h"

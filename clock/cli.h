@@ -3,6 +3,7 @@
 // No Qt here: the program users start runs these without loading it.
 
 #include "aspects/event_export.h"
+#include "clock/application.h"
 
 #include <memory>
 #include <optional>
@@ -44,12 +45,6 @@ struct CliArgs {
     bool suggestHelp = true;             ///< with mode Error: point to --help after the text
 };
 
-/// The application title, also the window caption and what --version prints.
-inline constexpr char kApplicationTitle[] = "Sarvelo 2.1";
-/// What the program is, in the help text and in About.
-inline constexpr char kApplicationDescription[] =
-    "A real-time astrological chart clock: the Sun, the Moon, the planets and the lunar node on a chart wheel, "
-    "moving with the present moment.";
 
 /// Parses `arguments` (argv including the program name at index 0). Never
 /// exits, prints or opens a window: the caller acts on the mode. --help and

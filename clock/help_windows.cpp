@@ -1,6 +1,6 @@
 #include "clock/help_windows.h"
 
-#include "clock/cli.h"
+#include "clock/application.h"
 
 #include <QAction>
 #include <QApplication>

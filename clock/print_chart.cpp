@@ -1,6 +1,6 @@
 #include "clock/print_chart.h"
 
-#include "clock/cli.h"
+#include "clock/application.h"
 
 #include <QPaintDevice>
 #include <QPainter>

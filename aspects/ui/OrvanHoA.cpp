@@ -1,7 +1,8 @@
 #include "aspects/ui/OrvanHoA.h"
 
 #include "aspects/calendar/calendar_export.h"
-#include "clock/cli.h"
+#include "aspects/event_export.h"
+#include "clock/application.h"
 #include "clock/clock_context.h"
 #include "clock/placement.h"
 #include "platform/ini_file.h"

@@ -1,6 +1,6 @@
 #include "settings/ui/GetDate.h"
 
-#include "clock/cli.h"
+#include "clock/application.h"
 #include "clock/clock_context.h"
 #include "clock/clock_model.h"
 #include "clock/placement.h"
