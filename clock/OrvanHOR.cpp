@@ -466,21 +466,33 @@ void OrvanHOR::RestoreFromOtherStart()
 
 void OrvanHOR::CalcAllChart() { m_model.CalcAllChart(); }
 
+bool OrvanHOR::ComputeChart()
+{
+    try {
+        m_chart.Compute(m_ctx, m_model.ChartMoment(), ChartWindowState, ChartColour, BodySize);
+        return true;
+    } catch (const core::ArithmeticError& e) {
+        m_model.ReportComputeFailure(e.what());
+        return false;
+    }
+}
+
 void OrvanHOR::RedrawChart()
 {
     ClockModel::Work work(m_model);
     if (!work.Entered())
         return;
-    try {
-        m_chart.Compute(m_ctx, m_model.ChartMoment(), ChartWindowState, ChartColour, BodySize);
-    } catch (const core::ArithmeticError& e) {
-        m_model.ReportComputeFailure(e.what());
+    if (!ComputeChart())
         return;
+    // A window that cannot paint (hidden, minimized) once it is shown does
+    // not hold up the day's searches; a window that can paints first.
+    if (!m_wheelPainted && !m_paintAwaited) {
+        m_paintAwaited = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_wheelPainted && (!isVisible() || isMinimized()))
+                m_model.RunStartSearches();
+        });
     }
-    // A window that cannot paint yet (hidden, minimized) does not hold up
-    // the day's searches.
-    if (!m_wheelPainted && (!isVisible() || isMinimized()))
-        QTimer::singleShot(0, &m_model, &ClockModel::RunStartSearches);
     BodyMarks[1].Name = FixedWidth(m_ctx.settings.Heliocentric != 0 ? "EARTH" : "SUN", kMarkNameLength);
     RebuildPicture();
 
@@ -683,12 +695,8 @@ void OrvanHOR::HMPRT_Click()
     bool noPrinter = false;
     {
         BusyCursor busy;
-        try {
-            m_chart.Compute(m_ctx, m_model.ChartMoment(), ChartWindowState, ChartColour, BodySize);
-        } catch (const core::ArithmeticError& e) {
-            m_model.ReportComputeFailure(e.what());
+        if (!ComputeChart())
             return;
-        }
         QPrinter& printer = Printer();
         // Without a print system Qt makes the printer a PDF writer with no
         // file: that too is no printer.

@@ -183,6 +183,9 @@ private:
     void OpenHostLink();
     void RestoreFromOtherStart();
 
+    /// The wheel's chart of the model's moment; false (the failure told
+    /// once) when it could not be computed.
+    bool ComputeChart();
     void RedrawChart();
     void RebuildPicture();
     /// The wheel of the last computed chart laid out for HOR's present size.
@@ -234,6 +237,7 @@ private:
     WheelBackdrop m_backdrop;
     std::unique_ptr<QPrinter> m_printer;
     bool m_wheelPainted = false;
+    bool m_paintAwaited = false;
     int m_repaints = 0;
 };
 

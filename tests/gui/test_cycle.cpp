@@ -5,6 +5,7 @@
 #include "clock/OrvanHOR.h"
 
 #include "clock/clock_context.h"
+#include "clock/clock_model.h"
 #include "core/datetime.h"
 #include "gui_fixture.h"
 #include "running_clock.h"
@@ -23,6 +24,26 @@ using sarvelo::core::DateTimeValue;
 using sarvelo::testing::ReadAll;
 
 using Clock = sarvelo::testing::RunningClock;
+
+// The start's day searches wait until the first wheel is on the screen: the
+// window shows its chart without waiting for them.
+TEST(ChartCycle, StartSearchesWaitForTheFirstWheel)
+{
+    sarvelo::testing::ClockTree tree;
+    tree.WriteSettings(sarvelo::testing::SettingsText(tree.ephem, sarvelo::testing::kNewYork));
+    auto context = tree.LoadContext();
+    context->UtcNow = [] { return DateTimeValue(2026, 3, 10, 17, 0, 0); };
+    sarvelo::clock::ClockModel clock(*context);
+    OrvanHOR window(clock, sarvelo::testing::TestOptions());
+    int searchesAtFirstWheel = -1;
+    QObject::connect(&window, &OrvanHOR::firstWheelPainted,
+                     [&] { searchesAtFirstWheel = clock.DaySearchCount(); });
+    window.show();
+    ASSERT_TRUE(sarvelo::testing::WaitUntil([&] { return searchesAtFirstWheel >= 0 && clock.DaySearchCount() > 0; }));
+    EXPECT_EQ(searchesAtFirstWheel, 0);
+    EXPECT_EQ(clock.DaySearchCount(), 1);
+    EXPECT_FALSE(clock.DayEvents().events.empty());
+}
 
 TEST(ChartCycle, PresentMomentIsTheUtcClockInTheSettingsZone)
 {
