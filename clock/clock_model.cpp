@@ -1,6 +1,6 @@
 #include "clock/clock_model.h"
 
-#include "clock/clock_context.h"
+#include "session/clock_context.h"
 #include "core/arith.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 // A main window running on a fixed present, for the tests of the chart cycle
 // and of the windows it opens.
 
-#include "clock/OrvanHOR.h"
-#include "clock/clock_context.h"
+#include "windows/OrvanHOR.h"
+#include "session/clock_context.h"
 #include "clock/clock_model.h"
 #include "gui_fixture.h"
 

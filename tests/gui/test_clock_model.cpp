@@ -3,7 +3,7 @@
 
 #include "clock/clock_model.h"
 
-#include "clock/clock_context.h"
+#include "session/clock_context.h"
 #include "core/datetime.h"
 #include "gui_fixture.h"
 #include "running_clock.h"

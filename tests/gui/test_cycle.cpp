@@ -2,10 +2,10 @@
 // moment in the settings' zone, the display commands, the pointer readout
 // on the live wheel, and ticks that change nothing painting nothing.
 
-#include "clock/OrvanHOR.h"
+#include "windows/OrvanHOR.h"
 
-#include "clock/clock_context.h"
 #include "clock/clock_model.h"
+#include "session/clock_context.h"
 #include "core/datetime.h"
 #include "gui_fixture.h"
 #include "running_clock.h"

@@ -2,9 +2,9 @@
 // times, calendar picks with a bad time, the years the data covers, OK and
 // Cancel.
 
-#include "settings/ui/GetDate.h"
+#include "windows/GetDate.h"
 
-#include "clock/clock_context.h"
+#include "session/clock_context.h"
 #include "clock/clock_model.h"
 #include "core/datetime.h"
 #include "gui_fixture.h"

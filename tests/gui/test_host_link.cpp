@@ -4,7 +4,7 @@
 
 #include "platform/qt/host_link.h"
 
-#include "clock/OrvanHOR.h"
+#include "windows/OrvanHOR.h"
 #include "clock/clock_model.h"
 #include "gui_fixture.h"
 

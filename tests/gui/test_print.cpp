@@ -2,11 +2,11 @@
 // table whatever the window state, and Print from the window (to a PDF
 // printer, and the offer of a PDF file when there is no printer).
 
-#include "clock/OrvanHOR.h"
+#include "windows/OrvanHOR.h"
 
-#include "clock/clock_context.h"
+#include "session/clock_context.h"
 #include "clock/clock_model.h"
-#include "clock/wheel.h"
+#include "windows/wheel.h"
 #include "core/datetime.h"
 #include "gui_fixture.h"
 

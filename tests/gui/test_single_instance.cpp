@@ -3,8 +3,8 @@
 
 #include "platform/qt/single_instance.h"
 
-#include "clock/OrvanHOR.h"
-#include "clock/clock_context.h"
+#include "windows/OrvanHOR.h"
+#include "session/clock_context.h"
 #include "clock/clock_model.h"
 #include "gui_fixture.h"
 

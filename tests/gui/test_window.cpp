@@ -2,11 +2,11 @@
 // layout; and the close path, which writes the placement and the settings
 // once and keeps every line of the settings file that is not the clock's.
 
-#include "clock/OrvanHOR.h"
+#include "windows/OrvanHOR.h"
 
-#include "clock/clock_context.h"
+#include "session/clock_context.h"
 #include "clock/clock_model.h"
-#include "clock/placement.h"
+#include "platform/qt/placement.h"
 #include "gui_fixture.h"
 #include "running_clock.h"
 

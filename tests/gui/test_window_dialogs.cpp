@@ -3,12 +3,12 @@
 // the list follow what is done in them.
 
 #include "aspects/aspect_list.h"
-#include "aspects/ui/OrvanHo1.h"
-#include "aspects/ui/OrvanHoA.h"
+#include "windows/OrvanHo1.h"
+#include "windows/OrvanHoA.h"
 #include "core/datetime.h"
 #include "running_clock.h"
-#include "settings/ui/GetDate.h"
-#include "settings/ui/OrvanSetup.h"
+#include "windows/GetDate.h"
+#include "windows/OrvanSetup.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
