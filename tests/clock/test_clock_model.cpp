@@ -1,37 +1,72 @@
-// The clock model on its own, without any window: when the chart day changes
-// (midnight in real time, a set date, the mode) and what it announces.
+// The clock model on its own, without any window (this program links no
+// widgets): when the chart day changes (midnight in real time, a set date,
+// the mode) and what it announces.
 
 #include "clock/clock_model.h"
 
-#include "session/clock_context.h"
 #include "core/datetime.h"
-#include "gui_fixture.h"
-#include "running_clock.h"
+#include "ephemeris/prompts.h"
+#include "session/clock_context.h"
+#include "settings/settings_file.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
 using sarvelo::clock::ClockModel;
 using sarvelo::core::DateTimeValue;
 
-// New York with summer time: local clock = universal - 4 h.
+// Questions are never answered; messages are kept.
+class NoAnswers final : public sarvelo::ephemeris::UserPrompts {
+public:
+    void Message(const std::string& text) override { messages.push_back(text); }
+    std::optional<std::string> Input(const std::string&) override { return std::nullopt; }
+    std::vector<std::string> messages;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// New York with summer time (local clock = universal - 4 h), all aspects and
+// the Moon's, on the build's ephemeris data; the present fixed at `now`.
 struct ModelOnNewYork {
     explicit ModelOnNewYork(double utc) : now(utc)
     {
-        tree.WriteSettings(sarvelo::testing::SettingsText(tree.ephem, sarvelo::testing::kNewYork));
-        context = tree.LoadContext();
+        settings = dir.filePath(QStringLiteral("ORVANS.INI")).toStdString();
+        std::ofstream(settings) << "[EPHEM]\nDirectory=" SARVELO_BUILD_EPHEM_DIR "\n[SETUP]\nGMT=-5\n"
+                                   "[DAY LIGHT SAVINGS]\nVALUE=1\n[LONGITUDE]\nDEGREE=74\nMINUTES=1\n"
+                                   "DIRECTION=W\n[LATITUDE]\nDEGREE=40\nMINUTES=43\nDIRECTION=N\n"
+                                   "[OPTIONS HOR]\nVALUE= 1023\n[NC]\nTipo=0\n";
+        context = std::make_unique<sarvelo::clock::ClockContext>(settings, std::make_unique<NoAnswers>());
+        EXPECT_EQ(sarvelo::settings::LoadSettings(settings, "", context->settings),
+                  sarvelo::settings::LoadStatus::Ok);
         context->UtcNow = [this] { return now; };
         model = std::make_unique<ClockModel>(*context);
     }
-    sarvelo::testing::ClockTree tree;
+    QTemporaryDir dir;
+    std::string settings;
     double now;
     std::unique_ptr<sarvelo::clock::ClockContext> context;
     std::unique_ptr<ClockModel> model;
@@ -136,7 +171,7 @@ TEST(ClockModel, ModeSwitchSavesSearchesAndAnnounces)
         EXPECT_EQ(m.context->settings.Heliocentric, helio ? -1 : 0);
         ASSERT_FALSE(said.mode.isEmpty());
         EXPECT_EQ(said.mode.takeLast().at(0).toBool(), helio);
-        EXPECT_NE(sarvelo::testing::ReadAll(m.tree.settings).find(helio ? "Tipo=-1" : "Tipo= 0"),
+        EXPECT_NE(ReadAll(m.settings).find(helio ? "Tipo=-1" : "Tipo= 0"),
                   std::string::npos);
         if (helio) { // no Moon, no node: fewer events
             EXPECT_LT(m.model->DayEvents().events.size(), geocentric);
@@ -160,9 +195,9 @@ TEST(ClockModel, StartTicksAndSearchesAfterTheFirstChart)
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 250);
 
-    ASSERT_TRUE(sarvelo::testing::WaitUntil([&] { return said.chart.count() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return said.chart.count() > 0; }));
     EXPECT_EQ(said.events.count(), 0);
-    ASSERT_TRUE(sarvelo::testing::WaitUntil([&] { return said.events.count() > 0; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return said.events.count() > 0; }, 3000));
     EXPECT_EQ(said.events.count(), 1);
     EXPECT_GE(said.chart.count(), 3); // ticks meanwhile
 
