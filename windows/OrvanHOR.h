@@ -1,6 +1,7 @@
 #pragma once
-// The clock's main window: the chart wheel surface, the menus, the refresh
-// timer, the single-instance guard and the link to the host program.
+// The clock's main window: the chart wheel surface that follows the clock
+// model, the menus that forward to it and show its state, the single-instance
+// guard and the link to the host program.
 
 #include "windows/tables.h"
 #include "windows/wheel.h"
