@@ -1,6 +1,6 @@
 // The window program: the clock window, and every command that needs the
 // window system. The headless commands it runs as the program users start
-// does (clock/start.cpp), which hands it the process for anything else.
+// does (program/start.cpp), which hands it the process for anything else.
 
 #include "aspects/calendar/calendar_export.h"
 #include "program/app.h"
