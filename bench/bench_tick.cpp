@@ -4,9 +4,9 @@
 // again only when their window's minutes move); BM_TickFullSearch searches
 // them at every tick.
 
-#include "clock/clock_context.h"
-#include "clock/wheel.h"
-#include "clock/wheel_chart.h"
+#include "session/clock_context.h"
+#include "windows/wheel.h"
+#include "windows/wheel_chart.h"
 #include "core/datetime.h"
 
 #include <QGuiApplication>

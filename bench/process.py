@@ -9,15 +9,19 @@ going to /dev/null, and prints per command the median, minimum and maximum
 of the wall time, the CPU time (user + system) and the peak memory (the
 child's maximum resident set), with the target beside the median.
 
-    python3 bench/process.py BUILD_DIR [--runs N] [--quick]
+    python3 bench/process.py BUILD_DIR [--runs N] [--quick] [--window]
 
 --quick leaves out the century of events (about ten seconds a run).
+When Xvfb is installed, the clock window's start is timed too: from the
+process's start to its first wheel on the screen of a private X server
+(SARVELO_EXIT_AFTER_FIRST_PAINT makes the window end right there).
 A settings file made for the benchmark (New York, a special angle of 72
 degrees, the build's ephemeris data) keeps runs comparable.
 """
 
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -53,19 +57,67 @@ ANG1=72
 """
 
 
-def run_once(argv):
-    """Wall seconds, CPU seconds and peak MiB of one run of argv."""
-    with open(os.devnull, "wb") as null:
+def run_once(argv, env=None, expect=None):
+    """Wall seconds, CPU seconds and peak MiB of one run of argv; `expect`:
+    a line its standard output must hold."""
+    with tempfile.TemporaryFile() as out:
         start = time.perf_counter()
-        child = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=null, stderr=subprocess.PIPE)
+        child = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.PIPE, env=env)
         _, status, usage = os.wait4(child.pid, 0)
         wall = time.perf_counter() - start
         errors = child.stderr.read().decode(errors="replace")
         child.stderr.close()
         child.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        printed = out.read().decode(errors="replace")
     if child.returncode != 0:
         sys.exit(f"{' '.join(argv)}: exit {child.returncode}\n{errors}")
+    if expect is not None and expect not in printed.splitlines():
+        sys.exit(f"{' '.join(argv)}: no line '{expect}' on standard output\n{errors}")
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
+
+
+# The window's start to its first painted wheel, target in wall seconds.
+WINDOW_TARGET = 0.3
+
+
+def start_x_server():
+    """A private Xvfb and its display name, or (None, None) without Xvfb."""
+    if shutil.which("Xvfb") is None:
+        return None, None
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    if not number:
+        server.kill()
+        server.wait()
+        return None, None
+    return server, ":" + number
+
+
+def time_window_start(program, settings, home, runs):
+    server, display = start_x_server()
+    if server is None:
+        print("window start to first wheel: skipped (no Xvfb)")
+        return
+    try:
+        env = dict(os.environ, DISPLAY=display, SARVELO_EXIT_AFTER_FIRST_PAINT="1",
+                   TMPDIR=home, XDG_RUNTIME_DIR=home, XDG_CONFIG_HOME=home)
+        env.pop("QT_QPA_PLATFORM", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        argv = [program, "--settings", settings]
+        run_once(argv, env, "first wheel painted")  # warm-up
+        results = [run_once(argv, env, "first wheel painted") for _ in range(runs)]
+        print("window start to first wheel (Xvfb)")
+        print("  wall  " + spread([r[0] for r in results], "s", WINDOW_TARGET))
+        print("  cpu   " + spread([r[1] for r in results], "s", None))
+        print("  peak  " + spread([r[2] for r in results], "MiB", None))
+    finally:
+        server.terminate()
+        server.wait()
 
 
 def spread(values, unit, target):
@@ -81,6 +133,7 @@ def main():
     parser.add_argument("build", help="the build directory (holds sarvelo and ephem/)")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--quick", action="store_true", help="leave out the century of events")
+    parser.add_argument("--window", action="store_true", help="only the window's start to its first wheel")
     args = parser.parse_args()
 
     program = os.path.join(args.build, "sarvelo")
@@ -95,7 +148,7 @@ def main():
         print(f"{program}, {os.cpu_count()} processors; medians of {args.runs} runs after one warm-up run"
               " (the century: one run)")
         for label, extra, runs, (wallTarget, cpuTarget, memTarget) in COMMANDS:
-            if args.quick and "36525" in extra:
+            if args.window or (args.quick and "36525" in extra):
                 continue
             argv = [program, "--settings", settings] + extra
             if runs is None:
@@ -105,6 +158,7 @@ def main():
             print("  wall  " + spread([r[0] for r in results], "s", wallTarget))
             print("  cpu   " + spread([r[1] for r in results], "s", cpuTarget))
             print("  peak  " + spread([r[2] for r in results], "MiB", memTarget))
+        time_window_start(program, settings, home, args.runs)
 
 
 if __name__ == "__main__":

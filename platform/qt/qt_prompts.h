@@ -4,7 +4,7 @@
 // (cli_prompts.h).
 
 #include "ephemeris/prompts.h"
-#include "platform/qt/cli_prompts.h"
+#include "session/cli_prompts.h"
 
 #include <QPointer>
 #include <QString>

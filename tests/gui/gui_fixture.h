@@ -2,7 +2,7 @@
 // Helpers of the window tests: a scratch directory with a settings file, a
 // context loaded from it, and prompts that record instead of showing boxes.
 
-#include "clock/clock_context.h"
+#include "session/clock_context.h"
 #include "ephemeris/prompts.h"
 
 #include <QByteArray>

@@ -2,8 +2,9 @@
 // A main window running on a fixed present, for the tests of the chart cycle
 // and of the windows it opens.
 
-#include "clock/OrvanHOR.h"
-#include "clock/clock_context.h"
+#include "windows/OrvanHOR.h"
+#include "session/clock_context.h"
+#include "clock/clock_model.h"
 #include "gui_fixture.h"
 
 #include <QAction>
@@ -33,16 +34,18 @@ struct RunningClock {
         tree.WriteSettings(SettingsText(tree.ephem, kNewYork));
         context = tree.LoadContext();
         context->UtcNow = [this] { return now; };
-        window = std::make_unique<clock::OrvanHOR>(*context, TestOptions());
+        model = std::make_unique<clock::ClockModel>(*context);
+        window = std::make_unique<clock::OrvanHOR>(*model, TestOptions());
         window->resize(700, 600);
-        // The load's searches and first chart run once the event loop turns.
-        WaitUntil([this] { return window->Chart().HasData(); });
+        // The first chart, then the day's searches, run once the event loop turns.
+        WaitUntil([this] { return window->Chart().HasData() && model->DaySearchCount() > 0; });
     }
     QAction* Item(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
 
     ClockTree tree;
     double now;
     std::unique_ptr<clock::ClockContext> context;
+    std::unique_ptr<clock::ClockModel> model;
     std::unique_ptr<clock::OrvanHOR> window;
 };
 

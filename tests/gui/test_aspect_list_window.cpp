@@ -2,9 +2,9 @@
 // Ctrl+S and the Save As... button, the save dialog's folder and default
 // name, what a saved text holds, and saves that fail.
 
-#include "aspects/ui/OrvanHoA.h"
+#include "windows/OrvanHoA.h"
 
-#include "clock/clock_context.h"
+#include "session/clock_context.h"
 #include "core/datetime.h"
 #include "gui_fixture.h"
 

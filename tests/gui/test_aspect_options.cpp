@@ -1,9 +1,9 @@
 // The aspect options dialog driven from the keyboard and the mouse: what it
 // shows, what OK stores and saves, and that closing it changes nothing.
 
-#include "aspects/ui/OrvanHo1.h"
+#include "windows/OrvanHo1.h"
 
-#include "clock/clock_context.h"
+#include "session/clock_context.h"
 #include "gui_fixture.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The command line: what ParseArgs makes of it, and that the headless
 // modes answer without a display.
 
-#include "clock/cli.h"
+#include "program/cli.h"
 #include "gui_fixture.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Headless --positions when the settings cannot be loaded: no ephemeris
 // directory in the file and none to initialise it with.
 
-#include "clock/cli_positions.h"
+#include "program/cli_positions.h"
 
 #include <QFile>
 #include <QTemporaryDir>

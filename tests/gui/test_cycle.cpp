@@ -2,9 +2,10 @@
 // moment in the settings' zone, the display commands, the pointer readout
 // on the live wheel, and ticks that change nothing painting nothing.
 
-#include "clock/OrvanHOR.h"
+#include "windows/OrvanHOR.h"
 
-#include "clock/clock_context.h"
+#include "clock/clock_model.h"
+#include "session/clock_context.h"
 #include "core/datetime.h"
 #include "gui_fixture.h"
 #include "running_clock.h"
@@ -24,10 +25,30 @@ using sarvelo::testing::ReadAll;
 
 using Clock = sarvelo::testing::RunningClock;
 
+// The start's day searches wait until the first wheel is on the screen: the
+// window shows its chart without waiting for them.
+TEST(ChartCycle, StartSearchesWaitForTheFirstWheel)
+{
+    sarvelo::testing::ClockTree tree;
+    tree.WriteSettings(sarvelo::testing::SettingsText(tree.ephem, sarvelo::testing::kNewYork));
+    auto context = tree.LoadContext();
+    context->UtcNow = [] { return DateTimeValue(2026, 3, 10, 17, 0, 0); };
+    sarvelo::clock::ClockModel clock(*context);
+    OrvanHOR window(clock, sarvelo::testing::TestOptions());
+    int searchesAtFirstWheel = -1;
+    QObject::connect(&window, &OrvanHOR::firstWheelPainted,
+                     [&] { searchesAtFirstWheel = clock.DaySearchCount(); });
+    window.show();
+    ASSERT_TRUE(sarvelo::testing::WaitUntil([&] { return searchesAtFirstWheel >= 0 && clock.DaySearchCount() > 0; }));
+    EXPECT_EQ(searchesAtFirstWheel, 0);
+    EXPECT_EQ(clock.DaySearchCount(), 1);
+    EXPECT_FALSE(clock.DayEvents().events.empty());
+}
+
 TEST(ChartCycle, PresentMomentIsTheUtcClockInTheSettingsZone)
 {
     Clock c(DateTimeValue(2026, 6, 1, 12, 0, 30));
-    EXPECT_DOUBLE_EQ(c.context->ChartMoment, DateTimeValue(2026, 6, 1, 8, 0, 30));
+    EXPECT_DOUBLE_EQ(c.model->ChartMoment(), DateTimeValue(2026, 6, 1, 8, 0, 30));
     EXPECT_EQ(c.window->ChartData().chart.hour, 8);
     EXPECT_EQ(c.window->ChartData().chart.second, 30);
     c.context->settings.DaylightSaving = 0;
@@ -38,11 +59,11 @@ TEST(ChartCycle, PresentMomentIsTheUtcClockInTheSettingsZone)
 TEST(ChartCycle, DaySearchesRunOncePerChartDay)
 {
     Clock c(DateTimeValue(2026, 3, 10, 3, 59, 50)); // 23:59:50 local, March 9
-    EXPECT_EQ(c.window->DaySearchCount(), 1);       // at load
-    EXPECT_DOUBLE_EQ(c.window->LastSearchDay, DateTimeValue(2026, 3, 9));
+    EXPECT_EQ(c.model->DaySearchCount(), 1);       // at load
+    EXPECT_DOUBLE_EQ(c.model->LastSearchDay(), DateTimeValue(2026, 3, 9));
 
     c.window->CalcAllChart(); // the same day
-    EXPECT_EQ(c.window->DaySearchCount(), 1);
+    EXPECT_EQ(c.model->DaySearchCount(), 1);
 
     struct Step {
         const char* what;
@@ -61,10 +82,10 @@ TEST(ChartCycle, DaySearchesRunOncePerChartDay)
         c.now = s.utc;
         c.window->CalcAllChart();
         c.window->CalcAllChart();
-        EXPECT_EQ(c.window->DaySearchCount(), s.searches);
-        EXPECT_DOUBLE_EQ(c.window->LastSearchDay, std::floor(c.context->ChartMoment));
+        EXPECT_EQ(c.model->DaySearchCount(), s.searches);
+        EXPECT_DOUBLE_EQ(c.model->LastSearchDay(), std::floor(c.model->ChartMoment()));
     }
-    EXPECT_FALSE(c.window->DayResults().events.empty());
+    EXPECT_FALSE(c.model->DayEvents().events.empty());
 }
 
 TEST(ChartCycle, SetDateSearchesOnlyForAnotherDay)
@@ -72,18 +93,18 @@ TEST(ChartCycle, SetDateSearchesOnlyForAnotherDay)
     Clock c(DateTimeValue(2026, 3, 10, 17, 0, 0));
     c.Item("HSetDate")->trigger();
     EXPECT_FALSE(c.Item("HRealTime")->isChecked());
-    EXPECT_DOUBLE_EQ(c.context->SavedMoment, c.context->ChartMoment);
+    EXPECT_DOUBLE_EQ(c.model->SavedMoment(), c.model->ChartMoment());
 
-    c.context->ChartMoment = DateTimeValue(2026, 3, 10, 23, 30);
+    c.model->SetChartMoment(DateTimeValue(2026, 3, 10, 23, 30));
     c.window->SetDATEC(QStringLiteral("2026-03-10 23:30"));
-    EXPECT_EQ(c.window->DaySearchCount(), 1);
+    EXPECT_EQ(c.model->DaySearchCount(), 1);
     EXPECT_EQ(c.window->ChartData().chart.minute, 30);
 
-    c.context->ChartMoment = DateTimeValue(1999, 8, 11, 11, 0);
+    c.model->SetChartMoment(DateTimeValue(1999, 8, 11, 11, 0));
     c.window->SetDATEC(QStringLiteral("0")); // no change announced: nothing happens
-    EXPECT_EQ(c.window->DaySearchCount(), 1);
+    EXPECT_EQ(c.model->DaySearchCount(), 1);
     c.window->SetDATEC(QStringLiteral("1999-08-11 11:00"));
-    EXPECT_EQ(c.window->DaySearchCount(), 2);
+    EXPECT_EQ(c.model->DaySearchCount(), 2);
     EXPECT_EQ(c.window->ChartData().chart.year, 1999);
 
     // Out of real time the present does not come back on a tick.
@@ -92,7 +113,7 @@ TEST(ChartCycle, SetDateSearchesOnlyForAnotherDay)
     c.Item("HRealTime")->trigger();
     EXPECT_TRUE(c.Item("HRealTime")->isChecked());
     EXPECT_EQ(c.window->ChartData().chart.year, 2026);
-    EXPECT_EQ(c.window->DaySearchCount(), 3);
+    EXPECT_EQ(c.model->DaySearchCount(), 3);
 }
 
 TEST(ChartCycle, HeliocentricToggleSearchesAndSavesEachTime)
@@ -101,14 +122,14 @@ TEST(ChartCycle, HeliocentricToggleSearchesAndSavesEachTime)
     QAction* tipo = c.Item("HTipo");
     tipo->trigger();
     EXPECT_EQ(tipo->text(), "&Geocentric");
-    EXPECT_EQ(c.window->DaySearchCount(), 2);
+    EXPECT_EQ(c.model->DaySearchCount(), 2);
     EXPECT_NE(ReadAll(c.tree.settings).find("Tipo=-1"), std::string::npos);
     EXPECT_TRUE(c.window->ChartData().heliocentric);
     EXPECT_EQ(c.window->BodyMarks[1].Name, "EARTH          ");
 
     tipo->trigger();
     EXPECT_EQ(tipo->text(), "&Heliocentric");
-    EXPECT_EQ(c.window->DaySearchCount(), 3);
+    EXPECT_EQ(c.model->DaySearchCount(), 3);
     EXPECT_NE(ReadAll(c.tree.settings).find("Tipo= 0"), std::string::npos);
     EXPECT_EQ(c.window->BodyMarks[1].Name, "SUN            ");
 }
@@ -128,7 +149,7 @@ TEST(ChartCycle, IntervalAndLinesCommands)
     EXPECT_FALSE(c.Item("HShLines")->isChecked());
     EXPECT_EQ(c.context->settings.ShowAspectLines, 0);
     EXPECT_FALSE(c.window->ChartData().showLines);
-    EXPECT_EQ(c.window->DaySearchCount(), 1); // none of these searches
+    EXPECT_EQ(c.model->DaySearchCount(), 1); // none of these searches
 }
 
 // Out of real time every tick computes the same picture: it is not painted

@@ -4,7 +4,7 @@
 // and a working one is kept) and a date beyond the data (one question per
 // body and day).
 
-#include "clock/placement.h"
+#include "platform/qt/placement.h"
 #include "core/datetime.h"
 #include "platform/qt/qt_prompts.h"
 #include "running_clock.h"
@@ -144,7 +144,8 @@ struct ClockOnDamagedData {
     // once the event loop turns.
     void Open()
     {
-        window = std::make_unique<clock::OrvanHOR>(*context, sarvelo::testing::TestOptions());
+        model = std::make_unique<clock::ClockModel>(*context);
+        window = std::make_unique<clock::OrvanHOR>(*model, sarvelo::testing::TestOptions());
         prompts->SetParent(window.get());
         window->resize(700, 600);
     }
@@ -154,6 +155,7 @@ struct ClockOnDamagedData {
     double now = DateTimeValue(2026, 3, 10, 17, 0, 0);
     sarvelo::platform::QtPrompts* prompts = nullptr;
     std::unique_ptr<clock::ClockContext> context;
+    std::unique_ptr<clock::ClockModel> model;
     std::unique_ptr<clock::OrvanHOR> window;
 };
 
@@ -237,8 +239,8 @@ TEST(DataFileQuestions, ADateBeyondTheDataAsksOncePerBodyAndDay)
     ASSERT_TRUE(WaitUntil([&] { return c.window->Chart().HasData(); }));
     // The moment the date dialog would set (real time off); the dialog
     // itself refuses such dates.
-    c.window->findChild<QAction*>(QStringLiteral("HRealTime"))->setChecked(false);
-    c.context->ChartMoment = DateTimeValue(3000, 6, 1, 12, 0, 0);
+    c.model->SetRealTime(false);
+    c.model->SetChartMoment(DateTimeValue(3000, 6, 1, 12, 0, 0));
 
     // <cr> to each question skips the body.
     const auto skipEach = [] {
@@ -265,7 +267,7 @@ TEST(DataFileQuestions, ADateBeyondTheDataAsksOncePerBodyAndDay)
 
     // The rest of the day asks nothing; the next day asks once more.
     EXPECT_EQ(BoxesWithin(600, [&] { c.window->CalcAllChart(); }), QStringList());
-    c.context->ChartMoment += 1;
+    c.model->SetChartMoment(c.model->ChartMoment() + 1);
     QTimer::singleShot(0, [&] { c.window->CalcAllChart(); });
     EXPECT_EQ(skipEach().size(), 5);
 }

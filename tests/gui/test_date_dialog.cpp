@@ -2,9 +2,10 @@
 // times, calendar picks with a bad time, the years the data covers, OK and
 // Cancel.
 
-#include "settings/ui/GetDate.h"
+#include "windows/GetDate.h"
 
-#include "clock/clock_context.h"
+#include "session/clock_context.h"
+#include "clock/clock_model.h"
 #include "core/datetime.h"
 #include "gui_fixture.h"
 #include "platform/qt/qt_prompts.h"
@@ -88,7 +89,9 @@ struct DateDialogTest : ::testing::Test {
     void SetUp() override
     {
         context = tree.DefaultContext();
-        context->SavedMoment = context->ChartMoment = kSaved;
+        clock = std::make_unique<sarvelo::clock::ClockModel>(*context);
+        clock->SetSavedMoment(kSaved);
+        clock->SetChartMoment(kSaved);
     }
     double Moment(int day, int hour, int minute) const { return DateTimeValue(2026, 12, day, hour, minute); }
 
@@ -96,6 +99,7 @@ struct DateDialogTest : ::testing::Test {
     const double kSaved = DateTimeValue(2026, 12, 4, 14, 5, 37.5);
     ClockTree tree;
     std::unique_ptr<sarvelo::clock::ClockContext> context;
+    std::unique_ptr<sarvelo::clock::ClockModel> clock;
 };
 
 // The dialog's message line: what is wrong with the fields.
@@ -121,8 +125,8 @@ void TypeYear(GetDate& dialog, const QString& year)
 
 TEST_F(DateDialogTest, OpeningAppliesTheSavedMomentInWholeMinutes)
 {
-    context->ChartMoment = 0; // the dialog starts from SavedMoment
-    GetDate dialog(*context);
+    clock->SetChartMoment(0); // the dialog starts from SavedMoment
+    GetDate dialog(*clock);
     QSignalSpy applied(&dialog, &GetDate::momentApplied);
     ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
     EXPECT_EQ(applied.count(), 1);
@@ -132,22 +136,22 @@ TEST_F(DateDialogTest, OpeningAppliesTheSavedMomentInWholeMinutes)
     EXPECT_EQ(dialog.Hora->text(), "14:05");
     EXPECT_EQ(dialog.Calendar->selectedDate(), QDate(2026, 12, 4));
     // Applied once while loading: the calendar's day with the shown minutes.
-    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 5));
+    EXPECT_DOUBLE_EQ(clock->ChartMoment(), Moment(4, 14, 5));
 }
 
 TEST_F(DateDialogTest, TypingAppliesOnlyWholeTimes)
 {
-    GetDate dialog(*context);
+    GetDate dialog(*clock);
     ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
     QSignalSpy applied(&dialog, &GetDate::momentApplied);
     dialog.Hora->setFocus();
     dialog.Hora->selectAll();
     QTest::keyClicks(dialog.Hora, QStringLiteral("14:3"));
     EXPECT_EQ(applied.count(), 0);
-    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 5));
+    EXPECT_DOUBLE_EQ(clock->ChartMoment(), Moment(4, 14, 5));
     QTest::keyClick(dialog.Hora, Qt::Key_0);
     ASSERT_EQ(applied.count(), 1);
-    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 30));
+    EXPECT_DOUBLE_EQ(clock->ChartMoment(), Moment(4, 14, 30));
     const QString datec = applied.last().at(0).toString();
     EXPECT_TRUE(datec.startsWith(' ')) << datec.toStdString();
     EXPECT_DOUBLE_EQ(datec.trimmed().toDouble(), Moment(4, 14, 30));
@@ -155,12 +159,12 @@ TEST_F(DateDialogTest, TypingAppliesOnlyWholeTimes)
 
 TEST_F(DateDialogTest, CalendarPickWithABadTimeRestoresTheOpeningTime)
 {
-    GetDate dialog(*context);
+    GetDate dialog(*clock);
     ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
     dialog.Hora->setFocus();
     dialog.Hora->selectAll();
     QTest::keyClicks(dialog.Hora, QStringLiteral("25:99"));
-    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 5));
+    EXPECT_DOUBLE_EQ(clock->ChartMoment(), Moment(4, 14, 5));
 
     QSignalSpy applied(&dialog, &GetDate::momentApplied);
     QString message;
@@ -170,14 +174,14 @@ TEST_F(DateDialogTest, CalendarPickWithABadTimeRestoresTheOpeningTime)
     EXPECT_EQ(message, "Invalid time. Time must be in the format HH:MM");
     EXPECT_EQ(dialog.Hora->text(), "14:05");
     EXPECT_EQ(dialog.Calendar->selectedDate(), QDate(2026, 12, 5));
-    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(5, 14, 5));
+    EXPECT_DOUBLE_EQ(clock->ChartMoment(), Moment(5, 14, 5));
     EXPECT_GE(applied.count(), 1);
 
     // A pick with a good time keeps that time.
     dialog.Hora->selectAll();
     QTest::keyClicks(dialog.Hora, QStringLiteral("7:45 PM"));
     QTest::keyClick(dialog.Calendar->focusWidget(), Qt::Key_Down); // a week on
-    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(12, 19, 45));
+    EXPECT_DOUBLE_EQ(clock->ChartMoment(), Moment(12, 19, 45));
 }
 
 TEST_F(DateDialogTest, CancelReturnsToTheSavedMomentAndRealTime)
@@ -195,21 +199,22 @@ TEST_F(DateDialogTest, CancelReturnsToTheSavedMomentAndRealTime)
         {"close box", [](GetDate& d) { d.close(); }, false},
     };
     for (const Row& row : rows) {
-        context->SavedMoment = context->ChartMoment = kSaved;
-        GetDate dialog(*context);
+        clock->SetSavedMoment(kSaved);
+        clock->SetChartMoment(kSaved);
+        GetDate dialog(*clock);
         QSignalSpy marks(&dialog, &GetDate::realTimeMarked);
         ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
         dialog.Hora->setFocus();
         dialog.Hora->selectAll();
         QTest::keyClicks(dialog.Hora, QStringLiteral("08:15"));
         dialog.Calendar->setSelectedDate(QDate(2026, 12, 20));
-        EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(20, 8, 15)) << row.name;
+        EXPECT_DOUBLE_EQ(clock->ChartMoment(), Moment(20, 8, 15)) << row.name;
 
         row.close(dialog);
         EXPECT_FALSE(dialog.isVisible()) << row.name;
         ASSERT_EQ(marks.count(), 1) << row.name;
         EXPECT_EQ(marks.last().at(0).toBool(), !row.accepted) << row.name;
-        EXPECT_DOUBLE_EQ(context->ChartMoment, row.accepted ? Moment(20, 8, 15) : kSaved) << row.name;
+        EXPECT_DOUBLE_EQ(clock->ChartMoment(), row.accepted ? Moment(20, 8, 15) : kSaved) << row.name;
     }
 }
 
@@ -224,8 +229,9 @@ TEST_F(DateDialogTest, OkWithABadTimeNamesItAndStaysOpen)
         {"Enter", [](GetDate& d) { QTest::keyClick(d.Hora, Qt::Key_Return); }},
     };
     for (const Row& row : rows) {
-        context->SavedMoment = context->ChartMoment = kSaved;
-        GetDate dialog(*context);
+        clock->SetSavedMoment(kSaved);
+        clock->SetChartMoment(kSaved);
+        GetDate dialog(*clock);
         QSignalSpy marks(&dialog, &GetDate::realTimeMarked);
         ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
         dialog.Hora->setFocus();
@@ -235,7 +241,7 @@ TEST_F(DateDialogTest, OkWithABadTimeNamesItAndStaysOpen)
         EXPECT_TRUE(dialog.isVisible()) << row.name;
         EXPECT_EQ(MessageLine(dialog), "Invalid time. Time must be in the format HH:MM") << row.name;
         EXPECT_EQ(marks.count(), 0) << row.name;
-        EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 5)) << row.name;
+        EXPECT_DOUBLE_EQ(clock->ChartMoment(), Moment(4, 14, 5)) << row.name;
 
         // Mended, the time is applied and the message goes.
         dialog.Hora->selectAll();
@@ -243,7 +249,7 @@ TEST_F(DateDialogTest, OkWithABadTimeNamesItAndStaysOpen)
         EXPECT_EQ(MessageLine(dialog), "") << row.name;
         row.ok(dialog);
         EXPECT_FALSE(dialog.isVisible()) << row.name;
-        EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 16, 20)) << row.name;
+        EXPECT_DOUBLE_EQ(clock->ChartMoment(), Moment(4, 16, 20)) << row.name;
     }
 }
 
@@ -270,21 +276,22 @@ TEST_F(DateDialogTest, OkTakesTheYearAndMonthTheCalendarShows)
          clickOk, QDate(2027, 1, 4)},
     };
     for (const Row& row : rows) {
-        context->SavedMoment = context->ChartMoment = kSaved;
-        GetDate dialog(*context);
+        clock->SetSavedMoment(kSaved);
+        clock->SetChartMoment(kSaved);
+        GetDate dialog(*clock);
         ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
         row.change(dialog);
         row.ok(dialog);
         EXPECT_FALSE(dialog.isVisible()) << row.name;
         EXPECT_EQ(dialog.Calendar->selectedDate(), row.date) << row.name;
-        EXPECT_DOUBLE_EQ(context->ChartMoment, DateTimeValue(row.date.year(), row.date.month(), row.date.day(), 14, 5))
+        EXPECT_DOUBLE_EQ(clock->ChartMoment(), DateTimeValue(row.date.year(), row.date.month(), row.date.day(), 14, 5))
             << row.name;
     }
 }
 
 TEST_F(DateDialogTest, DatesBeyondTheDataAreRefusedInTheDialog)
 {
-    GetDate dialog(*context);
+    GetDate dialog(*clock);
     QSignalSpy applied(&dialog, &GetDate::momentApplied);
     QSignalSpy marks(&dialog, &GetDate::realTimeMarked);
     ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
@@ -301,20 +308,20 @@ TEST_F(DateDialogTest, DatesBeyondTheDataAreRefusedInTheDialog)
                                            .arg(QString::fromLatin1(year)));
         EXPECT_EQ(applied.count(), 1) << year;
         EXPECT_EQ(marks.count(), 0) << year;
-        EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(4, 14, 5)) << year;
+        EXPECT_DOUBLE_EQ(clock->ChartMoment(), Moment(4, 14, 5)) << year;
     }
     // Back inside the data, the date is applied at once and OK closes.
     TypeYear(dialog, QStringLiteral("2499"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(MessageLine(dialog), "");
-    EXPECT_DOUBLE_EQ(context->ChartMoment, DateTimeValue(2499, 12, 4, 14, 5));
+    EXPECT_DOUBLE_EQ(clock->ChartMoment(), DateTimeValue(2499, 12, 4, 14, 5));
     QTest::mouseClick(dialog.Command1, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(DateDialogTest, CancelFromASetMomentKeepsRealTimeOff)
 {
-    GetDate dialog(*context, nullptr, false);
+    GetDate dialog(*clock, nullptr, false);
     QSignalSpy marks(&dialog, &GetDate::realTimeMarked);
     ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
     dialog.Calendar->setSelectedDate(QDate(2026, 12, 20));
@@ -322,7 +329,7 @@ TEST_F(DateDialogTest, CancelFromASetMomentKeepsRealTimeOff)
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_EQ(marks.count(), 1);
     EXPECT_FALSE(marks.last().at(0).toBool());
-    EXPECT_DOUBLE_EQ(context->ChartMoment, kSaved);
+    EXPECT_DOUBLE_EQ(clock->ChartMoment(), kSaved);
 }
 
 // A question of the data files raised while the dialog is open (its edits
@@ -331,7 +338,7 @@ TEST_F(DateDialogTest, BoxesRaisedWhileItIsOpenStandAboveIt)
 {
     QWidget main;
     main.show();
-    GetDate dialog(*context, &main);
+    GetDate dialog(*clock, &main);
     ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
     sarvelo::platform::QtPrompts boxes(QStringLiteral("Sarvelo"), &main);
     // The second box too: the first hands the keyboard back to the dialog.
@@ -354,14 +361,14 @@ TEST_F(DateDialogTest, BoxesRaisedWhileItIsOpenStandAboveIt)
 
 TEST_F(DateDialogTest, UnloadClosesWithoutOkOrCancel)
 {
-    GetDate dialog(*context);
+    GetDate dialog(*clock);
     QSignalSpy marks(&dialog, &GetDate::realTimeMarked);
     ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
     dialog.Calendar->setSelectedDate(QDate(2026, 12, 20));
     dialog.Unload();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(marks.count(), 0);
-    EXPECT_DOUBLE_EQ(context->ChartMoment, Moment(20, 14, 5));
+    EXPECT_DOUBLE_EQ(clock->ChartMoment(), Moment(20, 14, 5));
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 
 #include "platform/qt/host_link.h"
 
-#include "clock/OrvanHOR.h"
+#include "windows/OrvanHOR.h"
+#include "clock/clock_model.h"
 #include "gui_fixture.h"
 
 #include <QLocalServer>
@@ -173,7 +174,8 @@ TEST(HostLink, WindowPokesAfterSetup)
     sarvelo::clock::OrvanHOROptions options;
     options.instanceServerName = sarvelo::testing::UniqueInstanceName();
     options.hostServerDirectory = hostDir.path();
-    sarvelo::clock::OrvanHOR window(*context, options);
+    sarvelo::clock::ClockModel clock(*context);
+    sarvelo::clock::OrvanHOR window(clock, options);
 
     EXPECT_EQ(host.Lines(), QStringList({"QL32RX5000: LINK QZLM DDEINPUT"}));
     // The setup dialog is closed by its close box: the poke follows all the same.

@@ -1,7 +1,7 @@
 // Window placement memory: the restore and save rules on a plain window
 // record (no window manager involved), and the widget's twips.
 
-#include "clock/placement.h"
+#include "platform/qt/placement.h"
 
 #include "gui_fixture.h"
 

@@ -2,10 +2,11 @@
 // table whatever the window state, and Print from the window (to a PDF
 // printer, and the offer of a PDF file when there is no printer).
 
-#include "clock/OrvanHOR.h"
+#include "windows/OrvanHOR.h"
 
-#include "clock/clock_context.h"
-#include "clock/wheel.h"
+#include "session/clock_context.h"
+#include "clock/clock_model.h"
+#include "windows/wheel.h"
 #include "core/datetime.h"
 #include "gui_fixture.h"
 
@@ -100,7 +101,8 @@ struct PrintingWindow {
         OrvanHOROptions options;
         options.instanceServerName = sarvelo::testing::UniqueInstanceName();
         options.hostServerDirectory = QStringLiteral("/nonexistent-host-dir");
-        window = std::make_unique<OrvanHOR>(*context, options);
+        clock = std::make_unique<sarvelo::clock::ClockModel>(*context);
+        window = std::make_unique<OrvanHOR>(*clock, options);
         window->showNormal();
         window->resize(640, 560);
         sarvelo::testing::WaitUntil([this] { return window->Chart().HasData(); });
@@ -108,6 +110,7 @@ struct PrintingWindow {
     }
     ClockTree tree;
     std::unique_ptr<ClockContext> context;
+    std::unique_ptr<sarvelo::clock::ClockModel> clock;
     std::unique_ptr<OrvanHOR> window;
 };
 

@@ -2,9 +2,9 @@
 // directions it stores, minutes as minutes and seconds, what it refuses, and
 // the reload of the settings file when it opens.
 
-#include "settings/ui/OrvanSetup.h"
+#include "windows/OrvanSetup.h"
 
-#include "clock/clock_context.h"
+#include "session/clock_context.h"
 #include "gui_fixture.h"
 
 #include <QCheckBox>

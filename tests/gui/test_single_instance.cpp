@@ -3,8 +3,9 @@
 
 #include "platform/qt/single_instance.h"
 
-#include "clock/OrvanHOR.h"
-#include "clock/clock_context.h"
+#include "windows/OrvanHOR.h"
+#include "session/clock_context.h"
+#include "clock/clock_model.h"
 #include "gui_fixture.h"
 
 #include <QDir>
@@ -51,7 +52,8 @@ TEST(SingleInstance, SecondStartRaisesTheFirstAndLeaves)
     auto context = tree.LoadContext();
     // The first instance listens under the program's own name (the tests'
     // TMPDIR keeps it apart from a clock the user runs).
-    sarvelo::clock::OrvanHOR first(*context);
+    sarvelo::clock::ClockModel clock(*context);
+    sarvelo::clock::OrvanHOR first(clock);
     ASSERT_FALSE(first.IsDuplicateInstance());
     first.showMinimized();
     ASSERT_TRUE(first.isMinimized());

@@ -2,7 +2,7 @@
 // places, a pixel at a mark's centre) rather than by whole images, and the
 // pointer readout's hits and texts.
 
-#include "clock/wheel.h"
+#include "windows/wheel.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,11 +2,13 @@
 // layout; and the close path, which writes the placement and the settings
 // once and keeps every line of the settings file that is not the clock's.
 
-#include "clock/OrvanHOR.h"
+#include "windows/OrvanHOR.h"
 
-#include "clock/clock_context.h"
-#include "clock/placement.h"
+#include "session/clock_context.h"
+#include "clock/clock_model.h"
+#include "platform/qt/placement.h"
 #include "gui_fixture.h"
+#include "running_clock.h"
 
 #include <QAction>
 #include <QLabel>
@@ -25,20 +27,14 @@
 namespace {
 
 using sarvelo::clock::OrvanHOR;
+using sarvelo::clock::ClockModel;
 using sarvelo::clock::OrvanHOROptions;
+using sarvelo::testing::TestOptions;
 using sarvelo::testing::ClockTree;
 using sarvelo::testing::Exists;
 using sarvelo::testing::ReadAll;
 using sarvelo::testing::SettingsText;
 using sarvelo::testing::WriteAll;
-
-OrvanHOROptions TestOptions()
-{
-    OrvanHOROptions options;
-    options.instanceServerName = sarvelo::testing::UniqueInstanceName();
-    options.hostServerDirectory = QStringLiteral("/nonexistent-host-dir");
-    return options;
-}
 
 QAction* Item(const OrvanHOR& window, const char* name)
 {
@@ -51,7 +47,8 @@ TEST(MainWindow, MenusCaptionsAndNames)
 {
     ClockTree tree;
     auto context = tree.DefaultContext();
-    OrvanHOR window(*context, TestOptions());
+    ClockModel clock(*context);
+    OrvanHOR window(clock, TestOptions());
     ASSERT_FALSE(window.IsDuplicateInstance());
     EXPECT_EQ(window.windowTitle(), "Sarvelo 2.1");
 
@@ -130,7 +127,8 @@ TEST(MainWindow, CheckMarksFollowTheSettings)
         ClockTree tree;
         tree.WriteSettings(SettingsText(tree.ephem, row.lines));
         auto context = tree.LoadContext();
-        OrvanHOR window(*context, TestOptions());
+        ClockModel clock(*context);
+        OrvanHOR window(clock, TestOptions());
         EXPECT_EQ(Item(window, "H24")->isChecked(), row.h24);
         EXPECT_EQ(Item(window, "H1H")->isChecked(), row.h1h);
         EXPECT_EQ(Item(window, "H5A")->isChecked(), row.h5a);
@@ -150,12 +148,13 @@ TEST(MainWindow, LoadFillsTablesTimerAndLayout)
              "[Window]\nState= 0\n[Size]\nWidth= 9000\nHeight= 7500\nLeft= 300\nTop= 300\n");
     auto context = tree.LoadContext();
     context->Now = [] { return 45000.75; };
-    OrvanHOR window(*context, TestOptions());
+    ClockModel clock(*context);
+    OrvanHOR window(clock, TestOptions());
 
     EXPECT_EQ(context->settings.EphemDirectory, tree.root + "ephem");
     EXPECT_EQ(window.PlacementFile(), tree.ephem + "OrvanSV2.INI");
-    EXPECT_DOUBLE_EQ(context->ChartMoment, 45000.75);
-    EXPECT_DOUBLE_EQ(context->SavedMoment, 45000.75);
+    EXPECT_DOUBLE_EQ(clock.ChartMoment(), 45000.75);
+    EXPECT_DOUBLE_EQ(clock.SavedMoment(), 45000.75);
     EXPECT_EQ(window.BodyMarks[1].Name, "SUN            ");
     EXPECT_EQ(window.BodyMarks[11].Name, "NORTH T.N.     ");
     EXPECT_EQ(window.BodyMarks[6].Abbrev, "JU");
@@ -164,7 +163,7 @@ TEST(MainWindow, LoadFillsTablesTimerAndLayout)
     EXPECT_EQ(window.ChartColour, window.BodyColour);
     EXPECT_EQ(window.ChartWindowState, 0);
 
-    auto* timer = window.findChild<QTimer*>(QStringLiteral("Timer1"));
+    auto* timer = clock.findChild<QTimer*>(QStringLiteral("Timer1"));
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 250);
@@ -188,7 +187,8 @@ TEST(MainWindow, ClosingWritesOnceAndKeepsForeignLines)
                                 "Interval=1H\r\nHostKey=kept\r\n";
     tree.WriteSettings("[EPHEM]\r\nDirectory=" + tree.ephem + "\r\n" + foreign);
     auto context = tree.LoadContext();
-    OrvanHOR window(*context, TestOptions());
+    ClockModel clock(*context);
+    OrvanHOR window(clock, TestOptions());
     window.show();
     context->settings.Heliocentric = -1;
     QSignalSpy unloaded(&window, &OrvanHOR::unloaded);
@@ -235,7 +235,9 @@ TEST(MainWindow, UnwritableSettingsAreReportedOnce)
     ASSERT_EQ(tree.messages.size(), 1u);
     EXPECT_NE(tree.messages[0].find(context->settingsPath), std::string::npos);
 
-    OrvanHOR window(*context, TestOptions());
+    ClockModel clock(*context);
+
+    OrvanHOR window(clock, TestOptions());
     window.close(); // the save fails: nothing more is said, the placement is still written
     EXPECT_EQ(tree.messages.size(), 1u);
     EXPECT_TRUE(Exists(tree.ephem + "OrvanSV2.INI"));
@@ -273,7 +275,8 @@ TEST(MainWindow, UnsaveableSettingsNeverHoldUpTheEnd)
         ClockTree tree;
         auto context = tree.DefaultContext();
         context->settingsPath = BlockedSettingsPath(tree);
-        OrvanHOR window(*context, TestOptions());
+        ClockModel clock(*context);
+        OrvanHOR window(clock, TestOptions());
         QSignalSpy unloaded(&window, &OrvanHOR::unloaded);
         window.show();
         window.HMEX_Click();
@@ -298,7 +301,8 @@ TEST(MainWindow, UnsaveableSettingsNeverHoldUpTheEnd)
     ClockTree tree;
     auto context = tree.DefaultContext();
     context->settingsPath = BlockedSettingsPath(tree);
-    OrvanHOR window(*context, TestOptions());
+    ClockModel clock(*context);
+    OrvanHOR window(clock, TestOptions());
     QSignalSpy unloaded(&window, &OrvanHOR::unloaded);
     window.show();
     window.CloseUnattended();

@@ -3,12 +3,12 @@
 // the list follow what is done in them.
 
 #include "aspects/aspect_list.h"
-#include "aspects/ui/OrvanHo1.h"
-#include "aspects/ui/OrvanHoA.h"
+#include "windows/OrvanHo1.h"
+#include "windows/OrvanHoA.h"
 #include "core/datetime.h"
 #include "running_clock.h"
-#include "settings/ui/GetDate.h"
-#include "settings/ui/OrvanSetup.h"
+#include "windows/GetDate.h"
+#include "windows/OrvanSetup.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -55,7 +55,7 @@ QStringList Rows(const QListWidget& list)
 QStringList Expected(const RunningClock& c)
 {
     QStringList rows;
-    for (const auto& item : sarvelo::aspects::BuildAspectListItems(c.window->DayResults(), c.context->settings))
+    for (const auto& item : sarvelo::aspects::BuildAspectListItems(c.model->DayEvents(), c.context->settings))
         rows << QString::fromStdString(item.text);
     return rows;
 }
@@ -154,7 +154,7 @@ TEST(WindowDialogs, AspectOptionsRebuildTheListOnTheSameDay)
     OrvanHoA* list = Open<OrvanHoA>(c);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(Rows(*list->Lista).join('\n').contains(QStringLiteral(" MOON")));
-    const int searches = c.window->DaySearchCount();
+    const int searches = c.model->DaySearchCount();
     // The Moon (position 2) on the wheel: a whole day's window joins it to some body.
     const auto moonLines = [&c] {
         int count = 0;
@@ -172,7 +172,7 @@ TEST(WindowDialogs, AspectOptionsRebuildTheListOnTheSameDay)
     EXPECT_FALSE(Rows(*list->Lista).join('\n').contains(QStringLiteral(" MOON")));
     EXPECT_EQ(Rows(*list->Lista), Expected(c));
     EXPECT_EQ(moonLines(), 0);
-    EXPECT_EQ(c.window->DaySearchCount(), searches); // filters only: no new search
+    EXPECT_EQ(c.model->DaySearchCount(), searches); // filters only: no new search
     EXPECT_NE(ReadAll(c.tree.settings).find("VALUE= 511"), std::string::npos);
 }
 
@@ -189,10 +189,10 @@ TEST(WindowDialogs, DateDialogMovesTheChartAndCancelReturnsToRealTime)
     QTest::keyClicks(dialog->Hora, QStringLiteral("09:15"));
     EXPECT_EQ(c.window->ChartData().chart.hour, 9);
     EXPECT_EQ(c.window->ChartData().chart.minute, 15);
-    const int searches = c.window->DaySearchCount();
+    const int searches = c.model->DaySearchCount();
     dialog->Calendar->setSelectedDate(QDate(2026, 7, 4));
     EXPECT_EQ(c.window->ChartData().chart.month, 7);
-    EXPECT_EQ(c.window->DaySearchCount(), searches + 1);
+    EXPECT_EQ(c.model->DaySearchCount(), searches + 1);
 
     QTest::mouseClick(dialog->Command2, Qt::LeftButton); // Cancel
     EXPECT_TRUE(c.Item("HRealTime")->isChecked());
@@ -226,7 +226,7 @@ TEST(WindowDialogs, CancelKeepsTheMomentShownBeforeTheDialogOpened)
     dialog->Calendar->setSelectedDate(QDate(2026, 7, 4));
     QTest::mouseClick(dialog->Command1, Qt::LeftButton);
     const double chosen = DateTimeValue(2026, 7, 4, 9, 15);
-    ASSERT_DOUBLE_EQ(c.context->ChartMoment, chosen);
+    ASSERT_DOUBLE_EQ(c.model->ChartMoment(), chosen);
 
     // Reopened on the chosen moment; Set Date again while it is open changes
     // nothing; Cancel after other edits keeps the chosen moment, real time off.
@@ -242,7 +242,7 @@ TEST(WindowDialogs, CancelKeepsTheMomentShownBeforeTheDialogOpened)
     EXPECT_FALSE(c.Item("HRealTime")->isChecked());
     c.now += 1;
     c.window->CalcAllChart();
-    EXPECT_DOUBLE_EQ(c.context->ChartMoment, chosen);
+    EXPECT_DOUBLE_EQ(c.model->ChartMoment(), chosen);
     EXPECT_EQ(c.window->ChartData().chart.month, 7);
     EXPECT_EQ(c.window->ChartData().chart.minute, 15);
 }
@@ -250,7 +250,7 @@ TEST(WindowDialogs, CancelKeepsTheMomentShownBeforeTheDialogOpened)
 TEST(WindowDialogs, SetupChangesTheZoneAndSearchesAgain)
 {
     RunningClock c(DateTimeValue(2026, 3, 10, 17, 0, 0));
-    const int searches = c.window->DaySearchCount();
+    const int searches = c.model->DaySearchCount();
     ConfirmModal<OrvanSetup>(
         c.Item("HSetup"),
         [](OrvanSetup& d) {
@@ -260,7 +260,7 @@ TEST(WindowDialogs, SetupChangesTheZoneAndSearchesAgain)
         &OrvanSetup::Command1);
     EXPECT_EQ(c.context->settings.GmtOffset, -8);
     EXPECT_NE(ReadAll(c.tree.settings).find("GMT=-8"), std::string::npos);
-    EXPECT_EQ(c.window->DaySearchCount(), searches + 1);
+    EXPECT_EQ(c.model->DaySearchCount(), searches + 1);
     c.window->CalcAllChart();
     EXPECT_EQ(c.window->ChartData().chart.hour, 10); // 17 - 8 + 1 summer hour
 }

@@ -2,11 +2,11 @@
 // its menus, the Help menu's two windows, the aspect-line items' tooltips,
 // and the first run's hint in a bar under the menu.
 
-#include "aspects/ui/OrvanHoA.h"
-#include "clock/help_windows.h"
-#include "clock/settings_start.h"
+#include "windows/OrvanHoA.h"
+#include "windows/help_windows.h"
+#include "program/settings_start.h"
 #include "running_clock.h"
-#include "settings/ui/GetDate.h"
+#include "windows/GetDate.h"
 
 #include "core/datetime.h"
 

@@ -1,0 +1,128 @@
+#pragma once
+// The running clock apart from any window: the moment shown (the present in
+// real time, or a set date), the 250 ms tick, the chart day, the day's
+// searches and their results, and the mode. Windows (and anything else that
+// follows the clock) observe its signals and forward their commands to it.
+
+#include "aspects/aspect_search.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace sarvelo::clock {
+
+struct ClockContext;
+
+class ClockModel : public QObject {
+    Q_OBJECT
+public:
+    /// The refresh tick.
+    static constexpr int kTickIntervalMs = 250;
+
+    /// A clock on `context`'s settings, in real time at the present moment
+    /// (the context's Now()), not ticking until Start().
+    explicit ClockModel(ClockContext& context, QObject* parent = nullptr);
+
+    [[nodiscard]] ClockContext& Context() const { return m_ctx; }
+
+    /// The moment computed, drawn and searched, and the real-time moment kept
+    /// while a set date is edited (days since 1899-12-30, local clock time of
+    /// the settings' zone). The chart day is the whole-day part of ChartMoment.
+    [[nodiscard]] double ChartMoment() const { return m_chartMoment; }
+    [[nodiscard]] double SavedMoment() const { return m_savedMoment; }
+    [[nodiscard]] double ChartDay() const;
+    /// Sets the moment shown; the next Tick() (or CalcAllChart) shows it.
+    void SetChartMoment(double moment) { m_chartMoment = moment; }
+    void SetSavedMoment(double moment) { m_savedMoment = moment; }
+
+    /// Real time: each tick takes the present moment. Setting it announces
+    /// realTimeChanged when it changes.
+    [[nodiscard]] bool RealTime() const { return m_realTime; }
+    void SetRealTime(bool on);
+    /// Back to real time at the present moment, shown at once.
+    void ShowPresent();
+
+    /// Heliocentric positions (the settings' Heliocentric). Switching saves
+    /// the settings, searches the chart day again and announces modeChanged,
+    /// dayEventsChanged and chartChanged.
+    [[nodiscard]] bool Heliocentric() const;
+    void SetHeliocentric(bool on);
+
+    /// Starts the tick and queues the first cycle, which computes the chart
+    /// without searching; the day's searches wait for RunStartSearches(),
+    /// which the window asks for once it has painted its first wheel (or, at
+    /// the latest, a second after the start).
+    void Start();
+    /// Stops the tick for good: nothing more is computed (closing).
+    void Stop();
+    [[nodiscard]] bool Stopped() const { return m_stopped; }
+    /// The start's searches of the chart day, once; later calls do nothing.
+    void RunStartSearches();
+
+    /// One cycle: in real time the moment becomes the present; when the
+    /// chart day changed since the last search, the day is searched again
+    /// (the first cycle only notes its day); then chartChanged.
+    void CalcAllChart();
+    /// Searches the chart day and announces dayEventsChanged.
+    void RunDaySearches();
+
+    /// The chart day of the last search (0 before the first cycle).
+    [[nodiscard]] double LastSearchDay() const { return m_lastSearchDay; }
+    /// The day's events of the last search.
+    [[nodiscard]] const aspects::DayEvents& DayEvents() const { return m_day; }
+    /// How many times the day was searched since the model was created.
+    [[nodiscard]] int DaySearchCount() const { return m_daySearches; }
+
+    /// True while a piece of chart work runs; a tick then does nothing (a
+    /// question box of the data files runs its own event loop).
+    [[nodiscard]] bool Busy() const { return m_busy; }
+    /// Marks the clock busy for one piece of work; re-entry is refused.
+    class Work {
+    public:
+        explicit Work(ClockModel& model) : m_model(model), m_entered(!model.m_busy) { model.m_busy = true; }
+        ~Work()
+        {
+            if (m_entered)
+                m_model.m_busy = false;
+        }
+        Work(const Work&) = delete;
+        Work& operator=(const Work&) = delete;
+        [[nodiscard]] bool Entered() const { return m_entered; }
+
+    private:
+        ClockModel& m_model;
+        bool m_entered;
+    };
+
+    /// Tells the user once (through the context's prompts) that the chart
+    /// could not be computed, with `what` went wrong.
+    void ReportComputeFailure(const char* what);
+
+signals:
+    /// The chart to show changed (a tick, a new moment, another mode).
+    void chartChanged();
+    /// The day's events were searched again.
+    void dayEventsChanged();
+    /// Real time was switched on or off.
+    void realTimeChanged(bool on);
+    /// Heliocentric positions were switched on or off.
+    void modeChanged(bool heliocentric);
+
+private:
+    void Timer1_Timer();
+
+    ClockContext& m_ctx;
+    QTimer m_timer1;
+    double m_chartMoment = 0;
+    double m_savedMoment = 0;
+    bool m_realTime = true;
+    double m_lastSearchDay = 0;
+    aspects::DayEvents m_day;
+    int m_daySearches = 0;
+    bool m_busy = false;
+    bool m_stopped = false;
+    bool m_startSearched = false;
+    bool m_failureReported = false;
+};
+
+} // namespace sarvelo::clock

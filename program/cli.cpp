@@ -1,0 +1,351 @@
+#include "program/cli.h"
+
+#include "ephemeris/chart_text.h"
+#include "platform/paths.h"
+#include "settings/settings_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace sarvelo::clock {
+
+namespace {
+
+/// One option of the command line. Every option is long ("--name", or
+/// "-name" alike); a value is taken from "--name=value" or the next argument.
+struct OptionSpec {
+    std::initializer_list<const char*> names; ///< the first one-letter name is shown as "-h"
+    const char* valueName;                    ///< nullptr: a switch
+    const char* description;
+};
+
+const OptionSpec kOptions[] = {
+    {{"h", "help"}, nullptr, "Show this help and exit."},
+    {{"version"}, nullptr, "Print the program's name and version."},
+    {{"settings"}, "PATH", "Use this settings file instead of ORVANS.INI in $XDG_CONFIG_HOME."},
+    {{"positions"},
+     nullptr,
+     "Print the chart's positions for the present moment (or --at) and exit, without a window."},
+    {{"at"}, "YYYY-MM-DD HH:MM[:SS]", "The local moment for --positions."},
+    {{"json"}, nullptr, "Print --positions or --events as JSON."},
+    {{"events"}, nullptr, "Print the day's aspects, stations and ingresses and exit, without a window."},
+    {{"day"}, "YYYY-MM-DD", "The local day for --events (default: today)."},
+    {{"days"}, "N", "Number of days for --events, from --day."},
+    {{"format"}, "FORMAT", "Print --events as text (the default), json, csv or ics (iCalendar)."},
+    {{"render"},
+     "FILE",
+     "Draw the wheel for the present moment (or --at) into FILE (.png, .svg or .pdf, the printed chart) and "
+     "exit, without a window."},
+    {{"size"}, "WxH", "The picture's size in pixels for --render (default 1400x1000)."},
+    {{"maximized"}, nullptr, "--render draws the wheel of a maximized window, with the position table."},
+    {{"heliocentric"}, nullptr, "Heliocentric positions for this run, whatever the settings say."},
+    {{"page"}, "a4|letter", "The paper of a --render PDF: a4 or letter (default: the locale's)."},
+    {{"landscape"}, nullptr, "A --render PDF in landscape."},
+    {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
+};
+
+/// The help's lines end before this column.
+constexpr std::size_t kHelpWidth = 79;
+
+/// The option's row in kOptions for `name` ("help", "h"); nullptr when none.
+const OptionSpec* FindOption(std::string_view name)
+{
+    for (const OptionSpec& option : kOptions)
+        for (const char* n : option.names)
+            if (name == n)
+                return &option;
+    return nullptr;
+}
+
+/// "-h, --help" or "--at <YYYY-MM-DD HH:MM[:SS]>".
+std::string OptionLabel(const OptionSpec& option)
+{
+    std::string label;
+    for (const char* name : option.names)
+        label += (label.empty() ? "" : ", ") + std::string(std::string_view(name).size() == 1 ? "-" : "--") + name;
+    if (option.valueName != nullptr)
+        label += std::string(" <") + option.valueName + ">";
+    return label;
+}
+
+/// The help text after its usage line: the description and the options,
+/// each description wrapped at word ends beside the column of labels.
+std::string HelpBody()
+{
+    std::size_t labelWidth = 0;
+    for (const OptionSpec& option : kOptions)
+        labelWidth = std::max(labelWidth, OptionLabel(option).size());
+    const std::size_t indent = 2 + labelWidth + 2;
+    std::string text = std::string(kApplicationDescription) + "\n\nOptions:\n";
+    for (const OptionSpec& option : kOptions) {
+        std::string line = "  " + OptionLabel(option);
+        line.resize(indent, ' ');
+        std::string_view rest = option.description;
+        bool first = true;
+        while (!rest.empty()) {
+            std::size_t take = rest.size();
+            if (take > kHelpWidth - indent) {
+                take = rest.rfind(' ', kHelpWidth - indent);
+                if (take == std::string_view::npos)
+                    take = kHelpWidth - indent;
+            }
+            text += (first ? line : std::string(indent, ' ')) + std::string(rest.substr(0, take)) + "\n";
+            first = false;
+            rest.remove_prefix(take);
+            while (!rest.empty() && rest.front() == ' ')
+                rest.remove_prefix(1);
+        }
+    }
+    return text;
+}
+
+/// The option that chooses each mode.
+std::string ModeOption(CliMode mode)
+{
+    switch (mode) {
+    case CliMode::Positions: return "--positions";
+    case CliMode::Events: return "--events";
+    case CliMode::Render: return "--render";
+    default: return {};
+    }
+}
+
+/// The options that act only in some modes, and those modes. Used in any
+/// other mode (the window included) they would do nothing, so the command
+/// line is refused.
+struct OptionModes {
+    const char* option;
+    std::initializer_list<CliMode> modes;
+};
+const OptionModes kOptionModes[] = {
+    {"at", {CliMode::Positions, CliMode::Render}},
+    {"day", {CliMode::Events}},
+    {"days", {CliMode::Events}},
+    {"json", {CliMode::Positions, CliMode::Events}},
+    {"format", {CliMode::Events}},
+    {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render}},
+    {"size", {CliMode::Render}},
+    {"maximized", {CliMode::Render}},
+    {"page", {CliMode::Render}},
+    {"landscape", {CliMode::Render}},
+    {"color", {CliMode::Render}},
+};
+
+/// What the arguments set: each option given (under its row in kOptions)
+/// with its last value, the arguments that are no option, and what was wrong.
+struct Parsed {
+    std::vector<std::pair<const OptionSpec*, std::string>> given;
+    std::vector<std::string> positional;
+    std::vector<std::string> unknown; ///< option names that are no option's
+    std::string error;                ///< a value missing or not wanted (the last such)
+
+    [[nodiscard]] bool IsSet(std::string_view name) const
+    {
+        const OptionSpec* option = FindOption(name);
+        return std::any_of(given.begin(), given.end(), [&](const auto& g) { return g.first == option; });
+    }
+    /// The last value given, when the option was given.
+    [[nodiscard]] std::optional<std::string> Value(std::string_view name) const
+    {
+        const OptionSpec* option = FindOption(name);
+        for (auto g = given.rbegin(); g != given.rend(); ++g)
+            if (g->first == option)
+                return g->second;
+        return std::nullopt;
+    }
+};
+
+/// Splits the arguments after the program's name. "--" makes the rest
+/// positional; a lone "-" is positional.
+Parsed Parse(const std::vector<std::string>& arguments)
+{
+    Parsed p;
+    bool onlyPositional = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (onlyPositional || argument.size() < 2 || argument[0] != '-') {
+            p.positional.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            onlyPositional = true;
+            continue;
+        }
+        const std::size_t dashes = argument[1] == '-' ? 2 : 1;
+        const std::size_t assign = argument.find('=');
+        const std::string name =
+            argument.substr(dashes, assign == std::string::npos ? std::string::npos : assign - dashes);
+        const OptionSpec* option = FindOption(name);
+        if (option == nullptr) {
+            p.unknown.push_back(name);
+            continue;
+        }
+        if (option->valueName == nullptr) {
+            if (assign != std::string::npos) {
+                p.error = "Unexpected value after '" + argument.substr(0, assign) + "'.";
+                continue;
+            }
+            p.given.emplace_back(option, std::string());
+        } else if (assign != std::string::npos) {
+            p.given.emplace_back(option, argument.substr(assign + 1));
+        } else if (i + 1 < arguments.size()) {
+            p.given.emplace_back(option, arguments[++i]);
+        } else {
+            p.error = "Missing value after '" + argument + "'.";
+        }
+    }
+    return p;
+}
+
+/// "--days belongs to --events." for the first option given that the mode
+/// does not take; "" when every option fits.
+std::string MisplacedOption(const Parsed& parsed, CliMode mode)
+{
+    for (const OptionModes& row : kOptionModes) {
+        if (!parsed.IsSet(row.option) || std::find(row.modes.begin(), row.modes.end(), mode) != row.modes.end())
+            continue;
+        std::string owners;
+        for (CliMode owner : row.modes)
+            owners += (owners.empty() ? "" : " or ") + ModeOption(owner);
+        return std::string("--") + row.option + " belongs to " + owners + ".";
+    }
+    return {};
+}
+
+} // namespace
+
+CliArgs ParseArgs(const std::vector<std::string>& arguments)
+{
+    CliArgs args;
+    // The usage line names the program of `arguments`.
+    const std::string program = arguments.empty() ? std::string("sarvelo")
+                                                   : arguments.front().substr(arguments.front().rfind('/') + 1);
+    args.helpText = "Usage: " + program + " [options]\n" + HelpBody();
+
+    const Parsed parsed = Parse(arguments);
+    if (!parsed.error.empty() || !parsed.unknown.empty()) {
+        args.mode = CliMode::Error;
+        if (!parsed.error.empty())
+            args.errorText = parsed.error;
+        else if (parsed.unknown.size() == 1)
+            args.errorText = "Unknown option '" + parsed.unknown.front() + "'.";
+        else {
+            std::string names;
+            for (const std::string& name : parsed.unknown)
+                names += (names.empty() ? "" : ", ") + name;
+            args.errorText = "Unknown options: " + names + ".";
+        }
+        return args;
+    }
+    if (!parsed.positional.empty()) {
+        args.mode = CliMode::Error;
+        args.errorText = "Unexpected argument '" + parsed.positional.front() + "'.";
+        return args;
+    }
+
+    args.settingsPath = parsed.Value("settings").value_or("");
+    args.at = parsed.Value("at");
+    args.day = parsed.Value("day");
+    args.days = parsed.Value("days");
+    args.json = parsed.IsSet("json");
+    args.format = parsed.Value("format");
+    args.render = parsed.Value("render");
+    args.size = parsed.Value("size");
+    args.maximized = parsed.IsSet("maximized");
+    args.heliocentric = parsed.IsSet("heliocentric");
+    args.page = parsed.Value("page");
+    args.landscape = parsed.IsSet("landscape");
+    args.color = parsed.IsSet("color");
+
+    const bool positions = parsed.IsSet("positions");
+    const bool events = parsed.IsSet("events");
+    const bool render = parsed.IsSet("render");
+    if (parsed.IsSet("help"))
+        args.mode = CliMode::Help;
+    else if (parsed.IsSet("version"))
+        args.mode = CliMode::Version;
+    else if (int(positions) + int(events) + int(render) > 1) {
+        args.mode = CliMode::Error;
+        args.errorText = "Choose one of --positions, --events and --render.";
+    } else if (render)
+        args.mode = CliMode::Render;
+    else if (positions)
+        args.mode = CliMode::Positions;
+    else if (events)
+        args.mode = CliMode::Events;
+
+    if (args.mode != CliMode::Help && args.mode != CliMode::Version && args.mode != CliMode::Error) {
+        if (std::string misplaced = MisplacedOption(parsed, args.mode); !misplaced.empty()) {
+            args.mode = CliMode::Error;
+            args.errorText = std::move(misplaced);
+            args.suggestHelp = false;
+        }
+    }
+    return args;
+}
+
+CliArgs ParseCommandLine(int argc, char** argv)
+{
+    return ParseArgs(std::vector<std::string>(argv, argv + argc));
+}
+
+std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers)
+{
+    switch (args.mode) {
+    case CliMode::Help:
+        std::fputs(args.helpText.c_str(), stdout);
+        return 0;
+    case CliMode::Version:
+        std::printf("%s\n", kApplicationTitle);
+        return 0;
+    case CliMode::Error:
+        std::fprintf(stderr, "sarvelo: %s\n%s", args.errorText.c_str(),
+                     args.suggestHelp ? "Try 'sarvelo --help'.\n" : "");
+        return 2;
+    case CliMode::Positions:
+        return RunPositionsCommand(args);
+    case CliMode::Events:
+        // A calendar is the window program's to write, when this one has no
+        // writer for it (the launcher does not load the calendar library).
+        if (writers == nullptr && args.format == "ics")
+            return std::nullopt;
+        return RunEventsCommand(args, writers);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string SettingsPathFor(const CliArgs& args)
+{
+    if (args.settingsPath.empty())
+        return settings::DefaultSettingsPath();
+    if (args.settingsPath.front() == '/')
+        return platform::NormalPath(args.settingsPath);
+    std::string here(4096, '\0');
+    if (getcwd(here.data(), here.size()) == nullptr)
+        return platform::NormalPath(args.settingsPath); // relative to a folder that has no name
+    here.resize(here.find('\0'));
+    return platform::NormalPath(here + "/" + args.settingsPath);
+}
+
+bool ParseAtOption(const CliArgs& args, std::optional<double>& when)
+{
+    if (!args.at)
+        return true;
+    const std::string& text = *args.at;
+    when = ephemeris::ParseLocalMoment(text);
+    if (!when) {
+        const std::string line =
+            "sarvelo: --at: expected YYYY-MM-DD HH:MM[:SS], got " + ephemeris::JsonString(text) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+        return false;
+    }
+    return true;
+}
+
+} // namespace sarvelo::clock

@@ -1,0 +1,95 @@
+#pragma once
+// The command line: parsing into a plain record, and the headless commands.
+// No Qt here: the program users start runs these without loading it.
+
+#include "aspects/event_export.h"
+#include "session/application.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sarvelo::clock {
+
+/// What the program was asked to do.
+enum class CliMode {
+    Window,    ///< open the clock window (no mode option)
+    Help,      ///< --help: print the help text
+    Version,   ///< --version: print "Sarvelo 2.1"
+    Positions, ///< --positions: print the chart's positions, no window
+    Events,    ///< --events: print the day's events, no window
+    Render,    ///< --render FILE: draw the wheel into a picture file, no window
+    Error,     ///< the command line is wrong; see CliArgs::errorText
+};
+
+/// The parsed command line. Option values are kept as given; the commands
+/// that use them check them.
+struct CliArgs {
+    CliMode mode = CliMode::Window;
+    std::string settingsPath;            ///< --settings PATH; empty: the default file
+    std::optional<std::string> at;       ///< --at "YYYY-MM-DD HH:MM[:SS]"
+    std::optional<std::string> day;      ///< --day YYYY-MM-DD
+    std::optional<std::string> days;     ///< --days N
+    bool json = false;                   ///< --json
+    std::optional<std::string> format;   ///< --format text|json|csv|ics (--events)
+    std::optional<std::string> render;   ///< --render FILE (.png, .svg, .pdf)
+    std::optional<std::string> size;     ///< --size WxH (--render)
+    bool maximized = false;              ///< --maximized (--render)
+    bool heliocentric = false;           ///< --heliocentric, for this run only
+    std::optional<std::string> page;     ///< --page a4|letter (--render FILE.pdf)
+    bool landscape = false;              ///< --landscape (--render FILE.pdf)
+    bool color = false;                  ///< --color (--render FILE.pdf)
+    std::string helpText;                ///< the full help text (always filled)
+    std::string errorText;               ///< why the line is wrong (mode Error)
+    bool suggestHelp = true;             ///< with mode Error: point to --help after the text
+};
+
+
+/// Parses `arguments` (argv including the program name at index 0). Never
+/// exits, prints or opens a window: the caller acts on the mode. --help and
+/// --version win over everything else; --positions with --events, an
+/// unknown option or a missing value give mode Error.
+[[nodiscard]] CliArgs ParseArgs(const std::vector<std::string>& arguments);
+
+/// ParseArgs of the process's own arguments (argv[0] included).
+[[nodiscard]] CliArgs ParseCommandLine(int argc, char** argv);
+
+/// Makes the writer of an --events format (aspects::MakeListingWriter, which
+/// brings in the calendar library).
+using ListingWriterMaker = std::unique_ptr<aspects::ListingWriter> (*)(aspects::ExportFormat format,
+                                                                     const settings::ClockSettings& settings,
+                                                                     double stampUtc);
+
+/// Runs what needs no window: prints the help, the version or the command
+/// line's error, or runs --positions or --events. Without `writers` only the
+/// plain --events formats are written here (aspects::MakePlainListingWriter).
+/// Returns the exit status, or nothing when the mode is the window
+/// program's: the window, --render, and without `writers` --format ics.
+[[nodiscard]] std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers = nullptr);
+
+/// The settings file to use: `args.settingsPath` made absolute, or the
+/// default ORVANS.INI in $XDG_CONFIG_HOME.
+[[nodiscard]] std::string SettingsPathFor(const CliArgs& args);
+
+/// The moment of --at, when given, into `when`; a text that names no real
+/// moment prints one line on standard error and returns false.
+bool ParseAtOption(const CliArgs& args, std::optional<double>& when);
+
+/// Headless --positions: writes to standard output, returns the exit status.
+/// Never opens a window or waits for input.
+int RunPositionsCommand(const CliArgs& args);
+
+/// Headless --render: draws the wheel into the file, returns the exit status
+/// (0 written, 1 the chart failed, 2 bad options or an unwritable file).
+/// Checks the options first, then creates its own off-screen
+/// QGuiApplication from argc/argv: no display is used.
+int RunRenderCommand(int& argc, char** argv, const CliArgs& args);
+
+/// Headless --events: writes to standard output, returns the exit status.
+/// Never opens a window or waits for input. The format's writer comes from
+/// `writers`, or when null from aspects::MakePlainListingWriter (status 2
+/// for a format that one does not write).
+int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers = nullptr);
+
+} // namespace sarvelo::clock

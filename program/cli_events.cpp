@@ -1,0 +1,164 @@
+// Headless --events: the aspect list of one or more local days under the
+// settings file, as text, JSON, CSV or iCalendar, written day by day.
+
+#include "aspects/aspect_list.h"
+#include "aspects/aspect_search.h"
+#include "aspects/event_export.h"
+#include "program/app.h"
+#include "program/cli.h"
+#include "session/clock_context.h"
+#include "program/settings_start.h"
+#include "core/arith.h"
+#include "session/cli_prompts.h"
+#include "core/datetime.h"
+#include "ephemeris/chart_text.h"
+#include "settings/settings_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+
+namespace sarvelo::clock {
+
+namespace {
+
+/// Most days one run lists (a century).
+constexpr int kMaxDays = 36525;
+
+/// Runs longer than this many days show their progress on a terminal.
+constexpr int kProgressAfterDays = 366;
+
+void Print(const std::string& text, std::FILE* stream)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+/// Whole number of `text` when it is nothing but decimal digits (an optional
+/// leading minus for the year).
+std::optional<long long> WholeNumber(std::string_view text)
+{
+    long long value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || text[0] == '+')
+        return std::nullopt;
+    return value;
+}
+
+/// The date-time value of "YYYY-MM-DD" (a real Gregorian date, year 1 to 9999).
+std::optional<double> ParseDay(const std::string& text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const auto y = WholeNumber(std::string_view(text).substr(0, 4));
+    const auto m = WholeNumber(std::string_view(text).substr(5, 2));
+    const auto d = WholeNumber(std::string_view(text).substr(8, 2));
+    if (!y || !m || !d || *y < 1 || !core::IsValidDate(static_cast<int32_t>(*y), static_cast<int>(*m), static_cast<int>(*d)))
+        return std::nullopt;
+    return core::DateTimeValue(static_cast<int32_t>(*y), static_cast<int>(*m), static_cast<int>(*d));
+}
+
+} // namespace
+
+int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
+{
+    aspects::ExportFormat format = args.json ? aspects::ExportFormat::Json : aspects::ExportFormat::Text;
+    if (args.format) {
+        const std::string& text = *args.format;
+        const auto named = aspects::ParseExportFormat(text);
+        if (!named) {
+            Print("sarvelo: --format: expected text, json, csv or ics, got " + ephemeris::JsonString(text) + "\n",
+                  stderr);
+            return 2;
+        }
+        if (args.json && *named != aspects::ExportFormat::Json) {
+            Print("sarvelo: --json and --format " + text + " ask for two formats; give one\n", stderr);
+            return 2;
+        }
+        format = *named;
+    }
+    if (writers == nullptr && format == aspects::ExportFormat::Ics) {
+        // RunHeadless leaves calendars to the program that has their writer.
+        Print("sarvelo: --format ics: this program writes no calendar\n", stderr);
+        return 2;
+    }
+    std::optional<double> first;
+    if (args.day) {
+        const std::string& text = *args.day;
+        first = ParseDay(text);
+        if (!first) {
+            Print("sarvelo: --day: expected a date YYYY-MM-DD, got " + ephemeris::JsonString(text) + "\n", stderr);
+            return 2;
+        }
+    }
+    int count = 1;
+    if (args.days) {
+        const std::string& text = *args.days;
+        const auto n = WholeNumber(text);
+        if (!n || *n < 1 || *n > kMaxDays) {
+            Print("sarvelo: --days: expected a whole number from 1 to " + std::to_string(kMaxDays) + ", got "
+                      + ephemeris::JsonString(text) + "\n",
+                  stderr);
+            return 2;
+        }
+        count = static_cast<int>(*n);
+    }
+    if (first && *first + (count - 1) > core::DateTimeValue(9999, 12, 31)) {
+        Print("sarvelo: --day and --days run past 9999-12-31\n", stderr);
+        return 2;
+    }
+
+    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    if (!LoadSettingsForCommand(context))
+        return 1;
+    if (args.heliocentric)
+        context.settings.Heliocentric = -1;
+    const double start = first ? *first : std::floor(context.Now());
+
+    aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);
+    aspects::SampleMemo midnights; // one day's end is the next day's start
+    const aspects::SearchRequest request = aspects::SearchRequestFor(context.settings);
+    aspects::SearchContext search{source, request, &midnights};
+    const std::unique_ptr<aspects::ListingWriter> writer =
+        writers != nullptr ? writers(format, context.settings, aspects::UtcNow())
+                           : aspects::MakePlainListingWriter(format);
+
+    const bool progress = count > kProgressAfterDays && isatty(STDERR_FILENO) == 1;
+    try {
+        Print(writer->Head(), stdout);
+        for (int i = 0; i < count; ++i) {
+            const core::CivilDateTime c = core::CivilFromValue(start + i);
+            context.ephemeris.store.SetChartDay(start + i);
+            Print(writer->Day(aspects::ListDay(search, context.settings, c.year, c.month, c.day)), stdout);
+            if (progress && (i % 30 == 0 || i + 1 == count)) {
+                char line[80];
+                std::snprintf(line, sizeof line, "\rsarvelo: %04d-%02d-%02d, day %d of %d", static_cast<int>(c.year),
+                              c.month, c.day, i + 1, count);
+                Print(line, stderr);
+            }
+        }
+        Print(writer->Tail(), stdout);
+    } catch (const core::ArithmeticError& e) {
+        Print(std::string(progress ? "\n" : "") + "sarvelo: the events could not be computed: " + e.what() + "\n",
+              stderr);
+        return 1;
+    } catch (const std::runtime_error& e) {
+        Print(std::string(progress ? "\n" : "") + "sarvelo: " + e.what() + "\n", stderr);
+        return 1;
+    }
+    if (progress)
+        Print("\r\033[K", stderr); // the progress line goes away
+    if (std::ferror(stdout) != 0) {
+        Print("sarvelo: the events could not be written to the standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace sarvelo::clock

@@ -1,0 +1,69 @@
+// Headless --positions: the chart of one local moment under the settings
+// file, as the position table or as JSON.
+
+#include "program/app.h"
+#include "program/cli_positions.h"
+#include "session/clock_context.h"
+#include "program/settings_start.h"
+#include "windows/tables.h"
+#include "core/arith.h"
+#include "session/cli_prompts.h"
+#include "ephemeris/chart.h"
+#include "ephemeris/chart_text.h"
+#include "settings/chart_request.h"
+#include "settings/settings_file.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace sarvelo::clock {
+
+namespace {
+
+void Print(const std::string& text, std::FILE* stream)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int RunPositionsCommand(const CliArgs& args)
+{
+    return RunPositionsCommand(args, std::nullopt);
+}
+
+int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& installDirectory)
+{
+    std::optional<double> at;
+    if (!ParseAtOption(args, at))
+        return 2;
+
+    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    if (!LoadSettingsForCommand(context, installDirectory))
+        return 1;
+    if (args.heliocentric)
+        context.settings.Heliocentric = -1;
+    const double when = at ? *at : context.Now();
+
+    const ephemeris::ChartRecord record = settings::ChartRecordFor(context.settings, when);
+    ephemeris::Chart chart;
+    try {
+        chart = ephemeris::ComputeChart(context.ephemeris, settings::ChartRequestFor(context.settings, when),
+                                        context.settings.EphemDirectory);
+    } catch (const core::ArithmeticError& e) {
+        Print(std::string("sarvelo: the chart could not be computed: ") + e.what() + "\n", stderr);
+        return 1;
+    }
+
+    const ephemeris::ChartTextInput input{record,
+                                          chart,
+                                          context.settings.Heliocentric != 0,
+                                          context.settings.DaylightSaving};
+    Print(args.json ? ephemeris::FormatPositionsJson(input) : ephemeris::FormatPositionsText(input), stdout);
+    return 0;
+}
+
+} // namespace sarvelo::clock

@@ -1,0 +1,189 @@
+// Headless --render: the wheel of one moment as the window would draw it
+// (PNG, SVG), or the printed chart as a one-page PDF.
+
+#include "program/app.h"
+#include "program/cli.h"
+#include "session/clock_context.h"
+#include "windows/print_chart.h"
+#include "program/settings_start.h"
+#include "windows/wheel.h"
+#include "windows/wheel_chart.h"
+#include "core/arith.h"
+#include "platform/qt/qt_prompts.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <cstdio>
+#include <langinfo.h>
+#include <memory>
+#include <string>
+
+namespace sarvelo::clock {
+
+namespace {
+
+// A picture is drawn as on a 96 dpi screen 1024 pixels wide, the screen the
+// wheel's proportions were made for.
+constexpr double kPictureTwipsPerPixel = 15;
+constexpr ScreenMetrics kPictureScreen{1024 * kPictureTwipsPerPixel, kPictureTwipsPerPixel};
+// Picture sizes accepted, pixels per side.
+constexpr int kMinSide = 16;
+constexpr int kMaxSide = 20000;
+constexpr QSize kDefaultSize(1400, 1000);
+
+enum class FileKind { Png, Svg, Pdf };
+
+int Fail(const QString& text)
+{
+    std::fprintf(stderr, "sarvelo: %s\n", text.toLocal8Bit().constData());
+    return 2;
+}
+
+// The paper of the user's locale (LC_PAPER): Letter where it says so, A4
+// everywhere else.
+QPageSize::PageSizeId LocalePaper()
+{
+#ifdef _NL_PAPER_WIDTH
+    const auto widthMm = static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo(_NL_PAPER_WIDTH)));
+    const auto heightMm = static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT)));
+    if (widthMm == 216 && heightMm == 279)
+        return QPageSize::Letter;
+#endif
+    return QPageSize::A4;
+}
+
+} // namespace
+
+int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
+{
+    const QString file = QFile::decodeName(args.render->c_str());
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    FileKind kind = FileKind::Png;
+    if (suffix == QLatin1String("png"))
+        kind = FileKind::Png;
+    else if (suffix == QLatin1String("svg"))
+        kind = FileKind::Svg;
+    else if (suffix == QLatin1String("pdf"))
+        kind = FileKind::Pdf;
+    else
+        return Fail(QStringLiteral("--render: the file must end in .png, .svg or .pdf, got \"%1\"").arg(file));
+
+    QSize size = kDefaultSize;
+    QPageSize::PageSizeId paper = LocalePaper();
+    if (kind == FileKind::Pdf) {
+        if (args.size || args.maximized)
+            return Fail(QStringLiteral("--size and --maximized belong to a PNG or SVG picture; a PDF "
+                                       "takes --page, --landscape and --color"));
+        if (args.page) {
+            const QString page = QString::fromLocal8Bit(*args.page).toLower();
+            if (page == QLatin1String("a4"))
+                paper = QPageSize::A4;
+            else if (page == QLatin1String("letter"))
+                paper = QPageSize::Letter;
+            else
+                return Fail(QStringLiteral("--page: expected a4 or letter, got \"%1\"")
+                                .arg(QString::fromLocal8Bit(*args.page)));
+        }
+    } else {
+        if (args.page || args.landscape || args.color)
+            return Fail(QStringLiteral("--page, --landscape and --color belong to a PDF; a picture "
+                                       "takes --size and --maximized"));
+        if (args.size) {
+            static const QRegularExpression form(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+            const QRegularExpressionMatch m = form.match(QString::fromLocal8Bit(*args.size));
+            const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
+            const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
+            if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide)
+                return Fail(QStringLiteral("--size: expected WxH, each from %1 to %2 pixels, got \"%3\"")
+                                .arg(kMinSide)
+                                .arg(kMaxSide)
+                                .arg(QString::fromLocal8Bit(*args.size)));
+            size = QSize(w, h);
+        }
+    }
+    std::optional<double> at;
+    if (!ParseAtOption(args, at))
+        return 2;
+
+    // Written beside the target and renamed into place only when complete.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return Fail(QStringLiteral("--render: cannot write \"%1\": %2").arg(file, out.errorString()));
+
+    // Drawn off screen: no display is needed or used.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    if (!LoadSettingsForCommand(context))
+        return 1;
+    if (args.heliocentric)
+        context.settings.Heliocentric = -1;
+    const double moment = at ? *at : context.Now();
+    CheckWheelFonts();
+
+    WheelChart chart;
+    try {
+        chart.Compute(context, moment, args.maximized ? 2 : 0, kBodyColour, kBodySize);
+    } catch (const core::ArithmeticError& e) {
+        std::fprintf(stderr, "sarvelo: the chart could not be computed: %s\n", e.what());
+        return 1;
+    }
+    auto marks = NamedMarks(context.settings.Heliocentric != 0);
+
+    bool drawn = true;
+    switch (kind) {
+    case FileKind::Png: {
+        QImage image(size, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            DrawWheel(painter, kPictureTwipsPerPixel, size.width() * kPictureTwipsPerPixel,
+                      size.height() * kPictureTwipsPerPixel, chart.Data(), ScreenStyle(), kPictureScreen, marks);
+        }
+        drawn = image.save(&out, "PNG");
+        break;
+    }
+    case FileKind::Svg: {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&out);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setResolution(96);
+        svg.setTitle(QString::fromUtf8(kApplicationTitle));
+        QPainter painter;
+        drawn = painter.begin(&svg);
+        if (drawn) {
+            DrawWheel(painter, kPictureTwipsPerPixel, size.width() * kPictureTwipsPerPixel,
+                      size.height() * kPictureTwipsPerPixel, chart.Data(), ScreenStyle(), kPictureScreen, marks);
+            drawn = painter.end();
+        }
+        break;
+    }
+    case FileKind::Pdf: {
+        QString error;
+        if (!WriteChartPdf(out,
+                           QPageLayout(QPageSize(paper),
+                                       args.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                       QMarginsF()),
+                           chart.Data(), args.color || context.settings.ColorPrint != 0, kPictureScreen, marks,
+                           error))
+            return Fail(QStringLiteral("--render: cannot write \"%1\": %2").arg(file, error));
+        return 0;
+    }
+    }
+    if (!drawn) {
+        out.cancelWriting();
+        return Fail(QStringLiteral("--render: cannot write \"%1\"").arg(file));
+    }
+    if (!out.commit())
+        return Fail(QStringLiteral("--render: cannot write \"%1\": %2").arg(file, out.errorString()));
+    return 0;
+}
+
+} // namespace sarvelo::clock

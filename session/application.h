@@ -1,0 +1,14 @@
+#pragma once
+// What the program calls itself: the title on every window and box, what
+// --version prints, and the line About and --help describe it with.
+
+namespace sarvelo::clock {
+
+/// The application title, also the window caption and what --version prints.
+inline constexpr char kApplicationTitle[] = "Sarvelo 2.1";
+/// What the program is, in the help text and in About.
+inline constexpr char kApplicationDescription[] =
+    "A real-time astrological chart clock: the Sun, the Moon, the planets and the lunar node on a chart wheel, "
+    "moving with the present moment.";
+
+} // namespace sarvelo::clock

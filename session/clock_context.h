@@ -1,0 +1,92 @@
+#pragma once
+// What the whole clock shares for the life of the program: the settings
+// record and its file, the position computations' state and the way
+// questions reach the user. Created once in main and handed to the windows.
+
+#include "ephemeris/position_service.h"
+#include "ephemeris/prompts.h"
+#include "settings/clock_settings.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sarvelo::clock {
+
+/// The present instant of the system's UTC clock, as days since 1899-12-30
+/// in universal time with the time of day as fraction (millisecond
+/// resolution). The machine's own time zone plays no part.
+[[nodiscard]] double PresentUtcMoment();
+
+/// The clock time in the settings' zone (its GMT offset and its summer-time
+/// hour) of a universal date-time value.
+[[nodiscard]] double ZoneMoment(const settings::ClockSettings& settings, double utc);
+
+struct ClockContext {
+    /// `settingsPath`: the settings file in use; `prompts` answers the
+    /// ephemeris store's questions (the window's boxes or the command line).
+    /// A data folder that the user gives the store in answer, once it serves,
+    /// becomes `settings.EphemDirectory` and is saved at once.
+    ClockContext(std::string settingsPath, std::unique_ptr<ephemeris::UserPrompts> prompts);
+    ClockContext(const ClockContext&) = delete;
+    ClockContext& operator=(const ClockContext&) = delete;
+
+    settings::ClockSettings settings;
+    std::string settingsPath;
+    std::unique_ptr<ephemeris::UserPrompts> prompts;
+    ephemeris::Ephemeris ephemeris;
+
+    /// The aspect list window is open (-1) or not (0).
+    int16_t ShowAspectList = 0;
+    /// The present universal instant (days since 1899-12-30); tests fix it.
+    std::function<double()> UtcNow = PresentUtcMoment;
+    /// The present moment in the settings' zone: UtcNow() expressed with the
+    /// settings' GMT offset and summer time (tests may fix it directly).
+    std::function<double()> Now;
+
+    /// Saves the general settings. The first time a save fails (or when
+    /// ReportSettingsProblems found the file unsaveable) the user is told
+    /// once through `prompts`, with the settings file's path and why; later
+    /// failures are silent. Returns whether the file was written.
+    bool SaveSettings();
+
+    /// Saves the general settings on the way out, without asking or showing
+    /// anything. When the save fails and that has not been told yet, the
+    /// message is written on standard error and returned, for a window that
+    /// the user closed to show.
+    std::optional<std::string> SaveSettingsOnClose();
+
+    /// Saves the aspect choices and special angles (OPTIONS HOR), telling the
+    /// user once on failure like SaveSettings. Returns whether the file was written.
+    bool SaveAspectOptions();
+
+    /// Why the settings file cannot be saved ("" when it can): see
+    /// settings::SettingsFileProblem.
+    [[nodiscard]] std::string SettingsProblem() const;
+
+    /// Tells the user once, in one message through `prompts` and on standard
+    /// error, the problems found while loading the settings (`problems`) and
+    /// that the settings cannot be saved, when that is so and `problems`
+    /// have not said it already (`savingTold`). Returns whether they can be
+    /// saved.
+    bool ReportSettingsProblems(const std::vector<std::string>& problems = {}, bool savingTold = false);
+
+private:
+    void ReportUnsaveable();
+    bool m_unsaveableReported = false;
+};
+
+/// Writes `text` on standard error as one line starting "sarvelo: ".
+void PrintProblem(const std::string& text);
+
+/// The message given when the settings file cannot be written: its path and
+/// `why` (see settings::SettingsFileProblem; a general text when empty), and
+/// what follows for the running clock, or when `closing`, for the changes.
+[[nodiscard]] std::string SettingsUnsaveableMessage(const std::string& settingsPath, const std::string& why,
+                                                    bool closing = false);
+
+} // namespace sarvelo::clock

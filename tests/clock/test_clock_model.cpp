@@ -1,0 +1,212 @@
+// The clock model on its own, without any window (this program links no
+// widgets): when the chart day changes (midnight in real time, a set date,
+// the mode) and what it announces.
+
+#include "clock/clock_model.h"
+
+#include "core/datetime.h"
+#include "ephemeris/prompts.h"
+#include "session/clock_context.h"
+#include "settings/settings_file.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sarvelo::clock::ClockModel;
+using sarvelo::core::DateTimeValue;
+
+// Questions are never answered; messages are kept.
+class NoAnswers final : public sarvelo::ephemeris::UserPrompts {
+public:
+    void Message(const std::string& text) override { messages.push_back(text); }
+    std::optional<std::string> Input(const std::string&) override { return std::nullopt; }
+    std::vector<std::string> messages;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// New York with summer time (local clock = universal - 4 h), all aspects and
+// the Moon's, on the build's ephemeris data; the present fixed at `now`.
+struct ModelOnNewYork {
+    explicit ModelOnNewYork(double utc) : now(utc)
+    {
+        settings = dir.filePath(QStringLiteral("ORVANS.INI")).toStdString();
+        std::ofstream(settings) << "[EPHEM]\nDirectory=" SARVELO_BUILD_EPHEM_DIR "\n[SETUP]\nGMT=-5\n"
+                                   "[DAY LIGHT SAVINGS]\nVALUE=1\n[LONGITUDE]\nDEGREE=74\nMINUTES=1\n"
+                                   "DIRECTION=W\n[LATITUDE]\nDEGREE=40\nMINUTES=43\nDIRECTION=N\n"
+                                   "[OPTIONS HOR]\nVALUE= 1023\n[NC]\nTipo=0\n";
+        context = std::make_unique<sarvelo::clock::ClockContext>(settings, std::make_unique<NoAnswers>());
+        EXPECT_EQ(sarvelo::settings::LoadSettings(settings, "", context->settings),
+                  sarvelo::settings::LoadStatus::Ok);
+        context->UtcNow = [this] { return now; };
+        model = std::make_unique<ClockModel>(*context);
+    }
+    QTemporaryDir dir;
+    std::string settings;
+    double now;
+    std::unique_ptr<sarvelo::clock::ClockContext> context;
+    std::unique_ptr<ClockModel> model;
+};
+
+// What a model announced since the spies were made.
+struct Announcements {
+    explicit Announcements(ClockModel& model)
+        : chart(&model, &ClockModel::chartChanged), events(&model, &ClockModel::dayEventsChanged),
+          realTime(&model, &ClockModel::realTimeChanged), mode(&model, &ClockModel::modeChanged)
+    {
+    }
+    QSignalSpy chart, events, realTime, mode;
+};
+
+TEST(ClockModel, RealTimeSearchesAgainOnceAfterLocalMidnight)
+{
+    ModelOnNewYork m(DateTimeValue(2026, 3, 10, 3, 59, 50)); // 23:59:50 local, March 9
+    Announcements said(*m.model);
+    m.model->CalcAllChart(); // the first cycle notes its day only
+    m.model->RunStartSearches();
+    m.model->RunStartSearches(); // once only
+    EXPECT_EQ(said.events.count(), 1);
+    EXPECT_DOUBLE_EQ(m.model->LastSearchDay(), DateTimeValue(2026, 3, 9));
+
+    struct Step {
+        const char* what;
+        double utc;
+        int searches;
+    };
+    const Step steps[] = {
+        {"a few seconds before midnight", DateTimeValue(2026, 3, 10, 3, 59, 59), 1},
+        {"past local midnight", DateTimeValue(2026, 3, 10, 4, 0, 1), 2},
+        {"later that day", DateTimeValue(2026, 3, 10, 17, 0, 0), 2},
+        {"the clock set back a day", DateTimeValue(2026, 3, 9, 17, 0, 0), 3},
+    };
+    int cycles = 1;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        m.now = s.utc;
+        m.model->CalcAllChart();
+        m.model->CalcAllChart();
+        cycles += 2;
+        EXPECT_EQ(said.events.count(), s.searches);
+        EXPECT_EQ(m.model->DaySearchCount(), s.searches);
+        EXPECT_DOUBLE_EQ(m.model->ChartMoment(), m.context->Now());
+        EXPECT_DOUBLE_EQ(m.model->LastSearchDay(), std::floor(m.model->ChartMoment()));
+    }
+    EXPECT_EQ(said.chart.count(), cycles); // every cycle, searched or not
+    EXPECT_EQ(said.realTime.count(), 0);
+    EXPECT_EQ(said.mode.count(), 0);
+    EXPECT_FALSE(m.model->DayEvents().events.empty());
+}
+
+TEST(ClockModel, SetDateSearchesOnlyAnotherDayAndTheNowComesBack)
+{
+    ModelOnNewYork m(DateTimeValue(2026, 3, 10, 17, 0, 0));
+    m.model->CalcAllChart();
+    m.model->RunStartSearches();
+    Announcements said(*m.model);
+
+    m.model->SetRealTime(false);
+    m.model->SetRealTime(false);
+    ASSERT_EQ(said.realTime.count(), 1);
+    EXPECT_FALSE(said.realTime.at(0).at(0).toBool());
+
+    m.model->SetChartMoment(DateTimeValue(2026, 3, 10, 23, 30)); // the same day
+    m.model->CalcAllChart();
+    EXPECT_EQ(said.events.count(), 0);
+    const double eclipse = DateTimeValue(1999, 8, 11, 11, 0);
+    m.model->SetChartMoment(eclipse);
+    m.model->CalcAllChart();
+    EXPECT_EQ(said.events.count(), 1);
+    // Out of real time the present does not come back on a cycle.
+    m.now += 1.0 / 24;
+    m.model->CalcAllChart();
+    EXPECT_DOUBLE_EQ(m.model->ChartMoment(), eclipse);
+    EXPECT_EQ(said.events.count(), 1);
+
+    m.model->ShowPresent();
+    EXPECT_TRUE(m.model->RealTime());
+    ASSERT_EQ(said.realTime.count(), 2);
+    EXPECT_TRUE(said.realTime.at(1).at(0).toBool());
+    EXPECT_DOUBLE_EQ(m.model->ChartMoment(), m.context->Now());
+    EXPECT_DOUBLE_EQ(m.model->SavedMoment(), m.model->ChartMoment());
+    EXPECT_EQ(said.events.count(), 2);
+    EXPECT_EQ(said.chart.count(), 4);
+}
+
+TEST(ClockModel, ModeSwitchSavesSearchesAndAnnounces)
+{
+    ModelOnNewYork m(DateTimeValue(2026, 3, 10, 17, 0, 0));
+    m.model->CalcAllChart();
+    m.model->RunStartSearches();
+    const auto geocentric = m.model->DayEvents().events.size();
+    Announcements said(*m.model);
+
+    for (const bool helio : {true, false}) {
+        SCOPED_TRACE(helio);
+        m.model->SetHeliocentric(helio);
+        EXPECT_EQ(m.model->Heliocentric(), helio);
+        EXPECT_EQ(m.context->settings.Heliocentric, helio ? -1 : 0);
+        ASSERT_FALSE(said.mode.isEmpty());
+        EXPECT_EQ(said.mode.takeLast().at(0).toBool(), helio);
+        EXPECT_NE(ReadAll(m.settings).find(helio ? "Tipo=-1" : "Tipo= 0"),
+                  std::string::npos);
+        if (helio) { // no Moon, no node: fewer events
+            EXPECT_LT(m.model->DayEvents().events.size(), geocentric);
+        }
+    }
+    EXPECT_EQ(m.model->DayEvents().events.size(), geocentric);
+    EXPECT_EQ(said.events.count(), 2);
+    EXPECT_EQ(said.chart.count(), 2);
+}
+
+// Started, the model ticks every 250 ms; the first cycle runs as soon as the
+// event loop turns and leaves the searches for later (at the latest a second
+// on, when no window asks for them sooner); stopped, it computes nothing more.
+TEST(ClockModel, StartTicksAndSearchesAfterTheFirstChart)
+{
+    ModelOnNewYork m(DateTimeValue(2026, 3, 10, 17, 0, 0));
+    Announcements said(*m.model);
+    m.model->Start();
+    auto* timer = m.model->findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 250);
+
+    ASSERT_TRUE(WaitUntil([&] { return said.chart.count() > 0; }));
+    EXPECT_EQ(said.events.count(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return said.events.count() > 0; }, 3000));
+    EXPECT_EQ(said.events.count(), 1);
+    EXPECT_GE(said.chart.count(), 3); // ticks meanwhile
+
+    m.model->Stop();
+    const int cycles = said.chart.count();
+    m.model->CalcAllChart();
+    QTest::qWait(600);
+    EXPECT_EQ(said.chart.count(), cycles);
+    EXPECT_FALSE(timer->isActive());
+}
+
+} // namespace

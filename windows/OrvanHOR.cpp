@@ -1,0 +1,869 @@
+#include "windows/OrvanHOR.h"
+
+#include "aspects/aspect_list.h"
+#include "windows/OrvanHo1.h"
+#include "windows/OrvanHoA.h"
+#include "session/application.h"
+#include "session/clock_context.h"
+#include "clock/clock_model.h"
+#include "windows/help_windows.h"
+#include "platform/qt/placement.h"
+#include "windows/print_chart.h"
+#include "platform/qt/host_link.h"
+#include "platform/qt/single_instance.h"
+#include "windows/GetDate.h"
+#include "windows/OrvanSetup.h"
+
+#include "core/arith.h"
+#include "core/datetime.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace sarvelo::clock {
+
+namespace {
+
+// The window's starting place and outer size, in twips.
+constexpr double kInitialLeftTwips = 1200;
+constexpr double kInitialTopTwips = 900;
+constexpr double kInitialWidthTwips = 9600;
+constexpr double kInitialHeightTwips = 8400;
+// The wheel surface leaves this much of the outer height to the caption,
+// the menu bar and the frame.
+constexpr double kWheelHeightAllowanceTwips = 440 + 450;
+// The pointer readout's place on the wheel and its size, in twips.
+constexpr double kReadoutLeftTwips = 10;
+constexpr double kReadoutTopTwips = 10;
+constexpr double kReadoutWidthTwips = 2700;
+constexpr double kReadoutHeightTwips = 500;
+// The room around the hint bar.
+constexpr double kHintMarginTwips = 60;
+// The caption of HTipo names the mode that choosing it switches to.
+constexpr char kHeliocentricCaption[] = "&Heliocentric";
+constexpr char kGeocentricCaption[] = "&Geocentric";
+
+int ToPixels(double twips, double twipsPerPixel)
+{
+    return static_cast<int>(std::lround(twips / twipsPerPixel));
+}
+
+} // namespace
+
+OrvanHOR::OrvanHOR(ClockModel& model, const OrvanHOROptions& options, QWidget* parent)
+    : QMainWindow(parent), m_model(model), m_ctx(model.Context()), m_options(options), m_hintTimer(this)
+{
+    setObjectName(QStringLiteral("OrvanHOR"));
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    HOR = new QWidget(client);
+    HOR->setObjectName(QStringLiteral("HOR"));
+    HOR->setMouseTracking(true);
+    // The wheel paints every pixel itself.
+    HOR->setAttribute(Qt::WA_OpaquePaintEvent);
+    HOR->installEventFilter(this);
+    Posicao = new QLabel(HOR);
+    Posicao->setObjectName(QStringLiteral("Posicao"));
+    {
+        QFont font;
+        font.setFamilies({QString::fromLatin1(kTextFamily), QString::fromLatin1(kSignFamily)});
+        font.setPointSize(8);
+        font.setBold(false);
+        Posicao->setFont(font);
+        QPalette palette = Posicao->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        Posicao->setPalette(palette);
+        Posicao->setAutoFillBackground(true);
+        Posicao->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Posicao->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    Posicao->hide();
+    BuildHintBar();
+    CheckWheelFonts();
+    BuildMenus();
+
+    ApplyBorderStyle(*this, BorderStyle::Sizable);
+    const double tpp = TwipsPerPixel(*this);
+    setGeometry(ToPixels(kInitialLeftTwips, tpp), ToPixels(kInitialTopTwips, tpp),
+                ToPixels(kInitialWidthTwips, tpp), ToPixels(kInitialHeightTwips, tpp));
+    Posicao->resize(ToPixels(kReadoutWidthTwips, tpp), ToPixels(kReadoutHeightTwips, tpp));
+
+    // "Q" to the data files' question ends the program as Exit does, once
+    // the computation that asked has returned.
+    m_ctx.ephemeris.store.OnQuitAnswered(
+        [this] { QMetaObject::invokeMethod(this, &OrvanHOR::HMEX_Click, Qt::QueuedConnection); });
+
+    Form_Load();
+}
+
+OrvanHOR::~OrvanHOR() { m_ctx.ephemeris.store.OnQuitAnswered(nullptr); }
+
+QAction* OrvanHOR::AddItem(QMenu* menu, const char* caption, const char* name, bool checkable,
+                           const QKeySequence& shortcut)
+{
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromUtf8(name));
+    action->setShortcut(shortcut);
+    if (checkable) {
+        action->setCheckable(true);
+        // The handlers place every check mark themselves; a click alone
+        // changes none.
+        connect(action, &QAction::triggered, action,
+                [action](bool checked) { action->setChecked(!checked); });
+    }
+    return action;
+}
+
+QMenu* OrvanHOR::AddMenu(const char* caption, const char* name)
+{
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
+    menu->setObjectName(QString::fromUtf8(name));
+    return menu;
+}
+
+void OrvanHOR::BuildMenus()
+{
+    QMenu* file = AddMenu("&File", "HMF");
+    connect(AddItem(file, "&Print", "HMPRT", false, Qt::CTRL | Qt::Key_P), &QAction::triggered, this,
+            &OrvanHOR::HMPRT_Click);
+    connect(AddItem(file, "Printer &Setup", "HMPRTST", false), &QAction::triggered, this,
+            &OrvanHOR::HMPRTST_Click);
+    file->addSeparator()->setObjectName(QStringLiteral("H1"));
+    connect(AddItem(file, "&Exit", "HMEX", false, Qt::CTRL | Qt::Key_Q), &QAction::triggered, this,
+            &OrvanHOR::HMEX_Click);
+
+    QMenu* options = AddMenu("&Options", "HOptions");
+    connect(AddItem(options, "&Setup", "HSetup", false), &QAction::triggered, this, &OrvanHOR::HSetup_Click);
+    connect(AddItem(options, kHeliocentricCaption, "HTipo", false), &QAction::triggered, this,
+            &OrvanHOR::HTipo_Click);
+    connect(AddItem(options, "&Color Print", "HColorPRT", true), &QAction::triggered, this,
+            &OrvanHOR::HColorPRT_Click);
+    connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
+            &OrvanHOR::HRealTime_Click);
+    connect(AddItem(options, "Set &Date", "HSetDate", false, Qt::CTRL | Qt::Key_D), &QAction::triggered, this,
+            &OrvanHOR::HSetDate_Click);
+
+    QMenu* aspects = AddMenu("&Aspects", "HASP");
+    aspects->setToolTipsVisible(true);
+    connect(AddItem(aspects, "&Options", "HASPO", false), &QAction::triggered, this, &OrvanHOR::HASPO_Click);
+    connect(AddItem(aspects, "Show &Lines", "HShLines", true), &QAction::triggered, this,
+            &OrvanHOR::HShLines_Click);
+    struct Interval {
+        const char* caption;
+        const char* name;
+        const char* value;
+        const char* tip;
+    };
+    for (const Interval& i : {
+             Interval{"&24 hours Aspects", "H24", "D", "within the whole day"},
+             Interval{"&1 Hour Aspects", "H1H", "1H", "within one hour either side"},
+             Interval{"&5 Minutes Aspects", "H5A", "5M", "within five minutes either side"},
+         }) {
+        QAction* item = AddItem(aspects, i.caption, i.name, true);
+        item->setToolTip(QStringLiteral("Lines join bodies whose aspect becomes exact %1").arg(QLatin1String(i.tip)));
+        connect(item, &QAction::triggered, this, [this, value = i.value] { SetInterval(value); });
+    }
+    connect(AddItem(aspects, "Show &Aspects List", "HShalist", false, Qt::CTRL | Qt::Key_L), &QAction::triggered,
+            this, &OrvanHOR::HShalist_Click);
+
+    QMenu* help = AddMenu("&Help", "HHelp");
+    connect(AddItem(help, "&Keyboard Shortcuts", "HKeys", false, Qt::Key_F1), &QAction::triggered, this,
+            &OrvanHOR::HKeys_Click);
+    connect(AddItem(help, "&About Sarvelo", "HAbout", false), &QAction::triggered, this, &OrvanHOR::HAbout_Click);
+}
+
+std::string OrvanHOR::RunningInstanceSettings() const
+{
+    return m_instance ? m_instance->RunningSettingsPath().toStdString() : std::string();
+}
+
+std::string OrvanHOR::PlacementFile() const
+{
+    return PlacementFilePath(m_ctx.settings.EphemDirectory, m_ctx.settingsPath);
+}
+
+void OrvanHOR::Form_Load()
+{
+    setWindowTitle(QString());
+
+    m_instance = std::make_unique<platform::SingleInstance>(
+        m_options.instanceServerName.isEmpty()
+            ? platform::InstanceServerName(QString::fromUtf8(kApplicationTitle))
+            : m_options.instanceServerName,
+        QString::fromStdString(m_ctx.settingsPath));
+    if (m_instance->AnotherInstanceRaised()) {
+        m_duplicate = true;
+        return;
+    }
+    connect(m_instance.get(), &platform::SingleInstance::raiseRequested, this,
+            &OrvanHOR::RestoreFromOtherStart);
+
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+
+    {
+        WidgetPlacement placement(*this);
+        const std::string file = PlacementFile();
+        RestoreWindowPlacement(file, placement);
+        RestoreWindowState(file, placement);
+    }
+
+    OpenHostLink();
+
+    // The menu items show the model's state and follow it.
+    QAction* realTime = findChild<QAction*>(QStringLiteral("HRealTime"));
+    realTime->setChecked(m_model.RealTime());
+    connect(&m_model, &ClockModel::realTimeChanged, realTime, &QAction::setChecked);
+    QAction* tipo = findChild<QAction*>(QStringLiteral("HTipo"));
+    const auto showMode = [tipo](bool heliocentric) {
+        tipo->setText(QString::fromUtf8(heliocentric ? kGeocentricCaption : kHeliocentricCaption));
+    };
+    showMode(m_model.Heliocentric());
+    connect(&m_model, &ClockModel::modeChanged, tipo, showMode);
+    connect(&m_model, &ClockModel::chartChanged, this, &OrvanHOR::RedrawChart);
+
+    const settings::ClockSettings& s = m_ctx.settings;
+    findChild<QAction*>(QStringLiteral("HColorPRT"))->setChecked(s.ColorPrint != 0);
+    LayoutWheel();
+
+    const double tpp = TwipsPerPixel(*this);
+    Posicao->move(ToPixels(kReadoutLeftTwips, tpp), ToPixels(kReadoutTopTwips, tpp));
+    findChild<QAction*>(QStringLiteral("HShLines"))->setChecked(s.ShowAspectLines != 0);
+    findChild<QAction*>(QStringLiteral("H24"))->setChecked(s.AspectInterval == "D");
+    findChild<QAction*>(QStringLiteral("H1H"))->setChecked(s.AspectInterval == "1H");
+    findChild<QAction*>(QStringLiteral("H5A"))->setChecked(s.AspectInterval == "5M");
+
+    ChartWindowState = WidgetPlacement(*this).State();
+
+    for (int i = 1; i <= kShownBodies; ++i) {
+        BodyColour[i] = kBodyColour[i];
+        BodySize[i] = kBodySize[i];
+        BodyMarks[i].Name = FixedWidth(std::string(kBodyList[i].name), kMarkNameLength);
+        BodyMarks[i].Abbrev = FixedWidth(std::string(kBodyList[i].abbrev), 2);
+    }
+
+    ChartColour = BodyColour;
+
+    // The first chart comes with the model's first cycle; the day's searches
+    // wait until the first wheel is on the screen.
+    m_model.Start();
+    m_loaded = true;
+}
+
+void OrvanHOR::OpenHostLink()
+{
+    m_hostLink = std::make_unique<platform::HostLink>(m_options.hostServerDirectory);
+    m_hostLink->Open(m_ctx.settings.CallingProgram);
+}
+
+void OrvanHOR::LayoutWheel()
+{
+    // Outer size less the caption, menu and frame allowance; a size the
+    // window cannot take (a minimized window's) keeps the previous one.
+    // A hint bar shown takes the top of that room.
+    const double tpp = TwipsPerPixel(*this);
+    const WidgetPlacement placement(*this);
+    const int width = ToPixels(placement.Width(), tpp);
+    int top = 0;
+    if (!m_hintBar->isHidden()) {
+        const int margin = ToPixels(kHintMarginTwips, tpp);
+        const int barWidth = std::max(width - 2 * margin, 1);
+        const int barHeight = m_hintBar->hasHeightForWidth() ? m_hintBar->heightForWidth(barWidth)
+                                                             : m_hintBar->sizeHint().height();
+        m_hintBar->setGeometry(margin, margin, barWidth, barHeight);
+        top = barHeight + 2 * margin;
+    }
+    const int height = ToPixels(placement.Height() - kWheelHeightAllowanceTwips, tpp) - top;
+    if (width > 0 && height > 0)
+        HOR->setGeometry(0, top, width, height);
+}
+
+void OrvanHOR::BuildHintBar()
+{
+    m_hintBar = new QFrame(centralWidget());
+    m_hintBar->setObjectName(QStringLiteral("hintBar"));
+    m_hintBar->setFrameShape(QFrame::StyledPanel);
+    m_hintBar->setStyleSheet(QStringLiteral("QFrame#hintBar { background: #e3f0fb; border: 1px solid #7fb2e0; "
+                                            "border-radius: 4px; } QLabel, QToolButton { background: transparent; "
+                                            "border: none; color: #1d2b38; }"));
+    m_hintText = new QLabel(m_hintBar);
+    m_hintText->setObjectName(QStringLiteral("hintText"));
+    m_hintText->setWordWrap(true);
+    m_hintText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* close = new QToolButton(m_hintBar);
+    close->setObjectName(QStringLiteral("hintClose"));
+    close->setText(QStringLiteral("\u00d7"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setAutoRaise(true);
+    auto* layout = new QHBoxLayout(m_hintBar);
+    layout->setContentsMargins(10, 6, 6, 6);
+    layout->addWidget(m_hintText, 1);
+    layout->addWidget(close, 0, Qt::AlignTop);
+    m_hintBar->hide();
+    connect(close, &QToolButton::clicked, this, &OrvanHOR::CloseHint);
+    m_hintTimer.setSingleShot(true);
+    connect(&m_hintTimer, &QTimer::timeout, this, &OrvanHOR::CloseHint);
+}
+
+void OrvanHOR::ShowHint(const QString& text, int closeAfterMs)
+{
+    m_hintText->setText(text);
+    m_hintBar->show();
+    m_hintBar->raise();
+    m_hintTimer.start(closeAfterMs);
+    LayoutWheel();
+}
+
+void OrvanHOR::CloseHint()
+{
+    m_hintTimer.stop();
+    if (m_hintBar->isHidden())
+        return;
+    m_hintBar->hide();
+    LayoutWheel();
+}
+
+void OrvanHOR::Form_Resize()
+{
+    LayoutWheel();
+    const double tpp = TwipsPerPixel(*this);
+    Posicao->move(ToPixels(kReadoutLeftTwips, tpp), ToPixels(kReadoutTopTwips, tpp));
+    ChartWindowState = WidgetPlacement(*this).State();
+    RedrawChart();
+}
+
+void OrvanHOR::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_loaded)
+        Form_Resize();
+}
+
+void OrvanHOR::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (m_loaded && event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void OrvanHOR::HMEX_Click()
+{
+    if (m_ctx.ShowAspectList != 0)
+        UnloadAspectList();
+    close();
+}
+
+void OrvanHOR::HSetup_Click()
+{
+    ShowSetupDialog();
+    RedrawChart();
+    m_model.RunDaySearches();
+    DDEQZLM = QString::fromUtf8(platform::kHostReloadPoke);
+    if (m_hostLink)
+        m_hostLink->Poke(DDEQZLM);
+}
+
+void OrvanHOR::HKeys_Click()
+{
+    if (!m_shortcutsWindow)
+        m_shortcutsWindow = MakeShortcutsWindow(*menuBar(), this);
+    m_shortcutsWindow->show();
+    m_shortcutsWindow->raise();
+    m_shortcutsWindow->activateWindow();
+}
+
+void OrvanHOR::HAbout_Click()
+{
+    ShowAboutBox({QString::fromStdString(m_ctx.settings.EphemDirectory), QString::fromStdString(m_ctx.settingsPath),
+                  QString::fromStdString(PlacementFile())},
+                 this);
+}
+
+void OrvanHOR::closeEvent(QCloseEvent* event)
+{
+    if (!m_duplicate)
+        Form_Unload();
+    event->accept();
+}
+
+void OrvanHOR::Form_Unload()
+{
+    // Closing by Exit, by the close box, by a signal or by the application
+    // quitting all come here; the files are written the first time only.
+    if (m_unloadDone)
+        return;
+    m_unloadDone = true;
+    m_model.Stop();
+    if (m_ctx.ShowAspectList != 0)
+        UnloadAspectList();
+    WidgetPlacement placement(*this);
+    const std::string file = PlacementFile();
+    SaveWindowState(file, placement);
+    SaveWindowPlacement(file, placement);
+    const std::optional<std::string> failure = m_ctx.SaveSettingsOnClose();
+    if (!failure || m_unattended) {
+        EmitUnloaded();
+        return;
+    }
+    // Not modal: the end waits for the box, never on it.
+    auto* box = new QMessageBox(QMessageBox::Information, QString::fromUtf8(kApplicationTitle),
+                                QString::fromStdString(*failure), QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("closeMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    connect(box, &QMessageBox::finished, this, &OrvanHOR::EmitUnloaded);
+    connect(this, &OrvanHOR::unloaded, box, &QMessageBox::close);
+    box->show();
+}
+
+void OrvanHOR::EmitUnloaded()
+{
+    if (m_unloadedEmitted)
+        return;
+    m_unloadedEmitted = true;
+    emit unloaded();
+}
+
+void OrvanHOR::CloseUnattended()
+{
+    m_unattended = true;
+    if (m_unloadDone) {
+        EmitUnloaded(); // a box from Exit may still be up: the end does not wait for it
+        return;
+    }
+    Form_Unload();
+    close();
+}
+
+void OrvanHOR::RestoreFromOtherStart()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void OrvanHOR::CalcAllChart() { m_model.CalcAllChart(); }
+
+bool OrvanHOR::ComputeChart()
+{
+    try {
+        m_chart.Compute(m_ctx, m_model.ChartMoment(), ChartWindowState, ChartColour, BodySize);
+        return true;
+    } catch (const core::ArithmeticError& e) {
+        m_model.ReportComputeFailure(e.what());
+        return false;
+    }
+}
+
+void OrvanHOR::RedrawChart()
+{
+    ClockModel::Work work(m_model);
+    if (!work.Entered())
+        return;
+    // A body skipped for a date beyond the data is asked about again on
+    // another day.
+    m_ctx.ephemeris.store.SetChartDay(std::floor(m_model.ChartMoment()));
+    if (!ComputeChart())
+        return;
+    // A window that cannot paint (hidden, minimized) once it is shown does
+    // not hold up the day's searches; a window that can paints first.
+    if (!m_wheelPainted && !m_paintAwaited) {
+        m_paintAwaited = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_wheelPainted && (!isVisible() || isMinimized()))
+                m_model.RunStartSearches();
+        });
+    }
+    BodyMarks[1].Name = FixedWidth(m_ctx.settings.Heliocentric != 0 ? "EARTH" : "SUN", kMarkNameLength);
+    RebuildPicture();
+
+    const double day = m_model.ChartDay();
+    if ((day != std::floor(LastListDay) || RefreshAspectList != 0) && m_ctx.ShowAspectList != 0) {
+        ShowAspectListWindow();
+        BuildAspectList();
+        LastListDay = day;
+        RefreshAspectList = 0;
+    }
+}
+
+ScreenMetrics OrvanHOR::WheelScreen() const
+{
+    ScreenMetrics metrics;
+    metrics.twipsPerPixel = TwipsPerPixel(*this);
+    if (const QScreen* s = screen())
+        metrics.widthTwips = s->geometry().width() * metrics.twipsPerPixel;
+    return metrics;
+}
+
+WheelPicture OrvanHOR::ScreenPicture()
+{
+    const ScreenMetrics screenMetrics = WheelScreen();
+    const double tpp = screenMetrics.twipsPerPixel;
+    return BuildWheel(HOR->width() * tpp, HOR->height() * tpp, m_chart.Data(), ScreenStyle(), screenMetrics,
+                      BodyMarks);
+}
+
+void OrvanHOR::RebuildPicture()
+{
+    WheelPicture picture = ScreenPicture();
+    // Only a picture that would come out differently is painted again.
+    if (SamePicture(picture, m_picture, TwipsPerPixel(*this)))
+        return;
+    m_picture = std::move(picture);
+    ++m_repaints;
+    HOR->update();
+}
+
+void OrvanHOR::HOR_Paint()
+{
+    QPainter painter(HOR);
+    const double tpp = TwipsPerPixel(*this);
+    if (!m_chart.HasData()) {
+        // Nothing computed yet: a blank wheel until the first tick.
+        painter.fillRect(HOR->rect(), Qt::white);
+        return;
+    }
+    if (m_picture.widthTwips != HOR->width() * tpp || m_picture.heightTwips != HOR->height() * tpp)
+        m_picture = ScreenPicture();
+    PaintWheel(painter, m_picture, tpp, &m_backdrop);
+    if (!m_wheelPainted) {
+        // The day's searches take a while: they run once the first wheel is
+        // on the screen.
+        m_wheelPainted = true;
+        QTimer::singleShot(0, &m_model, &ClockModel::RunStartSearches);
+        emit firstWheelPainted();
+    }
+}
+
+bool OrvanHOR::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == HOR) {
+        if (event->type() == QEvent::Paint) {
+            HOR_Paint();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            const QPointF p = static_cast<QMouseEvent*>(event)->position();
+            const double tpp = TwipsPerPixel(*this);
+            HOR_MouseMove(p.x() * tpp, p.y() * tpp);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void OrvanHOR::HOR_MouseMove(double x, double y)
+{
+    // Maximized, the wheel shows its own table instead.
+    if (ChartWindowState == 2)
+        return;
+    const bool helio = m_ctx.settings.Heliocentric != 0;
+    const int xi = static_cast<int>(std::lround(x));
+    const int yi = static_cast<int>(std::lround(y));
+    bool hit = false;
+    for (int i = 1; i <= kShownBodies; ++i) {
+        if (helio && !kBodyList[i].heliocentric)
+            continue;
+        if (!PointInCircle(xi, yi, BodyMarks[i]))
+            continue;
+        // Overlapping marks: the last one hit is the one shown.
+        hit = true;
+        const auto lines = ReadoutLines(BodyMarks[i], helio);
+        Posicao->setText(lines[0] + QLatin1Char('\n') + lines[1]);
+        Posicao->show();
+        Posicao->raise();
+    }
+    if (!hit && Posicao->isVisible())
+        Posicao->hide();
+}
+
+void OrvanHOR::SetDATEC(const QString& text)
+{
+    DATEC = text;
+    DATEC_Change();
+}
+
+void OrvanHOR::DATEC_Change()
+{
+    if (DATEC != QStringLiteral("0"))
+        CalcAllChart();
+}
+
+void OrvanHOR::HRealTime_Click()
+{
+    UnloadDateDialog();
+    m_model.ShowPresent();
+}
+
+void OrvanHOR::HSetDate_Click()
+{
+    // Open already: brought forward, still starting from where it started.
+    if (m_dateDialog) {
+        ShowDateDialog(false);
+        return;
+    }
+    const bool fromRealTime = m_model.RealTime();
+    m_model.SetRealTime(false);
+    m_model.SetSavedMoment(m_model.ChartMoment());
+    ShowDateDialog(fromRealTime);
+}
+
+void OrvanHOR::HTipo_Click()
+{
+    m_model.SetHeliocentric(!m_model.Heliocentric());
+    if (m_ctx.ShowAspectList != 0) {
+        ShowAspectListWindow();
+        BuildAspectList();
+    }
+}
+
+void OrvanHOR::SetInterval(const char* interval)
+{
+    m_ctx.settings.AspectInterval = interval;
+    const std::string value = interval;
+    findChild<QAction*>(QStringLiteral("H24"))->setChecked(value == "D");
+    findChild<QAction*>(QStringLiteral("H1H"))->setChecked(value == "1H");
+    findChild<QAction*>(QStringLiteral("H5A"))->setChecked(value == "5M");
+    RedrawChart();
+}
+
+void OrvanHOR::HShLines_Click()
+{
+    settings::ClockSettings& s = m_ctx.settings;
+    s.ShowAspectLines = s.ShowAspectLines != 0 ? 0 : -1;
+    findChild<QAction*>(QStringLiteral("HShLines"))->setChecked(s.ShowAspectLines != 0);
+    RedrawChart();
+}
+
+void OrvanHOR::HASPO_Click()
+{
+    ShowAspectOptions();
+    RedrawChart();
+}
+
+void OrvanHOR::HShalist_Click()
+{
+    m_ctx.ShowAspectList = -1;
+    ShowAspectListWindow();
+    BuildAspectList();
+}
+
+namespace {
+
+// The busy pointer for one piece of work, restored however it ends.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+QPrinter& OrvanHOR::Printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The chart is laid out on the whole sheet.
+        m_printer->setFullPage(true);
+    }
+    return *m_printer;
+}
+
+void OrvanHOR::HMPRT_Click()
+{
+    bool printed = false;
+    bool noPrinter = false;
+    {
+        BusyCursor busy;
+        if (!ComputeChart())
+            return;
+        QPrinter& printer = Printer();
+        // Without a print system Qt makes the printer a PDF writer with no
+        // file: that too is no printer.
+        noPrinter = printer.outputFormat() == QPrinter::NativeFormat
+                        ? printer.printerName().isEmpty() || QPrinterInfo::availablePrinters().isEmpty()
+                        : printer.outputFileName().isEmpty();
+        if (!noPrinter)
+            printed = PrintChart(printer, m_chart.Data(), m_ctx.settings.ColorPrint != 0, WheelScreen(), BodyMarks);
+    }
+    // The screen wheel and its marks again.
+    RedrawChart();
+    if (!printed)
+        OfferPdf(noPrinter);
+}
+
+void OrvanHOR::OfferPdf(bool noPrinter)
+{
+    if (m_ctx.prompts)
+        m_ctx.prompts->Message(noPrinter ? "No printer is set up. The chart can be saved as a PDF file instead."
+                                         : "The chart could not be printed. It can be saved as a PDF file instead.");
+    const ephemeris::ChartRecord& c = m_chart.Data().chart;
+    const QString suggested =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(QStringLiteral("Chart %1-%2-%3.pdf")
+                          .arg(c.year, 4, 10, QLatin1Char('0'))
+                          .arg(c.month, 2, 10, QLatin1Char('0'))
+                          .arg(c.day, 2, 10, QLatin1Char('0')));
+    // A file that cannot be written is said as an error, and the file
+    // dialog comes back until a file is written or the user cancels.
+    QString file = suggested;
+    for (;;) {
+        file = ChoosePdfFile ? ChoosePdfFile(file)
+                             : QFileDialog::getSaveFileName(this, QString::fromUtf8(kApplicationTitle), file,
+                                                            QStringLiteral("PDF files (*.pdf)"));
+        if (file.isEmpty())
+            return;
+        QString error;
+        bool saved = false;
+        {
+            BusyCursor busy;
+            QSaveFile out(file);
+            if (!out.open(QIODevice::WriteOnly))
+                error = out.errorString();
+            else
+                saved = WriteChartPdf(out, Printer().pageLayout(), m_chart.Data(), m_ctx.settings.ColorPrint != 0,
+                                      WheelScreen(), BodyMarks, error);
+        }
+        RedrawChart();
+        if (saved)
+            return;
+        // The dialog comes back in the nearest folder that exists, with the name chosen.
+        const QFileInfo chosen(file);
+        QString folder = chosen.absolutePath();
+        if (!QFileInfo(folder).isDir()) {
+            error = QStringLiteral("the folder %1 does not exist").arg(folder);
+            while (!QFileInfo(folder).isDir() && folder != QFileInfo(folder).path())
+                folder = QFileInfo(folder).path();
+        }
+        QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+                        QStringLiteral("The chart could not be saved to %1: %2.").arg(file, error), QMessageBox::Ok,
+                        this);
+        box.setInformativeText(QStringLiteral("Choose another file or folder."));
+        box.setObjectName(QStringLiteral("pdfError"));
+        box.exec();
+        file = QDir(folder).filePath(chosen.fileName());
+    }
+}
+
+void OrvanHOR::HMPRTST_Click()
+{
+    QPrintDialog dialog(&Printer(), this);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.exec(); // a cancel keeps the printer as it was
+    show();
+    raise();
+    activateWindow();
+}
+
+void OrvanHOR::HColorPRT_Click()
+{
+    settings::ClockSettings& s = m_ctx.settings;
+    s.ColorPrint = s.ColorPrint != 0 ? 0 : -1;
+    findChild<QAction*>(QStringLiteral("HColorPRT"))->setChecked(s.ColorPrint != 0);
+    m_ctx.SaveSettings();
+}
+
+void OrvanHOR::ShowDateDialog(bool fromRealTime)
+{
+    if (m_dateDialog) {
+        m_dateDialog->show();
+        m_dateDialog->raise();
+        m_dateDialog->activateWindow();
+        return;
+    }
+    m_dateDialog = new settings::GetDate(m_model, this, fromRealTime);
+    connect(m_dateDialog, &settings::GetDate::momentApplied, this, &OrvanHOR::SetDATEC);
+    connect(m_dateDialog, &settings::GetDate::realTimeMarked, &m_model, &ClockModel::SetRealTime);
+    // A closed dialog is gone at once for Set Date, though deleted only when
+    // the event loop turns: a command before that opens a new one.
+    connect(m_dateDialog, &QDialog::finished, this, [this, dialog = m_dateDialog.data()] {
+        if (m_dateDialog == dialog)
+            m_dateDialog.clear();
+        dialog->deleteLater();
+    });
+    m_dateDialog->show();
+}
+
+void OrvanHOR::UnloadDateDialog()
+{
+    if (m_dateDialog)
+        m_dateDialog->Unload();
+}
+
+void OrvanHOR::ShowAspectOptions()
+{
+    const auto searchedAngles = m_ctx.settings.SpecialAngles;
+    aspects::OrvanHo1 dialog(m_ctx, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The day's events hold the special angles they were searched with.
+    if (m_ctx.settings.SpecialAngles != searchedAngles)
+        m_model.RunDaySearches();
+    RefreshAspectList = 1;
+    m_model.CalcAllChart();
+}
+
+void OrvanHOR::ShowAspectListWindow()
+{
+    if (!m_listWindow) {
+        m_listWindow = new aspects::OrvanHoA(m_ctx, this);
+        connect(m_listWindow, &QDialog::finished, m_listWindow, &QObject::deleteLater);
+    }
+    m_listWindow->show();
+}
+
+void OrvanHOR::BuildAspectList()
+{
+    if (m_ctx.ShowAspectList == 0 || !m_listWindow)
+        return;
+    const core::CivilDateTime day = core::CivilFromValue(m_model.ChartDay());
+    m_listWindow->ShowListing(
+        {day.year, day.month, day.day, aspects::BuildAspectListItems(m_model.DayEvents(), m_ctx.settings)});
+}
+
+void OrvanHOR::UnloadAspectList()
+{
+    if (m_listWindow)
+        m_listWindow->close();
+    m_ctx.ShowAspectList = 0;
+}
+
+void OrvanHOR::ShowSetupDialog()
+{
+    settings::OrvanSetup dialog(m_ctx, this);
+    dialog.exec();
+}
+
+} // namespace sarvelo::clock

@@ -1,0 +1,245 @@
+#pragma once
+// The clock's main window: the chart wheel surface that follows the clock
+// model, the menus that forward to it and show its state, the single-instance
+// guard and the link to the host program.
+
+#include "windows/tables.h"
+#include "windows/wheel.h"
+#include "windows/wheel_chart.h"
+#include "ephemeris/chart.h"
+
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QAction;
+class QCloseEvent;
+class QFrame;
+
+namespace sarvelo::aspects {
+class OrvanHoA;
+}
+namespace sarvelo::settings {
+class GetDate;
+}
+class QDialog;
+class QLabel;
+class QMenu;
+class QPrinter;
+
+namespace sarvelo::platform {
+class HostLink;
+class SingleInstance;
+} // namespace sarvelo::platform
+
+namespace sarvelo::clock {
+
+struct ClockContext;
+class ClockModel;
+
+/// Where the window finds the other instance and the host program. Empty
+/// values take the normal ones (tests give their own).
+struct OrvanHOROptions {
+    QString instanceServerName;  ///< empty: InstanceServerName(kApplicationTitle)
+    QString hostServerDirectory; ///< empty: host servers looked up by bare name
+};
+
+class OrvanHOR : public QMainWindow {
+    Q_OBJECT
+public:
+    /// Creates the window on `model` (which it starts) and runs Form_Load.
+    /// When another instance is running, it has been asked to come forward
+    /// and IsDuplicateInstance() is true: the caller then ends at once
+    /// without showing this window (the model is not started).
+    explicit OrvanHOR(ClockModel& model, const OrvanHOROptions& options = {}, QWidget* parent = nullptr);
+    ~OrvanHOR() override;
+
+    [[nodiscard]] bool IsDuplicateInstance() const { return m_duplicate; }
+    /// For a duplicate instance: the settings file the running clock uses,
+    /// as it said ("" when it did not).
+    [[nodiscard]] std::string RunningInstanceSettings() const;
+
+    /// The placement file in use: "OrvanSV2.INI" in the ephemeris directory,
+    /// or beside the settings file when that directory is not writable.
+    [[nodiscard]] std::string PlacementFile() const;
+
+    /// The client end of the host link (the host's text field).
+    QString DDEQZLM;
+    /// Change notification from the date dialog; "0" means no change.
+    QString DATEC;
+
+    /// The display records of the shown bodies, index 1 to 11.
+    std::array<BodyMark, kShownBodies + 1> BodyMarks;
+    /// Mark colours (classic palette indices) and sizes (pixels), index 1 to 11.
+    std::array<int16_t, kShownBodies + 1> BodyColour{};
+    std::array<int16_t, kShownBodies + 1> BodySize{};
+
+    /// The main window state as the chart record carries it (0 normal,
+    /// 1 minimized, 2 maximized) and the mark colours given to the wheel.
+    int16_t ChartWindowState = 0;
+    std::array<int16_t, kShownBodies + 1> ChartColour{};
+
+    /// The wheel surface and the pointer readout box on it.
+    QWidget* HOR = nullptr;
+    QLabel* Posicao = nullptr;
+
+    /// Shows `text` in a bar under the menu (the wheel moves down to make
+    /// room) with a close button; the bar also closes itself after
+    /// `closeAfterMs`. A later hint replaces the one shown.
+    void ShowHint(const QString& text, int closeAfterMs = 60000);
+    /// The hint bar (object name "hintBar"); hidden when no hint is shown.
+    [[nodiscard]] QFrame* HintBar() const { return m_hintBar; }
+
+    /// The chart day for which the aspect list was last built (0 at start).
+    double LastListDay = 0;
+    /// Non-zero: the next redraw rebuilds the aspect list even on the same day.
+    int16_t RefreshAspectList = 0;
+
+    /// One cycle of the clock model (ClockModel::CalcAllChart): the chart is
+    /// recomputed and redrawn.
+    void CalcAllChart();
+    /// The date dialog's change notification: sets DATEC and runs DATEC_Change.
+    void SetDATEC(const QString& text);
+
+    /// Pointer readout: x and y in twips of HOR.
+    void HOR_MouseMove(double x, double y);
+
+    /// What the last redraw computed and the picture it built (twips of HOR).
+    [[nodiscard]] const WheelData& ChartData() const { return m_chart.Data(); }
+    [[nodiscard]] const WheelChart& Chart() const { return m_chart; }
+    /// How many redraws changed the picture (asked HOR to repaint) since the
+    /// window was created.
+    [[nodiscard]] int RepaintCount() const { return m_repaints; }
+    /// The screen facts the wheel scales by.
+    [[nodiscard]] ScreenMetrics WheelScreen() const;
+
+    /// The printer of this session: chosen in Printer Setup, used by Print.
+    [[nodiscard]] QPrinter& Printer();
+    /// Asks where to save the chart as a PDF when it cannot be printed,
+    /// starting from `suggested`; an empty answer cancels. A file dialog by
+    /// default.
+    std::function<QString(const QString& suggested)> ChoosePdfFile;
+
+signals:
+    /// Form_Unload has saved everything: the program ends.
+    void unloaded();
+    /// The first wheel has been painted on HOR.
+    void firstWheelPainted();
+
+public slots:
+    /// Print: the chart of the shown moment on the current printer, then the
+    /// screen wheel again. Without a usable printer the page is offered as a
+    /// PDF file instead.
+    void HMPRT_Click();
+    /// Printer Setup: the printer, paper and orientation for this session.
+    void HMPRTST_Click();
+    /// Color Print: switches ColorPrint and saves the settings.
+    void HColorPRT_Click();
+    /// Exit: closes the aspect list window and then this one.
+    void HMEX_Click();
+    /// Location setup: the dialog, a redraw, the day searches again, then the
+    /// poke "GETORVANINI" to the host.
+    void HSetup_Click();
+    /// Help > Keyboard Shortcuts: the list of shortcuts (one window, raised
+    /// when open already).
+    void HKeys_Click();
+    /// Help > About Sarvelo: version, the data folder and the files in use.
+    void HAbout_Click();
+    /// Closes the aspect list window, saves the window state, the placement
+    /// and the settings, and emits unloaded(). Runs once; later calls (the
+    /// close box after Exit, the application quitting) do nothing. When the
+    /// settings cannot be saved and the user closed the window, a box says so
+    /// without holding up the end: unloaded() follows when it is dismissed,
+    /// or at once on CloseUnattended().
+    void Form_Unload();
+    /// Closes the window with nobody to answer (a signal, the application
+    /// quitting): nothing is shown, problems go to standard error.
+    void CloseUnattended();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildHintBar();
+    void CloseHint();
+    QMenu* AddMenu(const char* caption, const char* name);
+    QAction* AddItem(QMenu* menu, const char* caption, const char* name, bool checkable,
+                     const QKeySequence& shortcut = {});
+    void Form_Load();
+    void Form_Resize();
+    void LayoutWheel();
+    void OpenHostLink();
+    void RestoreFromOtherStart();
+
+    /// The wheel's chart of the model's moment; false (the failure told
+    /// once) when it could not be computed.
+    bool ComputeChart();
+    void RedrawChart();
+    void RebuildPicture();
+    /// The wheel of the last computed chart laid out for HOR's present size.
+    [[nodiscard]] WheelPicture ScreenPicture();
+    void HOR_Paint();
+    void DATEC_Change();
+
+    void HRealTime_Click();
+    void HSetDate_Click();
+    void HTipo_Click();
+    void SetInterval(const char* interval);
+    void HShLines_Click();
+    void HASPO_Click();
+    void HShalist_Click();
+
+    // The windows of the date dialog, the aspect options, the aspect list
+    // and the location setup.
+    /// Opens the date dialog, or brings the open one forward. `fromRealTime`:
+    /// the clock was in real time before Set Date (Cancel returns to it).
+    void ShowDateDialog(bool fromRealTime);
+    void UnloadDateDialog();
+    void ShowAspectOptions();
+    void ShowAspectListWindow();
+    void BuildAspectList();
+    void UnloadAspectList();
+    void ShowSetupDialog();
+    void OfferPdf(bool noPrinter);
+
+    ClockModel& m_model;
+    ClockContext& m_ctx;
+    OrvanHOROptions m_options;
+    std::unique_ptr<platform::SingleInstance> m_instance;
+    std::unique_ptr<platform::HostLink> m_hostLink;
+    bool m_duplicate = false;
+    bool m_loaded = false;
+    bool m_unloadDone = false;
+    bool m_unattended = false;
+    bool m_unloadedEmitted = false;
+    void EmitUnloaded();
+
+    QPointer<aspects::OrvanHoA> m_listWindow;
+    QPointer<settings::GetDate> m_dateDialog;
+    QPointer<QDialog> m_shortcutsWindow;
+    QFrame* m_hintBar = nullptr;
+    QLabel* m_hintText = nullptr;
+    QTimer m_hintTimer;
+    WheelChart m_chart;
+    WheelPicture m_picture;
+    WheelBackdrop m_backdrop;
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_wheelPainted = false;
+    bool m_paintAwaited = false;
+    int m_repaints = 0;
+};
+
+} // namespace sarvelo::clock

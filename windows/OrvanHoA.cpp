@@ -1,0 +1,218 @@
+#include "windows/OrvanHoA.h"
+
+#include "aspects/calendar/calendar_export.h"
+#include "aspects/event_export.h"
+#include "session/application.h"
+#include "session/clock_context.h"
+#include "platform/qt/placement.h"
+#include "platform/ini_file.h"
+#include "platform/qt/file_dialogs.h"
+#include "platform/qt/qt_prompts.h"
+#include "settings/settings_file.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+namespace sarvelo::aspects {
+
+namespace {
+
+// What the save dialog offers, one filter per format.
+struct FormatChoice {
+    ListFileFormat format;
+    const char* filter;
+    const char* suffix;
+};
+constexpr FormatChoice kFormatChoices[] = {
+    {ListFileFormat::Text, "Text files (*.txt)", ".txt"},
+    {ListFileFormat::Csv, "CSV files (*.csv)", ".csv"},
+    {ListFileFormat::Calendar, "iCalendar files (*.ics)", ".ics"},
+};
+
+const FormatChoice* ChoiceOfFilter(const QString& filter)
+{
+    for (const FormatChoice& choice : kFormatChoices)
+        if (filter == QString::fromUtf8(choice.filter))
+            return &choice;
+    return nullptr;
+}
+
+const FormatChoice* ChoiceOfFileName(const QString& path)
+{
+    for (const FormatChoice& choice : kFormatChoices)
+        if (path.endsWith(QString::fromUtf8(choice.suffix), Qt::CaseInsensitive))
+            return &choice;
+    return nullptr;
+}
+
+} // namespace
+
+OrvanHoA::OrvanHoA(clock::ClockContext& context, QWidget* parent)
+    : QDialog(parent), m_ctx(context)
+{
+    setObjectName(QStringLiteral("OrvanHoA"));
+    setModal(false);
+    Label1 = new QLabel(QStringLiteral("Aspects for"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Lista = new QListWidget(this);
+    Lista->setObjectName(QStringLiteral("Lista"));
+    Lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    Lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Label1->setBuddy(Lista);
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setDefault(true);
+    CommandSave = new QPushButton(QStringLiteral("Save As..."), this);
+    CommandSave->setObjectName(QStringLiteral("CommandSave"));
+    CommandSave->setAutoDefault(false);
+
+    Menupop = new QMenu(this);
+    Menupop->setObjectName(QStringLiteral("Menupop"));
+    MenuSaveListAs = Menupop->addAction(QStringLiteral("Save As"));
+    MenuSaveListAs->setObjectName(QStringLiteral("MenuSaveListAs"));
+    MenuSaveListAs->setShortcut(QKeySequence::Save);
+    // Ctrl+S works while the pop-up is closed too.
+    addAction(MenuSaveListAs);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CommandSave);
+    buttons->addWidget(Command1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Lista, 1);
+    layout->addLayout(buttons);
+
+    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CommandSave, &QPushButton::clicked, this, &OrvanHoA::SaveAspects);
+    connect(Lista, &QWidget::customContextMenuRequested, this, &OrvanHoA::Lista_ContextMenu);
+    connect(MenuSaveListAs, &QAction::triggered, this, &OrvanHoA::MenuSaveListAs_Click);
+    connect(this, &QDialog::finished, this, &OrvanHoA::Form_Unload);
+
+    Form_Load();
+}
+
+void OrvanHoA::Form_Load()
+{
+    setWindowTitle(QStringLiteral("Aspects"));
+    resize(sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 40,
+                                       fontMetrics().height() * 22)));
+    clock::CenterOnTop(*this);
+    m_ctx.ShowAspectList = -1;
+}
+
+void OrvanHoA::Form_Unload() { m_ctx.ShowAspectList = 0; }
+
+void OrvanHoA::ShowListing(const DayListing& listing)
+{
+    m_listing = listing;
+    Lista->clear();
+    Label1->setText(QString::fromStdString(AspectListHeading(listing.year, listing.month, listing.day)));
+    ListFileStem = QString::fromStdString(AspectListFileStem(listing.year, listing.month, listing.day));
+    for (const ListItem& item : listing.items)
+        Lista->addItem(QString::fromStdString(item.text));
+}
+
+void OrvanHoA::Lista_ContextMenu(const QPoint& pos)
+{
+    Menupop->exec(Lista->viewport()->mapToGlobal(pos));
+}
+
+void OrvanHoA::MenuSaveListAs_Click() { SaveAspects(); }
+
+bool OrvanHoA::SaveAspects()
+{
+    QFileDialog dialog(this, QStringLiteral("Save As"), platform::DialogStartFolder(m_ctx.settings.LastFolder));
+    dialog.setObjectName(QStringLiteral("SaveAsDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList filters;
+    for (const FormatChoice& choice : kFormatChoices)
+        filters << QString::fromUtf8(choice.filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.selectFile(ListFileStem + QString::fromUtf8(kFormatChoices[0].suffix));
+    // Another filter gives a name without extension that filter's, and the
+    // day's default name the filter's extension.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &dialog](const QString& filter) {
+        const FormatChoice* choice = ChoiceOfFilter(filter);
+        if (choice == nullptr)
+            return;
+        dialog.setDefaultSuffix(QString::fromUtf8(choice->suffix + 1));
+        const QStringList typed = dialog.selectedFiles();
+        const QString name = typed.isEmpty() ? QString() : QFileInfo(typed.constFirst()).fileName();
+        const FormatChoice* named = ChoiceOfFileName(name);
+        if (named != nullptr && name.compare(ListFileStem + QString::fromUtf8(named->suffix), Qt::CaseInsensitive) == 0)
+            dialog.selectFile(ListFileStem + QString::fromUtf8(choice->suffix));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+
+    const QString path = dialog.selectedFiles().constFirst();
+    const FormatChoice* choice = ChoiceOfFileName(path);
+    if (choice == nullptr)
+        choice = ChoiceOfFilter(dialog.selectedNameFilter());
+    show();
+    raise();
+    if (!SaveListAs(path, choice != nullptr ? choice->format : ListFileFormat::Text))
+        return false;
+    const std::string folder = QFileInfo(path).absolutePath().toStdString();
+    if (folder != m_ctx.settings.LastFolder) {
+        m_ctx.settings.LastFolder = folder;
+        // Not remembered across runs when the settings cannot be written: the
+        // saves of the other settings tell the user about that file.
+        (void)settings::SaveLastFolder(m_ctx.settingsPath, m_ctx.settings);
+    }
+    return true;
+}
+
+std::string OrvanHoA::ListFileBytes(ListFileFormat format) const
+{
+    std::string bytes;
+    switch (format) {
+    case ListFileFormat::Text:
+        bytes = Label1->text().toStdString() + "\n" + PlaceAndZoneText(m_ctx.settings) + "\n";
+        for (int row = 0; row < Lista->count(); ++row)
+            bytes += Lista->item(row)->text().toStdString() + "\n";
+        break;
+    case ListFileFormat::Csv:
+        bytes = FormatListing(ExportFormat::Csv, {m_listing}, m_ctx.settings, UtcNow());
+        break;
+    case ListFileFormat::Calendar:
+        bytes = FormatListing(ExportFormat::Ics, {m_listing}, m_ctx.settings, UtcNow());
+        break;
+    }
+    return bytes;
+}
+
+bool OrvanHoA::SaveListAs(const QString& path, ListFileFormat format)
+{
+    std::string reason;
+    try {
+        const std::string bytes = ListFileBytes(format);
+        errno = 0;
+        if (platform::ReplaceFileAtomically(QFile::encodeName(path).toStdString(), bytes))
+            return true;
+        reason = std::strerror(errno != 0 ? errno : EIO);
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
+    const std::string message = "The list could not be saved to " + path.toStdString() + ": " + reason + ".";
+    platform::QtPrompts(QString::fromUtf8(clock::kApplicationTitle), this).Message(message);
+    return false;
+}
+
+} // namespace sarvelo::aspects

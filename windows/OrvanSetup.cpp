@@ -1,0 +1,251 @@
+#include "windows/OrvanSetup.h"
+
+#include "session/clock_context.h"
+#include "platform/qt/placement.h"
+#include "settings/classic_number.h"
+#include "settings/place_entry.h"
+#include "settings/settings_file.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace sarvelo::settings {
+
+namespace {
+
+QString Classic(float value) { return QString::fromStdString(FormatClassicNumber(value)); }
+
+constexpr double kLongitudeLimitDeg = 180;
+constexpr double kLatitudeLimitDeg = 90;
+
+QComboBox* DirectionBox(QWidget* parent, const char* name)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setEditable(true);
+    // Typed text is stored as it stands, never added to the list.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+QLineEdit* NumberField(QWidget* parent, const char* name)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromUtf8(name));
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("-0000.000")) + 12);
+    return field;
+}
+
+} // namespace
+
+OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
+    : QDialog(parent), m_ctx(context)
+{
+    setObjectName(QStringLiteral("OrvanSetup"));
+    ZoneS = NumberField(this, "ZoneS");
+    DLS = new QCheckBox(QStringLiteral("Day Light Savings"), this);
+    DLS->setObjectName(QStringLiteral("DLS"));
+    LonDegS = NumberField(this, "LonDegS");
+    LonMinS = NumberField(this, "LonMinS");
+    LonDirS = DirectionBox(this, "LonDirS");
+    LatDegS = NumberField(this, "LatDegS");
+    LatMinS = NumberField(this, "LatMinS");
+    LatDirS = DirectionBox(this, "LatDirS");
+    LonMinS->setToolTip(QStringLiteral("Minutes and seconds, as 42'51\", or decimal minutes, as 42.85"));
+    LatMinS->setToolTip(LonMinS->toolTip());
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setDefault(true);
+    Command2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+
+    // A field's row, then its message's row (hidden until there is one).
+    const auto addField = [this](QFormLayout* form, const QString& caption, QWidget* field) {
+        form->addRow(caption, field);
+        auto* label = new QLabel(this);
+        label->setObjectName(field->objectName() + QStringLiteral("Message"));
+        label->setStyleSheet(QStringLiteral("color: #b00020;"));
+        form->addRow(label); // under the field and its caption, as wide as the frame
+        form->setRowVisible(label, false);
+        m_messages.push_back({field, label, form});
+    };
+    // A frame titled `title` holding the degrees, minutes and direction fields.
+    const auto coordinateFrame = [&](const char* title, QLineEdit* degrees, QLineEdit* minutes,
+                                     QComboBox* direction) {
+        auto* frame = new QGroupBox(QString::fromUtf8(title), this);
+        auto* form = new QFormLayout(frame);
+        addField(form, QStringLiteral("Degrees"), degrees);
+        addField(form, QStringLiteral("Minutes"), minutes);
+        addField(form, QStringLiteral("Direction"), direction);
+        return frame;
+    };
+
+    auto* zone = new QFormLayout;
+    zone->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    addField(zone, QStringLiteral("Time zone GMT. New York = 5"), ZoneS);
+    zone->addRow(QString(), DLS);
+    auto* places = new QHBoxLayout;
+    places->addWidget(coordinateFrame("Longitude", LonDegS, LonMinS, LonDirS), 0, Qt::AlignTop);
+    places->addWidget(coordinateFrame("Latitude", LatDegS, LatMinS, LatDirS), 0, Qt::AlignTop);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(zone);
+    layout->addLayout(places);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Down each frame in turn, then OK and Cancel.
+    QWidget* order[] = {ZoneS, DLS, LonDegS, LonMinS, LonDirS, LatDegS, LatMinS, LatDirS, Command1, Command2};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // Typing into a field takes its message away.
+    for (const FieldMessage& m : m_messages) {
+        const QWidget* field = m.field;
+        const auto clear = [this, field] { ShowProblem(field, {}); };
+        if (auto* edit = qobject_cast<QLineEdit*>(m.field))
+            connect(edit, &QLineEdit::textEdited, this, clear);
+        else if (auto* box = qobject_cast<QComboBox*>(m.field))
+            connect(box, &QComboBox::editTextChanged, this, clear);
+    }
+    connect(Command1, &QPushButton::clicked, this, &OrvanSetup::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
+    Form_Load();
+}
+
+QLabel* OrvanSetup::MessageOf(const QWidget* field) const
+{
+    for (const FieldMessage& m : m_messages)
+        if (m.field == field)
+            return m.label;
+    return nullptr;
+}
+
+void OrvanSetup::ShowProblem(const QWidget* field, const std::string& problem)
+{
+    for (const FieldMessage& m : m_messages) {
+        if (m.field != field)
+            continue;
+        m.label->setText(QString::fromStdString(problem));
+        m.form->setRowVisible(m.label, !problem.empty());
+    }
+}
+
+void OrvanSetup::Form_Load()
+{
+    clock::CenterOnTop(*this);
+    setWindowTitle(QStringLiteral("Astronimical Setup"));
+
+    // The file may have been changed by the host program: show what it holds.
+    // The aspect-line choices made from the main window's menu are kept (they
+    // reach the file with the next save), so its check marks stay true. A
+    // file that has lost its ephemeris directory leaves the settings in
+    // memory as they are; "OK" writes them back whole.
+    ClockSettings loaded = m_ctx.settings;
+    if (LoadSettings(m_ctx.settingsPath, "", loaded) == LoadStatus::Ok) {
+        loaded.ShowAspectLines = m_ctx.settings.ShowAspectLines;
+        loaded.AspectInterval = m_ctx.settings.AspectInterval;
+        m_ctx.settings = loaded;
+    }
+    const ClockSettings& s = m_ctx.settings;
+
+    // The zone is shown east-negative, as users know it: New York = 5.
+    m_shownZone = Classic(-s.GmtOffset);
+    m_shownLonDeg = Classic(s.LongitudeDegrees);
+    m_shownLonMin = QString::fromStdString(FormatArcMinutes(s.LongitudeMinutes));
+    m_shownLatDeg = Classic(s.LatitudeDegrees);
+    m_shownLatMin = QString::fromStdString(FormatArcMinutes(s.LatitudeMinutes));
+    ZoneS->setText(m_shownZone);
+    DLS->setChecked(s.DaylightSaving != 0);
+    LonDegS->setText(m_shownLonDeg);
+    LonMinS->setText(m_shownLonMin);
+    LatDegS->setText(m_shownLatDeg);
+    LatMinS->setText(m_shownLatMin);
+    LonDirS->addItems({QStringLiteral("W"), QStringLiteral("E")});
+    LatDirS->addItems({QStringLiteral("N"), QStringLiteral("S")});
+    LonDirS->setEditText(QString::fromStdString(s.LongitudeDirection));
+    LatDirS->setEditText(QString::fromStdString(s.LatitudeDirection));
+}
+
+void OrvanSetup::Command1_Click()
+{
+    const ClockSettings& old = m_ctx.settings;
+    QWidget* firstWrong = nullptr;
+    const auto check = [&](QWidget* field, const std::string& problem) {
+        ShowProblem(field, problem);
+        if (!problem.empty() && firstWrong == nullptr)
+            firstWrong = field;
+        return problem.empty();
+    };
+    // A number field: the stored value while it shows the text it was
+    // given, else what is typed, which `parse` must read whole.
+    const auto read = [&](QLineEdit* field, const QString& shown, double stored, auto parse,
+                          const char* unreadable) -> std::optional<double> {
+        if (field->text() == shown)
+            return stored;
+        const std::optional<double> value = parse(field->text().toStdString());
+        check(field, value ? std::string() : std::string(unreadable));
+        return value;
+    };
+    const auto decimal = [](const std::string& text) { return ParseDecimal(text); };
+    const auto arcMinutes = [](const std::string& text) { return ParseArcMinutes(text); };
+    constexpr char kNotHours[] = "Type the hours, as 5 or 5.5.";
+    constexpr char kNotDegrees[] = "Type the degrees, as 73.";
+    constexpr char kNotMinutes[] = "Type 42'51\" or 42.85 minutes.";
+
+    const std::optional<double> zone = read(ZoneS, m_shownZone, -old.GmtOffset, decimal, kNotHours);
+    if (zone)
+        check(ZoneS, ZoneProblem(*zone));
+    // One coordinate: degrees, minutes, direction, and the two together.
+    const auto coordinate = [&](QLineEdit* degField, const QString& shownDeg, float storedDeg, QLineEdit* minField,
+                                const QString& shownMin, float storedMin, QComboBox* dirField, double limitDeg,
+                                char positive, char negative) {
+        const std::optional<double> deg = read(degField, shownDeg, storedDeg, decimal, kNotDegrees);
+        const std::optional<double> min = read(minField, shownMin, storedMin, arcMinutes, kNotMinutes);
+        const bool degOk = deg && check(degField, DegreesProblem(*deg, limitDeg));
+        const bool minOk = min && check(minField, MinutesProblem(*min));
+        if (degOk && minOk)
+            check(minField, PlaceProblem(*deg, *min, limitDeg));
+        check(dirField, DirectionProblem(dirField->currentText().toStdString(), positive, negative));
+        return std::pair{deg.value_or(0), min.value_or(0)};
+    };
+    const auto [lonDeg, lonMin] = coordinate(LonDegS, m_shownLonDeg, old.LongitudeDegrees, LonMinS, m_shownLonMin,
+                                             old.LongitudeMinutes, LonDirS, kLongitudeLimitDeg, 'W', 'E');
+    const auto [latDeg, latMin] = coordinate(LatDegS, m_shownLatDeg, old.LatitudeDegrees, LatMinS, m_shownLatMin,
+                                             old.LatitudeMinutes, LatDirS, kLatitudeLimitDeg, 'N', 'S');
+    if (firstWrong != nullptr) {
+        // Nothing is stored: the dialog stays open on the first wrong field.
+        firstWrong->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(firstWrong))
+            edit->selectAll();
+        else if (auto* box = qobject_cast<QComboBox*>(firstWrong); box && box->lineEdit())
+            box->lineEdit()->selectAll();
+        return;
+    }
+
+    ClockSettings& s = m_ctx.settings;
+    s.GmtOffset = ToSingleField(-*zone) + 0.0f; // + 0: a zone of 0 stays 0, not -0
+    s.LongitudeDegrees = ToSingleField(lonDeg);
+    s.LongitudeMinutes = ToSingleField(lonMin);
+    s.LongitudeDirection = LonDirS->currentText().toStdString();
+    s.LatitudeDegrees = ToSingleField(latDeg);
+    s.LatitudeMinutes = ToSingleField(latMin);
+    s.LatitudeDirection = LatDirS->currentText().toStdString();
+    s.DaylightSaving = DLS->isChecked() ? 1 : 0;
+    m_ctx.SaveSettings();
+    accept();
+}
+
+} // namespace sarvelo::settings

@@ -1,0 +1,65 @@
+#include "windows/wheel_chart.h"
+
+#include "aspects/aspect_list.h"
+#include "session/clock_context.h"
+#include "core/datetime.h"
+#include "settings/chart_request.h"
+
+#include <cmath>
+
+namespace sarvelo::clock {
+
+namespace {
+
+// The whole second a date-time value stands for, as the searches round it.
+int64_t WholeSeconds(double value)
+{
+    return std::llround(value * 86400.0);
+}
+
+} // namespace
+
+void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
+                         const std::array<int16_t, kShownBodies + 1>& colours,
+                         const std::array<int16_t, kShownBodies + 1>& sizes)
+{
+    const settings::ClockSettings& s = ctx.settings;
+    m_chart = ephemeris::ComputeChart(ctx.ephemeris, settings::ChartRequestFor(s, moment), s.EphemDirectory);
+
+    WheelData data;
+    data.chart = settings::ChartRecordFor(s, moment);
+    data.chart.windowState = windowState;
+    data.chart.colour = colours;
+    TakePositions(m_chart, data);
+    data.sizes = sizes;
+    data.heliocentric = s.Heliocentric != 0;
+    data.showLines = s.ShowAspectLines == -1;
+
+    // The aspect lines, for the moment as the chart record shows it.
+    const ephemeris::ChartRecord& c = data.chart;
+    const double shown = core::DateTimeValue(c.year, c.month, c.day, c.hour, c.minute, c.second);
+    const bool moon = (s.AspectMask & (1 << 9)) != 0;
+    const aspects::SearchRequest request = aspects::SearchRequestFor(s);
+    const aspects::TimeWindow window = aspects::LineWindow(request, shown, c.interval);
+    LineKey key{WholeSeconds(window.start),
+                WholeSeconds(window.end),
+                s.AspectMask,
+                moon,
+                s.Heliocentric != 0,
+                s.GmtOffset,
+                s.DaylightSaving,
+                c.interval,
+                s.EphemDirectory};
+    if (!m_lineKey || !(*m_lineKey == key)) {
+        aspects::EphemerisSource source(ctx.ephemeris, ctx.settings.EphemWorkPath);
+        aspects::SearchContext search{source, request};
+        m_lines = aspects::LineMatrix(aspects::FindAspectLines(search, shown, moon, s.AspectMask, c.interval));
+        ++m_lineSearches;
+        m_lineKey = std::move(key);
+    }
+    data.lines = m_lines;
+    m_data = std::move(data);
+    m_have = true;
+}
+
+} // namespace sarvelo::clock

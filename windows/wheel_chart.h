@@ -1,0 +1,61 @@
+#pragma once
+// The chart behind one wheel drawing: the positions of a moment, the house
+// cusps and the aspect lines, as the window, the picture files and the
+// printer all need them.
+
+#include "aspects/aspect_search.h"
+#include "windows/wheel.h"
+#include "ephemeris/chart.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace sarvelo::clock {
+
+struct ClockContext;
+
+class WheelChart {
+public:
+    /// Computes the chart of the local moment `moment` under the context's
+    /// settings and the aspect lines of its interval into Data(); the chart
+    /// record carries `windowState` and `colours`, and the marks `sizes`.
+    /// Throws core::ArithmeticError on a floating-point fault (Data() then
+    /// keeps the previous chart).
+    void Compute(ClockContext& ctx, double moment, int16_t windowState,
+                 const std::array<int16_t, kShownBodies + 1>& colours,
+                 const std::array<int16_t, kShownBodies + 1>& sizes);
+
+    [[nodiscard]] const WheelData& Data() const { return m_data; }
+    /// The chart of the last Compute.
+    [[nodiscard]] const ephemeris::Chart& Positions() const { return m_chart; }
+    /// Whether Compute has succeeded at least once.
+    [[nodiscard]] bool HasData() const { return m_have; }
+    /// How many times the aspect-line search really ran.
+    [[nodiscard]] int LineSearches() const { return m_lineSearches; }
+
+private:
+    // The aspect lines depend only on their window's ends, which the search
+    // takes to the second, and on these settings: a moment whose window has
+    // the same whole seconds reuses them.
+    struct LineKey {
+        int64_t startSecond = 0, endSecond = 0;
+        int32_t mask = 0;
+        bool moon = false, heliocentric = false;
+        float gmt = 0;
+        int16_t summer = 0;
+        std::string interval;
+        std::string directory;
+        bool operator==(const LineKey&) const = default;
+    };
+
+    WheelData m_data;
+    ephemeris::Chart m_chart;
+    std::optional<LineKey> m_lineKey;
+    aspects::AspectLineMatrix m_lines{};
+    int m_lineSearches = 0;
+    bool m_have = false;
+};
+
+} // namespace sarvelo::clock
