@@ -38,6 +38,10 @@ inline constexpr int16_t kMidheaven = 21;
 inline constexpr int16_t kAllBodiesFlag = 22; ///< selection flag: every body below 16
 } // namespace body
 
+/// Light time per astronomical unit, days (499.0 s): the apparent places
+/// are corrected by it.
+inline constexpr double kLightDaysPerAu = 0.0057683;
+
 /// Entries 0 to 22 are used; the array is sized for the store's 87 slots.
 inline constexpr int kBodyTableSize = 87;
 

@@ -68,8 +68,7 @@ const char* SignName(int sign)
 
 // One line of the position table: name, degrees, sign, minutes, decimal
 // longitude and the retrograde mark.
-std::string TableLine(const ChartTextInput& in, const std::string& name, double lon, bool roundMinutes,
-                      const char* mark)
+std::string TableLine(const std::string& name, double lon, bool roundMinutes, const char* mark)
 {
     char buf[128];
     if (!(lon >= 0.0 && lon < 360.0)) {
@@ -141,12 +140,12 @@ std::string FormatPositionsText(const ChartTextInput& in)
         const BodyPlace& place = in.chart.Body(b);
         const double lon = in.heliocentric ? place.helLon : place.lon;
         const bool retrograde = !in.heliocentric && place.speed < 0.0;
-        out += TableLine(in, std::string(ListedName(i, in.heliocentric)), lon, true, retrograde ? "R" : "");
+        out += TableLine(std::string(ListedName(i, in.heliocentric)), lon, true, retrograde ? "R" : "");
     }
     out += "\n";
     for (int house = 1; house <= 12; ++house) {
         std::snprintf(buf, sizeof buf, "HOUSE %d", house);
-        out += TableLine(in, buf, in.chart.cusps[house], false, "");
+        out += TableLine(buf, in.chart.cusps[house], false, "");
     }
     return out;
 }

@@ -18,7 +18,6 @@ using core::SinDeg;
 namespace {
 
 using core::kJd1900;
-constexpr float kLightDaysPerAu = 0.0057683f;
 
 // Heliocentric x, y, z (AU) and rates (AU/day) of a file body into the table,
 // turned geocentric with the Earth state; light time and nutation go on the

@@ -29,8 +29,8 @@ public:
     /// classic box text, `problem` the same thing said plainly. By default
     /// the box text is shown (Message, Input); a reporter without boxes may
     /// say the problem instead.
-    virtual void FileMessage(const std::string& text, const DataFileProblem& problem) { Message(text); }
-    virtual std::optional<std::string> FileQuestion(const std::string& prompt, const DataFileProblem& problem)
+    virtual void FileMessage(const std::string& text, const DataFileProblem& /*problem*/) { Message(text); }
+    virtual std::optional<std::string> FileQuestion(const std::string& prompt, const DataFileProblem& /*problem*/)
     {
         return Input(prompt);
     }

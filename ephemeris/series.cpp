@@ -27,7 +27,6 @@ constexpr double kRadToDeg = 1.0 / kDegToRad;
 constexpr float kTurn = 360.0f;
 constexpr float kHalfTurn = 180.0f;
 constexpr double kDaysPerYear = 365.25;
-constexpr double kLightDaysPerAu = 0.0057683;
 
 // Indices of the stored multiples of g run from -4 to 19.
 constexpr int kMinJ = -4;

@@ -267,7 +267,7 @@ TEST_F(DateDialogTest, OkTakesTheYearAndMonthTheCalendarShows)
          QDate(2030, 12, 4)},
         {"year typed, Enter",
          [](GetDate& d) { TypeYear(d, QStringLiteral("1987")); },
-         [](GetDate& d) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, QDate(1987, 12, 4)},
+         [](GetDate&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }, QDate(1987, 12, 4)},
         {"next month",
          [](GetDate& d) {
              QTest::mouseClick(d.Calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")),
