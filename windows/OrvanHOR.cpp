@@ -1,18 +1,21 @@
 #include "windows/OrvanHOR.h"
 
 #include "aspects/aspect_list.h"
-#include "windows/OrvanHo1.h"
-#include "windows/OrvanHoA.h"
+#include "clock/clock_model.h"
+#include "ephemeris/data_coverage.h"
+#include "platform/qt/file_dialogs.h"
+#include "platform/qt/host_link.h"
+#include "platform/qt/placement.h"
+#include "platform/qt/single_instance.h"
 #include "session/application.h"
 #include "session/clock_context.h"
-#include "clock/clock_model.h"
-#include "windows/help_windows.h"
-#include "platform/qt/placement.h"
-#include "windows/print_chart.h"
-#include "platform/qt/host_link.h"
-#include "platform/qt/single_instance.h"
+#include "settings/settings_file.h"
 #include "windows/GetDate.h"
+#include "windows/OrvanHo1.h"
+#include "windows/OrvanHoA.h"
 #include "windows/OrvanSetup.h"
+#include "windows/help_windows.h"
+#include "windows/print_chart.h"
 
 #include "core/arith.h"
 #include "core/datetime.h"
@@ -399,8 +402,10 @@ void OrvanHOR::HKeys_Click()
 
 void OrvanHOR::HAbout_Click()
 {
-    ShowAboutBox({QString::fromStdString(m_ctx.settings.EphemDirectory), QString::fromStdString(m_ctx.settingsPath),
-                  QString::fromStdString(PlacementFile())},
+    const std::string& data = m_ctx.settings.EphemDirectory;
+    ShowAboutBox({QString::fromStdString(data),
+                  QString::fromStdString(ephemeris::YearsText(ephemeris::CoveredYears(data))),
+                  QString::fromStdString(m_ctx.settingsPath), QString::fromStdString(PlacementFile())},
                  this);
 }
 
@@ -726,8 +731,9 @@ void OrvanHOR::OfferPdf(bool noPrinter)
         m_ctx.prompts->Message(noPrinter ? "No printer is set up. The chart can be saved as a PDF file instead."
                                          : "The chart could not be printed. It can be saved as a PDF file instead.");
     const ephemeris::ChartRecord& c = m_chart.Data().chart;
+    // In the folder last saved to, or the documents folder.
     const QString suggested =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        QDir(platform::DialogStartFolder(m_ctx.settings.LastFolder))
             .filePath(QStringLiteral("Chart %1-%2-%3.pdf")
                           .arg(c.year, 4, 10, QLatin1Char('0'))
                           .arg(c.month, 2, 10, QLatin1Char('0'))
@@ -753,8 +759,14 @@ void OrvanHOR::OfferPdf(bool noPrinter)
                                       WheelScreen(), BodyMarks, error);
         }
         RedrawChart();
-        if (saved)
+        if (saved) {
+            const std::string folder = QFileInfo(file).absolutePath().toStdString();
+            if (folder != m_ctx.settings.LastFolder) {
+                m_ctx.settings.LastFolder = folder;
+                (void)settings::SaveLastFolder(m_ctx.settingsPath, m_ctx.settings);
+            }
             return;
+        }
         // The dialog comes back in the nearest folder that exists, with the name chosen.
         const QFileInfo chosen(file);
         QString folder = chosen.absolutePath();

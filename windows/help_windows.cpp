@@ -92,6 +92,7 @@ void ShowAboutBox(const AboutFacts& facts, QWidget* parent)
             .arg(QLatin1String(label), value.toHtmlEscaped());
     };
     box.setInformativeText(QStringLiteral("<table>") + line("Ephemeris data", facts.ephemDirectory) +
+                           line("Years covered", facts.years.isEmpty() ? QStringLiteral("none found") : facts.years) +
                            line("Settings file", facts.settingsFile) +
                            line("Window placement", facts.placementFile) + QStringLiteral("</table>"));
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);

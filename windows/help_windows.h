@@ -12,6 +12,7 @@ namespace sarvelo::clock {
 /// What About tells besides the program's name and version.
 struct AboutFacts {
     QString ephemDirectory; ///< the ephemeris data folder in use
+    QString years;          ///< the years its files cover ("1000 to 2499"; empty: none)
     QString settingsFile;   ///< the settings file in use
     QString placementFile;  ///< where the window's placement is kept
 };

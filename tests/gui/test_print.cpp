@@ -190,6 +190,18 @@ TEST(PrintCommand, WithoutAPrinterOffersAPdf)
     EXPECT_TRUE(ReadFile(second).startsWith("%PDF"));
     EXPECT_EQ(w.tree.messages.size(), 2u); // "No printer" again, nothing else through the prompts
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The folder saved to is remembered, in the settings file too, and the
+    // next PDF is offered there.
+    EXPECT_EQ(w.context->settings.LastFolder + "/", w.tree.root);
+    EXPECT_NE(sarvelo::testing::ReadAll(w.tree.settings).find("LastFolder=" + w.context->settings.LastFolder),
+              std::string::npos);
+    w.window->ChoosePdfFile = [&](const QString& s) {
+        suggested = s;
+        return QString();
+    };
+    w.window->HMPRT_Click();
+    EXPECT_EQ(suggested, QString::fromStdString(w.tree.root + "Chart 2026-12-13.pdf"));
 }
 
 TEST(PrintCommand, ColorPrintSwitchesAndSaves)

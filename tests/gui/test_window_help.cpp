@@ -9,6 +9,7 @@
 #include "windows/GetDate.h"
 
 #include "core/datetime.h"
+#include "ephemeris/data_coverage.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -145,6 +146,11 @@ TEST(MainWindowHelp, AboutNamesTheVersionAndTheFilesInUse)
     EXPECT_TRUE(text.contains("Version " SARVELO_VERSION)) << text.toStdString();
     for (const std::string& path : {c.tree.ephem, c.tree.settings, c.window->PlacementFile()})
         EXPECT_TRUE(details.contains(QString::fromStdString(path).toHtmlEscaped())) << path;
+    // The years the installed data covers, as the date dialog states them.
+    const std::string years = sarvelo::ephemeris::YearsText(sarvelo::ephemeris::CoveredYears(c.tree.ephem));
+    ASSERT_FALSE(years.empty());
+    EXPECT_TRUE(details.contains(QString::fromStdString("Years covered:&nbsp;&nbsp;</td><td>" + years)))
+        << details.toStdString();
 }
 
 // A first run that had to choose the place says so under the menu; the bar
