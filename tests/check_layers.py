@@ -22,6 +22,7 @@ LAYERS = [
     ("settings", False),          # the settings file
     ("aspects", False),           # the searches and their exports
     ("aspects/calendar", False),  # the iCalendar writer (libical)
+    ("atlas", False),             # places by name (libgeonames)
     ("session", False),           # what one run holds: the settings in use, the ephemeris state, the prompts
     ("platform/qt", True),        # the desktop services and the placement of windows
     ("clock", True),              # the clock model

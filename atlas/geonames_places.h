@@ -1,0 +1,21 @@
+#pragma once
+// The cities of the installed geonames database (Debian's libgeonames, about
+// 24,000 cities of 15,000 people or more) as places of the atlas.
+
+#include "atlas/atlas.h"
+
+#include <vector>
+
+namespace sarvelo::atlas {
+
+/// Every city of the database, in its order. The names, states and countries
+/// are in the language of the process's LC_MESSAGES locale where the
+/// database has a translation (English under the "C" locale); coordinates in
+/// degrees, north and east positive. Reads the whole database once (about
+/// 20 ms); empty when the database has no cities.
+[[nodiscard]] std::vector<AtlasMatch> GeonamesPlaces();
+
+/// An atlas of GeonamesPlaces().
+[[nodiscard]] Atlas GeonamesAtlas();
+
+}  // namespace sarvelo::atlas
