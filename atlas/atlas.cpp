@@ -84,8 +84,42 @@ std::string DisplayText(const AtlasMatch& place)
     return text;
 }
 
+namespace {
+
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+/// FoldForSearch for text of ASCII only (nine in ten of the names), without
+/// the cost of normalising and case folding through the Unicode tables.
+std::string FoldAscii(std::string_view text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    bool pendingSpace = false;
+    for (const char c : text) {
+        if (c == '\'')
+            continue;
+        const bool digit = c >= '0' && c <= '9', upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z';
+        if (!digit && !upper && !lower) {
+            pendingSpace = !plain.empty();
+            continue;
+        }
+        if (pendingSpace)
+            plain += ' ';
+        pendingSpace = false;
+        plain += upper ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return plain;
+}
+
+}  // namespace
+
 std::string FoldForSearch(std::string_view text)
 {
+    if (IsAscii(text))
+        return FoldAscii(text);
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
         return {};
     // Compatibility decomposition splits the accents off their letters (and

@@ -11,11 +11,14 @@ namespace sarvelo::atlas {
 /// Every city of the database, in its order. The names, states and countries
 /// are in the language of the process's LC_MESSAGES locale where the
 /// database has a translation (English under the "C" locale); coordinates in
-/// degrees, north and east positive. Reads the whole database once (about
-/// 20 ms); empty when the database has no cities.
+/// degrees, north and east positive. Reads the whole database (about a
+/// tenth of a second, most of it the library's translated names); empty when
+/// the database has no cities.
 [[nodiscard]] std::vector<AtlasMatch> GeonamesPlaces();
 
-/// An atlas of GeonamesPlaces().
+/// An atlas of GeonamesPlaces(), about 0.15 s to build: build it once, when
+/// it is first needed, and keep it; each search then takes about a
+/// millisecond.
 [[nodiscard]] Atlas GeonamesAtlas();
 
 }  // namespace sarvelo::atlas

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -51,6 +53,21 @@ struct SearchCase {
     const char* text;
     std::vector<std::string> want;
 };
+
+// Names the row after its text (bytes beyond ASCII as \xNN), not its address.
+void PrintTo(const SearchCase& row, std::ostream* out)
+{
+    *out << '"';
+    for (const unsigned char c : std::string_view(row.text)) {
+        if (c < 0x80) {
+            *out << c;
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            *out << "\\x" << kHex[c >> 4] << kHex[c & 15];
+        }
+    }
+    *out << '"';
+}
 
 class SearchRows : public ::testing::TestWithParam<SearchCase> {};
 

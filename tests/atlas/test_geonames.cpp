@@ -65,8 +65,9 @@ TEST(GeonamesAtlas, SpringfieldsInSeveralStatesMostPopulousFirst)
     std::set<std::string> states;
     for (auto it = found.begin(); it != exact; ++it) {
         states.insert(it->state);
-        if (it != found.begin())
+        if (it != found.begin()) {
             EXPECT_GE((it - 1)->population, it->population);
+        }
     }
     EXPECT_EQ(states.size(), static_cast<std::size_t>(exact - found.begin())) << "each in another state";
     EXPECT_TRUE(std::any_of(found.begin(), exact, [](const AtlasMatch& m) {
