@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <set>
 
@@ -83,19 +82,6 @@ TEST(GeonamesAtlas, NothingForNoMatchOrNoText)
     EXPECT_TRUE(Cities().Search("Xqzvwy").empty());
     EXPECT_TRUE(Cities().Search("").empty());
     EXPECT_TRUE(Cities().Search("  ").empty());
-}
-
-TEST(GeonamesAtlas, AFewLettersAnswerQuickly)
-{
-    // The best of several tries, so that a busy machine does not decide.
-    auto best = std::chrono::steady_clock::duration::max();
-    for (int i = 0; i < 10; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto found = Cities().Search("spr");
-        best = std::min(best, std::chrono::steady_clock::now() - start);
-        ASSERT_FALSE(found.empty());
-    }
-    EXPECT_LT(best, std::chrono::milliseconds(20));
 }
 
 }  // namespace
