@@ -42,8 +42,13 @@ settings::FirstRunValues FirstRunFromZone(const std::string& ephemDirectory, con
 {
     settings::FirstRunValues v;
     v.ephemDirectory = ephemDirectory;
-    if (!zone.known)
+    if (!zone.known) {
+        // A machine on universal time keeps its clock in it: GMT 0, not the
+        // classic New York zone, which would put the clock five hours off.
+        v.gmtOffset = 0;
+        v.daylightSaving = 0;
         return v;
+    }
     v.gmtOffset = static_cast<float>(zone.standardOffsetHours);
     v.daylightSaving = zone.summerTime ? 1 : 0;
     if (const auto& p = zone.place) {
@@ -63,7 +68,7 @@ std::string FirstRunNote(const settings::FirstRunValues& v, const platform::Syst
     std::string note = "first run: ephemeris data in " + v.ephemDirectory;
     if (report.firstRunGmt || report.firstRunDaylight || report.firstRunPlace)
         note += zone.known ? "; from the time zone " + zone.id + ":"
-                           : "; the system's time zone is UTC or not set, so the classic defaults:";
+                           : "; the system's time zone is UTC or not set, so universal time:";
     std::string chosen;
     const auto add = [&chosen](const std::string& part) { chosen += (chosen.empty() ? " " : ", ") + part; };
     if (report.firstRunGmt)

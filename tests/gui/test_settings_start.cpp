@@ -240,7 +240,8 @@ TEST(ProgramSettings, EachDataProblemIsReportedOnce)
 }
 
 // The first run takes the zone, its summer time now and its reference place
-// from the system's time zone; universal time keeps the classic defaults.
+// from the system's time zone; a system on universal time gets GMT 0 at the
+// classic place.
 TEST(ProgramSettings, FirstRunFromTheTimeZone)
 {
     struct Row {
@@ -272,7 +273,7 @@ TEST(ProgramSettings, FirstRunFromTheTimeZone)
           {"LONGITUDE/DIRECTION", "E"}},
          "time zone Asia/Kolkata: GMT +5.5"},
         {"UTC",
-         {{"SETUP/GMT", "-5"},
+         {{"SETUP/GMT", " 0"},
           {"DAY LIGHT SAVINGS/VALUE", "0"},
           {"LATITUDE/DEGREE", "0"},
           {"LATITUDE/MINUTES", "0"},
