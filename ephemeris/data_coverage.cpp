@@ -2,7 +2,6 @@
 
 #include "core/julian.h"
 #include "ephemeris/bodies.h"
-#include "ephemeris/file_store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,18 +55,18 @@ std::vector<DayRange> BodyDays(const std::filesystem::path& dir, int16_t body)
         std::string why;
         return ReadServedDays((dir / (std::string(BodyFileName(body)) + ext)).string(), why);
     };
-    const std::optional<ServedDays> central = served("");
+    const std::optional<DayRange> central = served("");
     if (!central)
         return {};
-    runs.push_back({central->first, central->last});
+    runs.push_back(*central);
     for (const int direction : {-1, +1}) {
         std::string ext;
         while (const std::optional<std::string> next = NextSpanExtension(ext, direction)) {
             ext = *next;
-            const std::optional<ServedDays> days = served(ext);
+            const std::optional<DayRange> days = served(ext);
             if (!days)
                 break; // the store's walk stops here with a question
-            runs.push_back({days->first, days->last});
+            runs.push_back(*days);
         }
     }
     // A file too short to serve any day is walked through but adds nothing.

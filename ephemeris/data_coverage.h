@@ -3,16 +3,12 @@
 // outer planet has a position, and the whole years among them, so that a
 // date beyond the data can be refused before anything is computed for it.
 
+#include "ephemeris/file_store.h"
+
 #include <string>
 #include <vector>
 
 namespace sarvelo::ephemeris {
-
-/// A closed run of Julian days (ephemeris time).
-struct DayRange {
-    double first = 0;
-    double last = 0;
-};
 
 /// A run of whole calendar years, both ends included.
 struct YearRange {

@@ -118,9 +118,15 @@ std::optional<TabularHeader> ReadTabularHeader(std::ifstream& in, const std::str
     return h;
 }
 
-/// The span next to `ext` in the chain ".M11" .. ".M1", "", ".P1" .. ".P3":
-/// the earlier one for direction -1, the later one for +1; none past either end.
-std::optional<std::string> NextSpan(const std::string& ext, int direction)
+// The days a file of header `h` serves.
+DayRange ServedBy(const TabularHeader& h)
+{
+    return {h.jd0 + 3 * h.step, h.jd0 + static_cast<double>(h.count - 4) * h.step};
+}
+
+} // namespace
+
+std::optional<std::string> NextSpanExtension(const std::string& ext, int direction)
 {
     // Position in the chain: -n for ".Mn", 0 for the central span, n for ".Pn".
     int at = 0;
@@ -133,6 +139,8 @@ std::optional<std::string> NextSpan(const std::string& ext, int direction)
         return std::string();
     return (at < 0 ? ".M" : ".P") + std::to_string(std::abs(at));
 }
+
+namespace {
 
 std::string Trimmed(const std::string& s)
 {
@@ -260,10 +268,8 @@ bool HoldsEphemerisData(const std::string& dir)
     if (dir.empty())
         return false;
     for (int16_t body = body::kCeres; body <= body::kPluto; ++body) {
-        const std::string fileName = AsDirectory(dir) + BodyFileName(body);
-        std::ifstream in(fileName, std::ios::binary);
         std::string why;
-        if (ReadTabularHeader(in, fileName, why))
+        if (ReadServedDays(AsDirectory(dir) + BodyFileName(body), why))
             return true;
     }
     return false;
@@ -321,9 +327,8 @@ FileStore::Answer FileStore::AskDirectory(DataFileProblem problem, const std::st
             return Answer::Skip;
         lookedIn = AbsoluteDirectory(dir);
         const std::string candidate = lookedIn + fileName;
-        std::ifstream in(candidate, std::ios::binary);
         std::string why;
-        if (ReadTabularHeader(in, candidate, why)) {
+        if (ReadServedDays(candidate, why)) {
             ephemDir = lookedIn;
             return Answer::Retry;
         }
@@ -452,9 +457,8 @@ bool FileStore::LoadBlock(int16_t body, double jd, std::string& ephemDir)
             continue;
         }
 
-        const double first = h->jd0 + 3 * h->step;
-        const double last = h->jd0 + static_cast<double>(h->count - 4) * h->step;
-        if (first <= jd && jd <= last) {
+        const DayRange served = ServedBy(*h);
+        if (served.first <= jd && jd <= served.last) {
             // Points i - 3 to i + 4, i.e. records i - 1 to i + 6; the header
             // check guarantees they lie inside the file.
             const double cell = std::floor((jd - h->jd0) / h->step);
@@ -486,10 +490,10 @@ bool FileStore::LoadBlock(int16_t body, double jd, std::string& ephemDir)
         }
         in.close();
 
-        const int want = jd < first ? -1 : +1;
+        const int want = jd < served.first ? -1 : +1;
         std::optional<std::string> next;
         if (chained && (direction == 0 || direction == want))
-            next = NextSpan(m_spanExtension, want);
+            next = NextSpanExtension(m_spanExtension, want);
         if (next) {
             m_spanExtension = *next;
             direction = want;
@@ -577,18 +581,13 @@ float FileStore::LookupDeltaT(float year, std::string& ephemDir)
     return deltaT;
 }
 
-std::optional<ServedDays> ReadServedDays(const std::string& fileName, std::string& why)
+std::optional<DayRange> ReadServedDays(const std::string& fileName, std::string& why)
 {
     std::ifstream in(fileName, std::ios::binary);
     const std::optional<TabularHeader> h = ReadTabularHeader(in, fileName, why);
     if (!h)
         return std::nullopt;
-    return ServedDays{h->jd0 + 3 * h->step, h->jd0 + static_cast<double>(h->count - 4) * h->step};
-}
-
-std::optional<std::string> NextSpanExtension(const std::string& ext, int direction)
-{
-    return NextSpan(ext, direction);
+    return ServedBy(*h);
 }
 
 } // namespace sarvelo::ephemeris

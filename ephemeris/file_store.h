@@ -52,14 +52,16 @@ struct EverettResult {
 /// Uranus, Neptune, Pluto); the asteroids and Chiron have a single file.
 [[nodiscard]] bool HasSpanChain(int16_t body);
 
-/// The Julian days (ephemeris time) a tabular file serves, JD0 + 3S to
-/// JD0 + (N - 4)S, from its header; nullopt when it is not a whole tabular
-/// file (`why` then says what is wrong with it).
-struct ServedDays {
+/// A closed run of Julian days (ephemeris time).
+struct DayRange {
     double first = 0;
     double last = 0;
 };
-[[nodiscard]] std::optional<ServedDays> ReadServedDays(const std::string& fileName, std::string& why);
+
+/// The Julian days a tabular file serves, JD0 + 3S to JD0 + (N - 4)S, from
+/// its header; nullopt when it is not a whole tabular file (`why` then says
+/// what is wrong with it).
+[[nodiscard]] std::optional<DayRange> ReadServedDays(const std::string& fileName, std::string& why);
 
 /// The span extension next to `ext` in the chain ".M11" .. ".M1", "",
 /// ".P1" .. ".P3": the earlier one for direction -1, the later one for +1;
