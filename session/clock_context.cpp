@@ -118,4 +118,12 @@ bool ClockContext::SaveAspectOptions()
     return false;
 }
 
+void ClockContext::RememberSaveFolder(const std::string& folder)
+{
+    if (folder == settings.LastFolder)
+        return;
+    settings.LastFolder = folder;
+    (void)settings::SaveLastFolder(settingsPath, settings);
+}
+
 } // namespace sarvelo::clock

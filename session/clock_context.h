@@ -64,6 +64,12 @@ struct ClockContext {
     /// user once on failure like SaveSettings. Returns whether the file was written.
     bool SaveAspectOptions();
 
+    /// Remembers `folder` as the one a file was last saved to (LastFolder),
+    /// in the settings file too, where the save dialogs open next time. Not
+    /// remembered across runs when the file cannot be written: the saves of
+    /// the other settings tell the user about that file.
+    void RememberSaveFolder(const std::string& folder);
+
     /// Why the settings file cannot be saved ("" when it can): see
     /// settings::SettingsFileProblem.
     [[nodiscard]] std::string SettingsProblem() const;

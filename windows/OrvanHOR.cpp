@@ -9,7 +9,6 @@
 #include "platform/qt/single_instance.h"
 #include "session/application.h"
 #include "session/clock_context.h"
-#include "settings/settings_file.h"
 #include "windows/GetDate.h"
 #include "windows/OrvanHo1.h"
 #include "windows/OrvanHoA.h"
@@ -494,7 +493,7 @@ void OrvanHOR::RedrawChart()
         return;
     // A body skipped for a date beyond the data is asked about again on
     // another day.
-    m_ctx.ephemeris.store.SetChartDay(std::floor(m_model.ChartMoment()));
+    m_ctx.ephemeris.store.SetChartDay(m_model.ChartDay());
     if (!ComputeChart())
         return;
     // A window that cannot paint (hidden, minimized) once it is shown does
@@ -760,11 +759,7 @@ void OrvanHOR::OfferPdf(bool noPrinter)
         }
         RedrawChart();
         if (saved) {
-            const std::string folder = QFileInfo(file).absolutePath().toStdString();
-            if (folder != m_ctx.settings.LastFolder) {
-                m_ctx.settings.LastFolder = folder;
-                (void)settings::SaveLastFolder(m_ctx.settingsPath, m_ctx.settings);
-            }
+            m_ctx.RememberSaveFolder(QFileInfo(file).absolutePath().toStdString());
             return;
         }
         // The dialog comes back in the nearest folder that exists, with the name chosen.

@@ -8,7 +8,6 @@
 #include "platform/ini_file.h"
 #include "platform/qt/file_dialogs.h"
 #include "platform/qt/qt_prompts.h"
-#include "settings/settings_file.h"
 
 #include <QAction>
 #include <QDir>
@@ -169,13 +168,7 @@ bool OrvanHoA::SaveAspects()
     raise();
     if (!SaveListAs(path, choice != nullptr ? choice->format : ListFileFormat::Text))
         return false;
-    const std::string folder = QFileInfo(path).absolutePath().toStdString();
-    if (folder != m_ctx.settings.LastFolder) {
-        m_ctx.settings.LastFolder = folder;
-        // Not remembered across runs when the settings cannot be written: the
-        // saves of the other settings tell the user about that file.
-        (void)settings::SaveLastFolder(m_ctx.settingsPath, m_ctx.settings);
-    }
+    m_ctx.RememberSaveFolder(QFileInfo(path).absolutePath().toStdString());
     return true;
 }
 
