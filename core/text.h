@@ -16,4 +16,13 @@ namespace sarvelo::core {
     return text;
 }
 
+/// The letter a direction text stands for ("W" for " west", "S" for "s"):
+/// its first character after the white space, upper-cased; '\0' for a
+/// blank text. The place's readers and checks all go by it.
+[[nodiscard]] inline char DirectionLetter(std::string_view text)
+{
+    text = TrimBlanks(text);
+    return text.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
+}
+
 } // namespace sarvelo::core

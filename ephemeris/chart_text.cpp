@@ -28,11 +28,11 @@ int Digits(std::string_view text, std::size_t pos, std::size_t count)
     return value;
 }
 
-// First letter of a direction text, upper-cased ("W" for " w").
+// The letter of a direction text, a blank for none.
 char SideLetter(std::string_view side)
 {
-    side = core::TrimBlanks(side);
-    return side.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(side[0])));
+    const char letter = core::DirectionLetter(side);
+    return letter == '\0' ? ' ' : letter;
 }
 
 // Place text: whole degrees, side letter, minutes with a small upward

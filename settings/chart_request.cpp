@@ -4,7 +4,6 @@
 #include "core/datetime.h"
 #include "core/text.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -13,19 +12,11 @@ namespace sarvelo::settings {
 
 namespace {
 
-// True when the direction text, trimmed on both sides, begins with `upper`
-// in either case.
-bool StartsWith(const std::string& direction, char upper)
-{
-    const std::string_view trimmed = core::TrimBlanks(direction);
-    return !trimmed.empty() && std::toupper(static_cast<unsigned char>(trimmed[0])) == upper;
-}
-
 // One coordinate: degrees + minutes / 60, negative on the side `negativeLetter`.
 float Signed(float degrees, float minutes, const std::string& direction, char negativeLetter)
 {
     const float value = minutes / 60.0f + degrees;
-    return StartsWith(direction, negativeLetter) ? -value : value;
+    return core::DirectionLetter(direction) == negativeLetter ? -value : value;
 }
 
 } // namespace
@@ -70,9 +61,9 @@ ephemeris::ChartRecord ChartRecordFor(const ClockSettings& settings, double loca
     const float lon = SignedLongitude(settings);
     const float lat = SignedLatitude(settings);
     record.longitude = std::fabs(lon);
-    record.longitudeSide = StartsWith(settings.LongitudeDirection, 'E') ? settings.LongitudeDirection : "W";
+    record.longitudeSide = core::DirectionLetter(settings.LongitudeDirection) == 'E' ? settings.LongitudeDirection : "W";
     record.latitude = std::fabs(lat);
-    record.latitudeSide = StartsWith(settings.LatitudeDirection, 'S') ? settings.LatitudeDirection : "N";
+    record.latitudeSide = core::DirectionLetter(settings.LatitudeDirection) == 'S' ? settings.LatitudeDirection : "N";
     record.zone = -settings.GmtOffset;
     record.interval = settings.AspectInterval;
     return record;

@@ -1,6 +1,7 @@
 #include "settings/place_entry.h"
 
-#include <cctype>
+#include "core/text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -157,8 +158,7 @@ std::string PlaceProblem(double degrees, double minutes, double limitDeg)
 
 std::string DirectionProblem(std::string_view text, char positive, char negative)
 {
-    text = Trim(text);
-    const char first = text.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
+    const char first = core::DirectionLetter(text);
     if (first != positive && first != negative)
         return std::string("Choose ") + positive + " or " + negative + ".";
     return {};
