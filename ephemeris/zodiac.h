@@ -37,7 +37,7 @@ struct SignPosition {
     p.sign = static_cast<int>(std::floor(lonDeg / 30.0)) + 1;
     p.degrees = static_cast<int>(std::floor(lonDeg - 30.0 * std::floor(lonDeg / 30.0)));
     switch (rounding) {
-    case MinuteRounding::Down: p.minutes = static_cast<int>(std::floor(minutes + 0.0)); break;
+    case MinuteRounding::Down: p.minutes = static_cast<int>(std::floor(minutes)); break;
     case MinuteRounding::Table: p.minutes = static_cast<int>(std::floor(minutes + 0.499)); break;
     case MinuteRounding::Nearest: p.minutes = static_cast<int>(std::lround(minutes)); break;
     }
