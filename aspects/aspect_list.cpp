@@ -2,6 +2,7 @@
 
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"
+#include "settings/chart_request.h"
 
 #include <algorithm>
 #include <charconv>
@@ -175,8 +176,7 @@ SearchRequest SearchRequestFor(const settings::ClockSettings& settings)
     SearchRequest request;
     request.heliocentric = settings.Heliocentric != 0;
     request.specialAngles = settings.SpecialAngles;
-    request.zoneHours = settings.GmtOffset;
-    request.summerHours = settings.DaylightSaving;
+    request.zone = settings::ClockZoneOf(settings);
     return request;
 }
 

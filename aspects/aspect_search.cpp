@@ -319,22 +319,14 @@ double ApparentMotion(SearchContext& ctx, int16_t body, double t)
 
 } // namespace
 
-double ZoneDays(const SearchRequest& request)
-{
-    const float offset = request.zoneHours;
-    return Sgn(offset) * HmsToDays(std::fabs(offset), 0, 0);
-}
-
-double SummerDays(const SearchRequest& request)
-{
-    return HmsToDays(static_cast<float>(std::abs(static_cast<int>(request.summerHours))), 0, 0);
-}
-
 TimeWindow DayWindow(const SearchRequest& request, double day)
 {
-    const double tz = ZoneDays(request);
-    const double ds = SummerDays(request);
+    const core::ClockZone& zone = request.zone;
     const double d = std::floor(day);
+    if (zone.IsNamed())
+        return {zone.UtcOf(d).utc, zone.UtcOf(d + 1.0).utc};
+    const double tz = zone.FixedZoneDays();
+    const double ds = zone.FixedSummerDays();
     return {d - tz - ds, d - tz + 1.0 - ds};
 }
 
@@ -342,19 +334,24 @@ TimeWindow LineWindow(const SearchRequest& request, double moment, const std::st
 {
     if (interval == "D")
         return DayWindow(request, moment);
-    const double tz = ZoneDays(request);
-    const double ds = SummerDays(request);
     double half = 1.0;
     if (interval == "1H")
         half = 1.0 / 24.0;
     else if (interval == "5M")
         half = 5.0 / 1440.0;
+    const core::ClockZone& zone = request.zone;
+    if (zone.IsNamed()) {
+        const double utc = zone.UtcOf(moment).utc;
+        return {utc - half, utc + half};
+    }
+    const double tz = zone.FixedZoneDays();
+    const double ds = zone.FixedSummerDays();
     return {moment - tz - half - ds, moment - tz + half - ds};
 }
 
 std::string LocalClockText(const SearchRequest& request, double universal)
 {
-    return core::FormatHhMm(universal + ZoneDays(request) + SummerDays(request));
+    return core::FormatHhMm(request.zone.LocalOf(universal));
 }
 
 int64_t MinuteCount(double value)

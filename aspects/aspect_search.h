@@ -18,6 +18,7 @@
 #include "aspects/aspect_table.h"
 #include "aspects/crossing.h"
 #include "aspects/event.h"
+#include "core/clock_zone.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/position_service.h"
 
@@ -107,8 +108,7 @@ private:
 struct SearchRequest {
     bool heliocentric = false;
     std::array<float, 7> specialAngles{}; ///< special angles 1 to 6, degrees (0 and below: none)
-    float zoneHours = 0;      ///< standard time less universal time, hours (New York -5)
-    int16_t summerHours = 0;  ///< hours of summer time added to standard time (its magnitude counts)
+    core::ClockZone zone;     ///< the clock of the local days and times (universal time by default)
 };
 
 /// What every search reads: the positions and the request.
@@ -133,14 +133,10 @@ struct DayEvents {
     EventList events;
 };
 
-/// Zone offset in days, zoneHours / 24 with its sign (negative west of
-/// Greenwich, so local = universal + offset).
-[[nodiscard]] double ZoneDays(const SearchRequest& request);
-/// Summer time in days, |summerHours| hours.
-[[nodiscard]] double SummerDays(const SearchRequest& request);
-
 /// The universal-time window of the local calendar day holding `day` (only
-/// the whole day counts): from local midnight to the next local midnight.
+/// the whole day counts): from local midnight to the next local midnight
+/// (23 or 25 hours on the days a named zone changes its offset; a midnight
+/// the clock skips counts from the first time it shows).
 [[nodiscard]] TimeWindow DayWindow(const SearchRequest& request, double day);
 
 /// The universal-time window of the aspect lines for the local moment

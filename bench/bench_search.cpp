@@ -24,7 +24,7 @@ struct Fixture {
 
     Fixture()
     {
-        request.zoneHours = -5;
+        request.zone = sarvelo::core::ClockZone::Fixed(-5, 0);
         request.specialAngles[1] = 72;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "aspects/aspect_list.h"
 #include "core/datetime.h"
+#include "settings/chart_request.h"
 #include "settings/settings_file.h"
 
 #include <chrono>
@@ -25,8 +26,7 @@ double PresentUtcMoment()
 
 double ZoneMoment(const settings::ClockSettings& settings, double utc)
 {
-    const aspects::SearchRequest zone = aspects::SearchRequestFor(settings);
-    return utc + aspects::ZoneDays(zone) + aspects::SummerDays(zone);
+    return settings::ClockZoneOf(settings).LocalOf(utc);
 }
 
 std::string SettingsUnsaveableMessage(const std::string& settingsPath, const std::string& why, bool closing)
@@ -94,6 +94,7 @@ bool ClockContext::ReportSettingsProblems(const std::vector<std::string>& proble
 
 bool ClockContext::SaveSettings()
 {
+    settings::SyncFixedZone(settings, UtcNow());
     if (settings::SaveSettings(settingsPath, settings))
         return true;
     ReportUnsaveable();
@@ -102,6 +103,7 @@ bool ClockContext::SaveSettings()
 
 std::optional<std::string> ClockContext::SaveSettingsOnClose()
 {
+    settings::SyncFixedZone(settings, UtcNow());
     if (settings::SaveSettings(settingsPath, settings) || m_unsaveableReported)
         return std::nullopt;
     m_unsaveableReported = true;

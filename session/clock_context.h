@@ -48,7 +48,8 @@ struct ClockContext {
     /// settings' GMT offset and summer time (tests may fix it directly).
     std::function<double()> Now;
 
-    /// Saves the general settings. The first time a save fails (or when
+    /// Saves the general settings (with a named zone, GMT and summer time
+    /// as they are at the present instant). The first time a save fails (or when
     /// ReportSettingsProblems found the file unsaveable) the user is told
     /// once through `prompts`, with the settings file's path and why; later
     /// failures are silent. Returns whether the file was written.

@@ -3,6 +3,7 @@
 #include "core/angles.h"
 #include "core/datetime.h"
 #include "core/text.h"
+#include "platform/zone_rules.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,11 +22,43 @@ float Signed(float degrees, float minutes, const std::string& direction, char ne
 
 } // namespace
 
+core::ClockZone ClockZoneOf(const ClockSettings& settings)
+{
+    if (!settings.TimeZoneName.empty())
+        if (auto rules = platform::LoadZoneRules(settings.TimeZoneName))
+            return core::ClockZone::Named(std::move(rules));
+    return core::ClockZone::Fixed(settings.GmtOffset, settings.DaylightSaving);
+}
+
+std::string ZoneNameProblem(const ClockSettings& settings)
+{
+    if (settings.TimeZoneName.empty())
+        return "";
+    std::string why;
+    if (platform::LoadZoneRules(settings.TimeZoneName, &why))
+        return "";
+    const float hours = settings.GmtOffset + std::abs(settings.DaylightSaving);
+    return "The time zone \"" + settings.TimeZoneName + "\" of the settings " + why
+         + "; the clock keeps the fixed offset GMT " + core::OffsetText(hours) + ".";
+}
+
+bool SyncFixedZone(ClockSettings& settings, double utc)
+{
+    const core::ClockZone zone = ClockZoneOf(settings);
+    if (!zone.IsNamed())
+        return false;
+    const bool summer = zone.SummerAt(utc);
+    const int16_t daylight = summer ? 1 : 0;
+    const float gmt = static_cast<float>(zone.OffsetHoursAt(utc) - daylight);
+    const bool changed = settings.GmtOffset != gmt || settings.DaylightSaving != daylight;
+    settings.GmtOffset = gmt;
+    settings.DaylightSaving = daylight;
+    return changed;
+}
+
 double UtcOfLocal(const ClockSettings& settings, double localMoment)
 {
-    const double standard =
-        localMoment - core::HmsToDays(static_cast<float>(std::abs(settings.DaylightSaving)), 0, 0);
-    return standard + core::HmsToDays(-settings.GmtOffset, 0, 0);
+    return ClockZoneOf(settings).UtcOf(localMoment).utc;
 }
 
 float SignedLongitude(const ClockSettings& settings)

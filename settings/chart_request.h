@@ -6,15 +6,32 @@
 // degrees and minutes with a direction letter) turn into the computation's
 // terms.
 
+#include "core/clock_zone.h"
 #include "ephemeris/chart.h"
 #include "settings/clock_settings.h"
 
 namespace sarvelo::settings {
 
+/// The clock of the settings: the named zone TimeZoneName when the time
+/// zone database has it, otherwise the fixed GmtOffset with DaylightSaving
+/// hours of summer time.
+[[nodiscard]] core::ClockZone ClockZoneOf(const ClockSettings& settings);
+
+/// Why the settings' TimeZoneName cannot be used, as one sentence naming
+/// it and the fixed offset used instead; "" when it can or there is none.
+[[nodiscard]] std::string ZoneNameProblem(const ClockSettings& settings);
+
+/// Brings GmtOffset and DaylightSaving in step with the named zone at the
+/// universal instant `utc`, so that a program reading only those keys reads
+/// the clock time in force: DaylightSaving 1 in summer time (0 otherwise) and
+/// GmtOffset the rest of the offset. Nothing changes without a usable zone
+/// name. Returns whether a field changed.
+bool SyncFixedZone(ClockSettings& settings, double utc);
+
 /// The universal date-time value of a local clock moment (days from
-/// 1899-12-30): the clock less the summer-time hours (|DaylightSaving|)
-/// is standard time, which less the zone (GmtOffset, negative west) is
-/// universal time.
+/// 1899-12-30) under ClockZoneOf(settings). With the fixed offset, the clock
+/// less the summer-time hours (|DaylightSaving|) is standard time, which
+/// less the zone (GmtOffset, negative west) is universal time.
 [[nodiscard]] double UtcOfLocal(const ClockSettings& settings, double localMoment);
 
 /// The observer's longitude, degrees west positive, and latitude, degrees

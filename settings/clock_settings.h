@@ -31,6 +31,11 @@ struct ClockSettings {
     int16_t ColorPrint = 0;          ///< PRINTER Color, -1 / 0
     std::array<float, 7> SpecialAngles{}; ///< OPTIONS HOR ANG1..ANG6, index 1 to 6
     std::string LastFolder;          ///< NC LastFolder: where the last list was saved ("" none); ours
+    /// NC TimeZone: the zone's name in the time zone database
+    /// ("America/New_York"), whose rules then give the offset and summer time
+    /// of every instant; "" for the fixed GmtOffset and DaylightSaving. Ours.
+    std::string TimeZoneName;
+    std::string PlaceName;           ///< NC Place: the place's name ("Lisbon, Portugal"), "" none; ours
 };
 
 } // namespace sarvelo::settings

@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include "core/text.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
@@ -43,6 +44,8 @@ constexpr Key kInterval{"NC", "Interval"};
 constexpr Key kTipo{"NC", "Tipo"};
 constexpr Key kColorPrint{"PRINTER", "Color"};
 constexpr Key kLastFolder{"NC", "LastFolder"}; // ours: the host program has no such key
+constexpr Key kTimeZone{"NC", "TimeZone"};     // ours
+constexpr Key kPlace{"NC", "Place"};           // ours
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
 constexpr std::array<Key, 6> kSpecialAngles{{{"OPTIONS HOR", "ANG1"},
                                              {"OPTIONS HOR", "ANG2"},
@@ -86,6 +89,11 @@ private:
 
 using Entry = std::pair<Key, std::string>;
 
+bool SameKey(Key a, Key b)
+{
+    return std::string_view(a.section) == b.section && std::string_view(a.name) == b.name;
+}
+
 std::string Trimmed(std::string text)
 {
     text.erase(0, text.find_first_not_of(' '));
@@ -97,8 +105,14 @@ std::string Trimmed(std::string text)
 bool SetAll(IniFile& file, const std::vector<Entry>& entries)
 {
     bool ok = true;
-    for (const auto& [key, value] : entries)
+    for (const auto& [key, value] : entries) {
+        // Keys of ours that the clock has no value for are not added to a
+        // file that lacks them.
+        const bool ours = SameKey(key, kTimeZone) || SameKey(key, kPlace);
+        if (ours && value.empty() && !file.Value(key.section, key.name))
+            continue;
         ok = file.SetValue(key.section, key.name, value) && ok;
+    }
     return ok;
 }
 
@@ -147,11 +161,6 @@ std::vector<Entry> FirstRunEntries(const FirstRunValues& v)
         {kTipo, "0"},
         {kColorPrint, "0"},
     };
-}
-
-bool SameKey(Key a, Key b)
-{
-    return std::string_view(a.section) == b.section && std::string_view(a.name) == b.name;
 }
 
 /// A field's physical range, for the warning about values beyond it.
@@ -312,6 +321,8 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.Heliocentric = read.Int16(kTipo, 0);
     s.ColorPrint = read.Int16(kColorPrint, 0);
     s.LastFolder = read.Text(kLastFolder, "");
+    s.TimeZoneName = std::string(core::TrimBlanks(read.Text(kTimeZone, "")));
+    s.PlaceName = read.Text(kPlace, "");
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -394,6 +405,8 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kInterval, s.AspectInterval},
         {kTipo, FormatClassicNumber(s.Heliocentric)},
         {kColorPrint, FormatClassicNumber(s.ColorPrint)},
+        {kTimeZone, s.TimeZoneName},
+        {kPlace, s.PlaceName},
     });
 }
 

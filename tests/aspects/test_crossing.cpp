@@ -105,8 +105,7 @@ TEST_P(WindowRows, UniversalEnds)
 {
     const auto& c = GetParam();
     SearchRequest s;
-    s.zoneHours = c.gmt;
-    s.summerHours = c.summer;
+    s.zone = sarvelo::core::ClockZone::Fixed(c.gmt, c.summer);
     const double moment = DateTimeValue(2026, 12, 12, 14, 30);
     const double base = c.fromMidnight ? DateTimeValue(2026, 12, 12) : moment;
     const TimeWindow w = LineWindow(s, moment, c.interval);
@@ -127,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowRows, ::testing::Values(
 TEST(Windows, DayWindowUsesOnlyTheWholeDay)
 {
     SearchRequest s;
-    s.zoneHours = 5.5f;
+    s.zone = sarvelo::core::ClockZone::Fixed(5.5f, 0);
     const TimeWindow a = DayWindow(s, DateTimeValue(2026, 12, 12, 0, 0));
     const TimeWindow b = DayWindow(s, DateTimeValue(2026, 12, 12, 23, 59));
     EXPECT_DOUBLE_EQ(a.start, b.start);

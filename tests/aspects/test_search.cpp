@@ -85,8 +85,7 @@ TEST_F(Search, SquareTimedInLocalClockTime)
 {
     // New York in summer time: local = universal - 4 h. Mars passes 90 from
     // the Sun at 18:20:30 universal, 14:20:30 local.
-    request.zoneHours = -5;
-    request.summerHours = 1;
+    request.zone = sarvelo::core::ClockZone::Fixed(-5, 1);
     sky.Set(1, Still(0));
     sky.Set(5, Linear(90, Ut(18, 20, 30), 24));
     EventList events;
@@ -189,7 +188,7 @@ TEST_F(Search, EventsAtTheEdgesOfTheDayKeepTheirDay)
 
 TEST_F(Search, EventsOutsideTheLocalDayAreNotFound)
 {
-    request.zoneHours = -5; // the local day is 05:00 to 05:00 universal
+    request.zone = sarvelo::core::ClockZone::Fixed(-5, 0); // the local day is 05:00 to 05:00 universal
     sky.Set(1, Still(0));
     sky.Set(5, Linear(90, Ut(4, 30), 6));  // 23:30 the day before, local
     sky.Set(4, Linear(120, Ut(5, 30), 6)); // 00:30 local
@@ -314,7 +313,7 @@ TEST_F(Search, MoonSwitchLeavesOutMoonPairs)
 
 TEST_F(Search, IngressesForwardBackwardAndAcrossAries)
 {
-    request.zoneHours = 2;
+    request.zone = sarvelo::core::ClockZone::Fixed(2, 0);
     sky.Set(4, Linear(60, Ut(9, 15), 1.2));   // Venus into Gemini at 11:15 local
     sky.Set(3, Linear(30, Ut(3), -1.5));      // Mercury back into Aries at 05:00 local
     sky.Set(2, Linear(360, Ut(20), 13));      // Moon into Aries at 22:00 local

@@ -1,0 +1,83 @@
+#include "platform/zone_rules.h"
+
+#include <glib.h>
+
+#include <map>
+#include <mutex>
+
+namespace sarvelo::platform {
+
+namespace {
+
+class GlibZoneRules final : public core::ZoneRules {
+public:
+    GlibZoneRules(std::string name, GTimeZone* zone) : m_name(std::move(name)), m_zone(zone) {}
+    ~GlibZoneRules() override { g_time_zone_unref(m_zone); }
+    GlibZoneRules(const GlibZoneRules&) = delete;
+    GlibZoneRules& operator=(const GlibZoneRules&) = delete;
+
+    State At(int64_t unixSeconds) const override
+    {
+        const int interval = g_time_zone_find_interval(m_zone, G_TIME_TYPE_UNIVERSAL, unixSeconds);
+        if (interval < 0)
+            return {};
+        const char* abbreviation = g_time_zone_get_abbreviation(m_zone, interval);
+        return {static_cast<int>(g_time_zone_get_offset(m_zone, interval)),
+                g_time_zone_is_dst(m_zone, interval) != 0, abbreviation ? abbreviation : ""};
+    }
+
+    const std::string& Name() const override { return m_name; }
+
+private:
+    std::string m_name;
+    GTimeZone* m_zone;
+};
+
+std::mutex g_lock;
+std::map<std::string, std::shared_ptr<const core::ZoneRules>, std::less<>> g_loaded;
+
+bool IsNameCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '_'
+        || c == '-' || c == '+';
+}
+
+} // namespace
+
+bool LooksLikeZoneName(std::string_view name)
+{
+    if (name.empty() || name.size() > 64 || name.front() == '/' || name.back() == '/'
+        || name.find("..") != std::string_view::npos || name.find("//") != std::string_view::npos)
+        return false;
+    for (char c : name)
+        if (!IsNameCharacter(c))
+            return false;
+    return true;
+}
+
+std::shared_ptr<const core::ZoneRules> LoadZoneRules(std::string_view name, std::string* why)
+{
+    if (!LooksLikeZoneName(name)) {
+        if (why)
+            *why = "is not a time zone name";
+        return nullptr;
+    }
+    std::lock_guard lock(g_lock);
+    if (const auto found = g_loaded.find(name); found != g_loaded.end())
+        return found->second;
+    // GLib reads the database's file of the zone; a name it cannot find gives
+    // null (it would otherwise read a POSIX rule such as "EST5EDT", which the
+    // database also names, or "UTC").
+    const std::string key(name);
+    GTimeZone* zone = g_time_zone_new_identifier(key.c_str());
+    if (!zone) {
+        if (why)
+            *why = "is not in the time zone database";
+        return nullptr;
+    }
+    auto rules = std::make_shared<const GlibZoneRules>(key, zone);
+    g_loaded.emplace(key, rules);
+    return rules;
+}
+
+} // namespace sarvelo::platform
