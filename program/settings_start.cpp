@@ -2,6 +2,7 @@
 
 #include "ephemeris/file_store.h"
 #include "platform/paths.h"
+#include "platform/zone_rules.h"
 #include "settings/classic_number.h"
 
 #include <cmath>
@@ -51,6 +52,10 @@ settings::FirstRunValues FirstRunFromZone(const std::string& ephemDirectory, con
     }
     v.gmtOffset = static_cast<float>(zone.standardOffsetHours);
     v.daylightSaving = zone.summerTime ? 1 : 0;
+    // The zone by name, when the time zone database has it, so that summer
+    // time comes and goes with the zone's own rules.
+    if (platform::LoadZoneRules(zone.id))
+        v.timeZoneName = zone.id;
     if (const auto& p = zone.place) {
         v.latitudeDegrees = static_cast<float>(p->latitudeDegrees);
         v.latitudeMinutes = static_cast<float>(p->latitudeMinutes + p->latitudeSeconds / 60.0);

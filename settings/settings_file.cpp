@@ -1,5 +1,7 @@
 #include "settings/settings_file.h"
 
+#include "settings/chart_request.h"
+
 #include "core/text.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -160,6 +162,7 @@ std::vector<Entry> FirstRunEntries(const FirstRunValues& v)
         {kInterval, "D"},
         {kTipo, "0"},
         {kColorPrint, "0"},
+        {kTimeZone, v.timeZoneName},
     };
 }
 
@@ -285,6 +288,10 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
             const std::optional<std::string> present = file.Value(key.section, key.name);
             if (present && !present->empty())
                 continue;
+            // The system's zone name goes with the zone the first run chose,
+            // never beside a GMT the file already had.
+            if (SameKey(key, kTimeZone) && (value.empty() || !r.firstRunGmt))
+                continue;
             file.SetValue(key.section, key.name, value);
             r.firstRunGmt = r.firstRunGmt || SameKey(key, kGmt);
             r.firstRunDaylight = r.firstRunDaylight || SameKey(key, kDaylight);
@@ -330,6 +337,8 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
             s.SpecialAngles[i] = ToSingleField(LeadingNumber(text));
     }
     for (std::string& problem : OutOfRangeValues(s))
+        r.problems.push_back(std::move(problem));
+    if (std::string problem = ZoneNameProblem(s); !problem.empty())
         r.problems.push_back(std::move(problem));
     settings = std::move(s);
     return LoadStatus::Ok;

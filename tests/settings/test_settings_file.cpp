@@ -2,6 +2,9 @@
 
 #include "settings/settings_file.h"
 
+#include "core/datetime.h"
+#include "settings/chart_request.h"
+
 #include "../platform/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -441,6 +444,7 @@ TEST(SettingsFile, FirstRunKeepsTheUsersValues)
     firstRun.latitudeDegrees = firstRun.longitudeDegrees = 9;
     firstRun.latitudeDirection = "S";
     firstRun.longitudeDirection = "W";
+    firstRun.timeZoneName = "Asia/Tokyo"; // not beside the user's GMT
     const std::string users = "[SETUP]\nGMT=1\n[LATITUDE]\nDEGREE=48\nMINUTES=52\nDIRECTION=N\n"
                               "[LONGITUDE]\nDEGREE=2\nMINUTES=20\nDIRECTION=E\n[NC]\nTipo=-1\n";
     for (const std::string& directoryLine : {std::string(), std::string("[EPHEM]\nDirectory=\n")}) {
@@ -470,7 +474,56 @@ TEST(SettingsFile, FirstRunKeepsTheUsersValues)
         EXPECT_NE(after.find("DEGREE=2\nMINUTES=20\nDIRECTION=E\n"), std::string::npos) << after;
         EXPECT_NE(after.find("Tipo=-1\n"), std::string::npos) << after;
         EXPECT_NE(after.find("Directory=/e/\n"), std::string::npos) << after;
+        EXPECT_EQ(after.find("TimeZone"), std::string::npos) << after;
+        EXPECT_EQ(s.TimeZoneName, "");
     }
+}
+
+TEST(SettingsFile, TheZoneByNameIsKeptBesideTheClassicZone)
+{
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    // A first run that found the system's zone stores its name.
+    FirstRunValues firstRun;
+    firstRun.ephemDirectory = "/e/";
+    firstRun.gmtOffset = -5;
+    firstRun.timeZoneName = "America/New_York";
+    ClockSettings s;
+    ASSERT_EQ(LoadSettings(path, firstRun, s), LoadStatus::Ok);
+    EXPECT_EQ(s.TimeZoneName, "America/New_York");
+    EXPECT_NE(ReadBytes(path).find("[NC]\nShowAspectsLines=-1\nInterval=D\nTipo=0\nTimeZone=America/New_York\n"),
+              std::string::npos)
+        << ReadBytes(path);
+
+    // GMT and summer time follow the zone when saved: a program that reads
+    // only them reads the clock time in force, also where summer time is
+    // half an hour (Lord Howe Island, +10:30 and +11).
+    struct SyncCase {
+        const char* zone;
+        int month;
+        float gmt;
+        int16_t summer;
+    } cases[] = {{"America/New_York", 1, -5, 0}, {"America/New_York", 7, -5, 1},
+                 {"Australia/Lord_Howe", 7, 10.5f, 0}, {"Australia/Lord_Howe", 1, 10, 1}};
+    for (const SyncCase& c : cases) {
+        s.TimeZoneName = c.zone;
+        SyncFixedZone(s, sarvelo::core::DateTimeValue(2027, c.month, 15, 12, 0, 0));
+        EXPECT_EQ(s.GmtOffset, c.gmt) << c.zone << " " << c.month;
+        EXPECT_EQ(s.DaylightSaving, c.summer) << c.zone << " " << c.month;
+    }
+
+    // A name the database does not know: one problem naming it, the fixed
+    // offset, and the key stays as the user wrote it.
+    WriteBytes(path, "[EPHEM]\nDirectory=/e/\n[SETUP]\nGMT=2\n[NC]\nTimeZone=Europe/Atlantis\n");
+    LoadReport report;
+    ASSERT_EQ(LoadSettings(path, FirstRunValues{}, s, &report), LoadStatus::Ok);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.problems[0], "The time zone \"Europe/Atlantis\" of the settings is not in the time zone "
+                                  "database; the clock keeps the fixed offset GMT +02:00.");
+    EXPECT_FALSE(ClockZoneOf(s).IsNamed());
+    EXPECT_FALSE(SyncFixedZone(s, 40000));
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_NE(ReadBytes(path).find("TimeZone=Europe/Atlantis\n"), std::string::npos);
 }
 
 // Binary data or a stray text file named as the settings is never added to,
