@@ -330,7 +330,7 @@ TimeWindow DayWindow(const SearchRequest& request, double day)
     return {d - tz - ds, d - tz + 1.0 - ds};
 }
 
-TimeWindow LineWindow(const SearchRequest& request, double moment, const std::string& interval)
+TimeWindow LineWindow(const SearchRequest& request, double moment, double utc, const std::string& interval)
 {
     if (interval == "D")
         return DayWindow(request, moment);
@@ -339,14 +339,7 @@ TimeWindow LineWindow(const SearchRequest& request, double moment, const std::st
         half = 1.0 / 24.0;
     else if (interval == "5M")
         half = 5.0 / 1440.0;
-    const core::ClockZone& zone = request.zone;
-    if (zone.IsNamed()) {
-        const double utc = zone.UtcOf(moment).utc;
-        return {utc - half, utc + half};
-    }
-    const double tz = zone.FixedZoneDays();
-    const double ds = zone.FixedSummerDays();
-    return {moment - tz - half - ds, moment - tz + half - ds};
+    return {utc - half, utc + half};
 }
 
 std::string LocalClockText(const SearchRequest& request, double universal)
@@ -607,11 +600,11 @@ void SampleMemo::Keep(const PositionSample& sample)
     m_count = std::min(m_count + 1, m_kept.size());
 }
 
-EventList FindAspectLines(SearchContext& ctx, double moment, bool includeMoon, int32_t aspectMask,
+EventList FindAspectLines(SearchContext& ctx, double moment, double utc, bool includeMoon, int32_t aspectMask,
                           const std::string& interval)
 {
     core::CleanVectorState();
-    const TimeWindow w = LineWindow(ctx.request, moment, interval);
+    const TimeWindow w = LineWindow(ctx.request, moment, utc, interval);
     const Sample atStart = SampleAll(ctx, w.start);
     const Sample atEnd = SampleAll(ctx, w.end);
     EventList lines;

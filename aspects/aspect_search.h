@@ -139,11 +139,11 @@ struct DayEvents {
 /// the clock skips counts from the first time it shows).
 [[nodiscard]] TimeWindow DayWindow(const SearchRequest& request, double day);
 
-/// The universal-time window of the aspect lines for the local moment
-/// `moment` and the interval text: "D" the local day, "1H" one hour either
-/// side of the moment, "5M" five minutes either side, anything else one day
-/// either side.
-[[nodiscard]] TimeWindow LineWindow(const SearchRequest& request, double moment,
+/// The universal-time window of the aspect lines for the clock time
+/// `moment`, which stands for the instant `utc`, and the interval text: "D"
+/// the local day, "1H" one hour either side of the instant, "5M" five
+/// minutes either side, anything else one day either side.
+[[nodiscard]] TimeWindow LineWindow(const SearchRequest& request, double moment, double utc,
                                     const std::string& interval);
 
 /// Local clock time "HH:MM" of a universal date-time value.
@@ -202,8 +202,9 @@ void FindStations(SearchContext& ctx, double day, EventList& events);
 /// The aspect lines: an Aspect event (without its instant, utc 0) for each
 /// pair of positions i < j that perfects the classic aspect k (1 to 9, bit
 /// k - 1 of aspectMask set) within the window of `interval` around the
-/// local moment `moment`, by aspect number, then pair.
-[[nodiscard]] EventList FindAspectLines(SearchContext& ctx, double moment, bool includeMoon, int32_t aspectMask,
+/// clock time `moment` standing for the instant `utc` (see LineWindow), by
+/// aspect number, then pair.
+[[nodiscard]] EventList FindAspectLines(SearchContext& ctx, double moment, double utc, bool includeMoon, int32_t aspectMask,
                                         const std::string& interval);
 
 /// The wheel's matrix of aspect lines: (first, second) is the aspect of each

@@ -49,7 +49,7 @@ void BM_AspectLines(benchmark::State& state, const char* interval)
     Fixture f;
     double moment = sarvelo::core::DateTimeValue(2026, 12, 12, 14, 5);
     for (auto _ : state) {
-        const asp::AspectLineMatrix lines = asp::LineMatrix(asp::FindAspectLines(f.ctx, moment, true, 0x3FF, interval));
+        const asp::AspectLineMatrix lines = asp::LineMatrix(asp::FindAspectLines(f.ctx, moment, moment, true, 0x3FF, interval));
         benchmark::DoNotOptimize(lines);
         moment += 0.25 / 86400.0; // the next timer tick
     }

@@ -21,10 +21,25 @@ ClockModel::ClockModel(ClockContext& context, QObject* parent)
 {
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     connect(&m_timer1, &QTimer::timeout, this, &ClockModel::Timer1_Timer);
-    m_savedMoment = m_chartMoment = m_ctx.Now();
+    m_saved = m_chart = Present();
 }
 
-double ClockModel::ChartDay() const { return std::floor(m_chartMoment); }
+settings::ClockMoment ClockModel::Present() const
+{
+    return settings::MomentAtUtc(m_ctx.settings, m_ctx.UtcNow());
+}
+
+void ClockModel::SetChartMoment(double moment)
+{
+    m_chart = settings::MomentAtLocal(m_ctx.settings, moment);
+}
+
+void ClockModel::SetSavedMoment(double moment)
+{
+    m_saved = settings::MomentAtLocal(m_ctx.settings, moment);
+}
+
+double ClockModel::ChartDay() const { return std::floor(m_chart.local); }
 
 void ClockModel::SetRealTime(bool on)
 {
@@ -37,8 +52,7 @@ void ClockModel::SetRealTime(bool on)
 void ClockModel::ShowPresent()
 {
     SetRealTime(true);
-    m_chartMoment = m_ctx.Now();
-    m_savedMoment = m_chartMoment;
+    m_saved = m_chart = Present();
     CalcAllChart();
 }
 
@@ -97,10 +111,8 @@ void ClockModel::CalcAllChart()
 {
     if (m_stopped)
         return; // closing: nothing more is computed
-    if (m_realTime) {
-        m_chartMoment = m_ctx.Now();
-        m_savedMoment = m_chartMoment;
-    }
+    if (m_realTime)
+        m_saved = m_chart = Present();
     // The chart day is the day of the settings' zone; any change (midnight,
     // a clock jump, waking from sleep, another date) searches once.
     const double day = ChartDay();

@@ -5,6 +5,7 @@
 // follows the clock) observe its signals and forward their commands to it.
 
 #include "aspects/aspect_search.h"
+#include "settings/chart_request.h"
 
 #include <QObject>
 #include <QTimer>
@@ -28,12 +29,19 @@ public:
     /// The moment computed, drawn and searched, and the real-time moment kept
     /// while a set date is edited (days since 1899-12-30, local clock time of
     /// the settings' zone). The chart day is the whole-day part of ChartMoment.
-    [[nodiscard]] double ChartMoment() const { return m_chartMoment; }
-    [[nodiscard]] double SavedMoment() const { return m_savedMoment; }
+    [[nodiscard]] double ChartMoment() const { return m_chart.local; }
+    [[nodiscard]] double SavedMoment() const { return m_saved.local; }
+    /// The same with the instants they stand for (a clock time in an hour
+    /// the zone shows twice is one of two instants).
+    [[nodiscard]] const settings::ClockMoment& ChartClockMoment() const { return m_chart; }
+    [[nodiscard]] const settings::ClockMoment& SavedClockMoment() const { return m_saved; }
     [[nodiscard]] double ChartDay() const;
-    /// Sets the moment shown; the next Tick() (or CalcAllChart) shows it.
-    void SetChartMoment(double moment) { m_chartMoment = moment; }
-    void SetSavedMoment(double moment) { m_savedMoment = moment; }
+    /// Sets the moment shown; the next Tick() (or CalcAllChart) shows it. A
+    /// clock time means the instant settings::MomentAtLocal gives.
+    void SetChartMoment(double moment);
+    void SetChartMoment(const settings::ClockMoment& moment) { m_chart = moment; }
+    void SetSavedMoment(double moment);
+    void SetSavedMoment(const settings::ClockMoment& moment) { m_saved = moment; }
 
     /// Real time: each tick takes the present moment. Setting it announces
     /// realTimeChanged when it changes.
@@ -113,8 +121,11 @@ private:
 
     ClockContext& m_ctx;
     QTimer m_timer1;
-    double m_chartMoment = 0;
-    double m_savedMoment = 0;
+    /// The present moment of the settings' zone.
+    [[nodiscard]] settings::ClockMoment Present() const;
+
+    settings::ClockMoment m_chart;
+    settings::ClockMoment m_saved;
     bool m_realTime = true;
     double m_lastSearchDay = 0;
     aspects::DayEvents m_day;

@@ -29,6 +29,7 @@ struct ChartRecord {
     double latitude = 0;       ///< observer latitude, degrees, always positive
     std::string latitudeSide;  ///< "N", or the settings text when it begins with "S"
     float zone = 0;            ///< hours, positive west of Greenwich (-GmtOffset)
+    std::string zoneAbbreviation; ///< a named zone's abbreviation at the moment ("EDT"), "" none
     std::string interval;      ///< copy of AspectInterval ("D", "1H", "5M")
     int16_t windowState = 0;   ///< 0 normal, 1 minimized, 2 maximized (main window)
     std::array<int16_t, 12> colour{}; ///< palette index of each body mark, index 1 to 11

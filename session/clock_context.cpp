@@ -44,8 +44,7 @@ void PrintProblem(const std::string& text)
 }
 
 ClockContext::ClockContext(std::string path, std::unique_ptr<ephemeris::UserPrompts> userPrompts)
-    : settingsPath(std::move(path)), prompts(std::move(userPrompts)),
-      Now([this] { return ZoneMoment(settings, UtcNow()); })
+    : settingsPath(std::move(path)), prompts(std::move(userPrompts))
 {
     ephemeris.store.SetPrompts(prompts.get());
     // A folder the user typed in answer to the data files' question, once it

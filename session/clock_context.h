@@ -44,9 +44,9 @@ struct ClockContext {
     int16_t ShowAspectList = 0;
     /// The present universal instant (days since 1899-12-30); tests fix it.
     std::function<double()> UtcNow = PresentUtcMoment;
-    /// The present moment in the settings' zone: UtcNow() expressed with the
-    /// settings' GMT offset and summer time (tests may fix it directly).
-    std::function<double()> Now;
+    /// The present moment in the settings' zone: UtcNow() on the settings'
+    /// clock (ZoneMoment).
+    [[nodiscard]] double Now() const { return ZoneMoment(settings, UtcNow()); }
 
     /// Saves the general settings (with a named zone, GMT and summer time
     /// as they are at the present instant). The first time a save fails (or when

@@ -71,10 +71,29 @@ float SignedLatitude(const ClockSettings& settings)
     return Signed(settings.LatitudeDegrees, settings.LatitudeMinutes, settings.LatitudeDirection, 'S');
 }
 
+ClockMoment MomentAtLocal(const ClockSettings& settings, double localMoment)
+{
+    const core::ClockZone zone = ClockZoneOf(settings);
+    const core::ClockTimeInstant instant = zone.UtcOf(localMoment);
+    if (instant.kind == core::ClockTimeKind::Skipped)
+        return {zone.LocalOf(instant.utc), instant.utc};
+    return {localMoment, instant.utc};
+}
+
+ClockMoment MomentAtUtc(const ClockSettings& settings, double utc)
+{
+    return {ClockZoneOf(settings).LocalOf(utc), utc};
+}
+
 ephemeris::ChartRequest ChartRequestFor(const ClockSettings& settings, double localMoment)
 {
+    return ChartRequestFor(settings, ClockMoment{localMoment, UtcOfLocal(settings, localMoment)});
+}
+
+ephemeris::ChartRequest ChartRequestFor(const ClockSettings& settings, const ClockMoment& moment)
+{
     ephemeris::ChartRequest request;
-    request.utc = UtcOfLocal(settings, localMoment);
+    request.utc = moment.utc;
     request.longitudeDeg = SignedLongitude(settings);
     request.latitudeDeg = SignedLatitude(settings);
     request.heliocentric = settings.Heliocentric != 0;
@@ -83,8 +102,13 @@ ephemeris::ChartRequest ChartRequestFor(const ClockSettings& settings, double lo
 
 ephemeris::ChartRecord ChartRecordFor(const ClockSettings& settings, double localMoment)
 {
+    return ChartRecordFor(settings, MomentAtLocal(settings, localMoment));
+}
+
+ephemeris::ChartRecord ChartRecordFor(const ClockSettings& settings, const ClockMoment& moment)
+{
     ephemeris::ChartRecord record;
-    const core::CivilDateTime clock = core::CivilFromValue(localMoment);
+    const core::CivilDateTime clock = core::CivilFromValue(moment.local);
     record.year = static_cast<int16_t>(clock.year);
     record.month = clock.month;
     record.day = clock.day;
@@ -98,6 +122,12 @@ ephemeris::ChartRecord ChartRecordFor(const ClockSettings& settings, double loca
     record.latitude = std::fabs(lat);
     record.latitudeSide = core::DirectionLetter(settings.LatitudeDirection) == 'S' ? settings.LatitudeDirection : "N";
     record.zone = -settings.GmtOffset;
+    const core::ClockZone zone = ClockZoneOf(settings);
+    if (zone.IsNamed()) {
+        // The zone's standard part, as GMT is written beside summer time.
+        record.zone = -static_cast<float>(zone.OffsetHoursAt(moment.utc) - (zone.SummerAt(moment.utc) ? 1 : 0));
+        record.zoneAbbreviation = zone.AbbreviationAt(moment.utc);
+    }
     record.interval = settings.AspectInterval;
     return record;
 }

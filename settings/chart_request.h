@@ -34,6 +34,20 @@ bool SyncFixedZone(ClockSettings& settings, double utc);
 /// less the zone (GmtOffset, negative west) is universal time.
 [[nodiscard]] double UtcOfLocal(const ClockSettings& settings, double localMoment);
 
+/// A moment of the clock: the clock time shown (a local date-time value)
+/// and the instant it stands for (universal). In an hour that the clock
+/// shows twice the clock time alone cannot tell the instant; the running
+/// clock keeps both.
+struct ClockMoment {
+    double local = 0;
+    double utc = 0;
+};
+
+/// The moment of a clock time (the first of a time shown twice; a skipped
+/// time is moved forward by the gap, and `local` says so) and of an instant.
+[[nodiscard]] ClockMoment MomentAtLocal(const ClockSettings& settings, double localMoment);
+[[nodiscard]] ClockMoment MomentAtUtc(const ClockSettings& settings, double utc);
+
 /// The observer's longitude, degrees west positive, and latitude, degrees
 /// north positive: degrees + minutes / 60 in single precision, negative when
 /// the direction text, trimmed, begins with "E" (longitude) or "S"
@@ -43,13 +57,16 @@ bool SyncFixedZone(ClockSettings& settings, double utc);
 
 /// The request of the chart of a local clock moment under the settings:
 /// its universal instant, the place, the mode (Heliocentric) and every body.
+[[nodiscard]] ephemeris::ChartRequest ChartRequestFor(const ClockSettings& settings, const ClockMoment& moment);
 [[nodiscard]] ephemeris::ChartRequest ChartRequestFor(const ClockSettings& settings, double localMoment);
 
 /// The chart header of a local clock moment: the clock's date and time as
 /// they stand (seconds included), the place as positive degrees with the
 /// side ("W", or the settings text when it begins with "E"; "N", or the text
 /// when it begins with "S"), the zone (hours west positive, -GmtOffset) and
-/// the aspect interval. Window state and colours are left for the window.
+/// the aspect interval; with a named zone, its abbreviation at the instant
+/// ("EDT"). Window state and colours are left for the window.
+[[nodiscard]] ephemeris::ChartRecord ChartRecordFor(const ClockSettings& settings, const ClockMoment& moment);
 [[nodiscard]] ephemeris::ChartRecord ChartRecordFor(const ClockSettings& settings, double localMoment);
 
 } // namespace sarvelo::settings

@@ -209,7 +209,7 @@ void GetDate::Form_Load()
                                 .arg(QString::fromStdString(m_clock.Context().settings.EphemDirectory))
                           : QStringLiteral("Data covers %1").arg(QString::fromStdString(ephemeris::YearsText(m_years))));
     clock::CenterOnTop(*this);
-    m_clock.SetChartMoment(m_clock.SavedMoment());
+    m_clock.SetChartMoment(m_clock.SavedClockMoment());
     const QDate opening = DateOf(m_clock.SavedMoment());
     {
         const QSignalBlocker quiet(Calendar);
@@ -306,7 +306,7 @@ void GetDate::accept()
 void GetDate::reject()
 {
     emit realTimeMarked(m_fromRealTime);
-    m_clock.SetChartMoment(m_clock.SavedMoment());
+    m_clock.SetChartMoment(m_clock.SavedClockMoment());
     QDialog::reject();
 }
 

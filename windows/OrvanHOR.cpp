@@ -478,7 +478,7 @@ void OrvanHOR::CalcAllChart() { m_model.CalcAllChart(); }
 bool OrvanHOR::ComputeChart()
 {
     try {
-        m_chart.Compute(m_ctx, m_model.ChartMoment(), ChartWindowState, ChartColour, BodySize);
+        m_chart.Compute(m_ctx, m_model.ChartClockMoment(), ChartWindowState, ChartColour, BodySize);
         return true;
     } catch (const core::ArithmeticError& e) {
         m_model.ReportComputeFailure(e.what());
@@ -634,7 +634,7 @@ void OrvanHOR::HSetDate_Click()
     }
     const bool fromRealTime = m_model.RealTime();
     m_model.SetRealTime(false);
-    m_model.SetSavedMoment(m_model.ChartMoment());
+    m_model.SetSavedMoment(m_model.ChartClockMoment());
     ShowDateDialog(fromRealTime);
 }
 

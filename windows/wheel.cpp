@@ -263,7 +263,10 @@ std::vector<QString> HeaderLines(const ephemeris::ChartRecord& chart, bool helio
     const QString time = QStringLiteral("%1:%2:%3")
                              .arg(chart.hour, 2, 10, QLatin1Char('0'))
                              .arg(chart.minute, 2, 10, QLatin1Char('0'))
-                             .arg(chart.second, 2, 10, QLatin1Char('0'));
+                             .arg(chart.second, 2, 10, QLatin1Char('0'))
+                       + (chart.zoneAbbreviation.empty()
+                              ? QString()
+                              : QLatin1Char(' ') + QString::fromStdString(chart.zoneAbbreviation));
     const QString lon = QString::fromStdString(ephemeris::FormatPlaceLongitude(chart.longitude, chart.longitudeSide));
     const QString lat = QString::fromStdString(ephemeris::FormatPlaceLatitude(chart.latitude, chart.latitudeSide));
     const QString brand1 = QStringLiteral("Pelmar's");

@@ -23,6 +23,13 @@ void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
                          const std::array<int16_t, kShownBodies + 1>& colours,
                          const std::array<int16_t, kShownBodies + 1>& sizes)
 {
+    Compute(ctx, settings::MomentAtLocal(ctx.settings, moment), windowState, colours, sizes);
+}
+
+void WheelChart::Compute(ClockContext& ctx, const settings::ClockMoment& moment, int16_t windowState,
+                         const std::array<int16_t, kShownBodies + 1>& colours,
+                         const std::array<int16_t, kShownBodies + 1>& sizes)
+{
     const settings::ClockSettings& s = ctx.settings;
     m_chart = ephemeris::ComputeChart(ctx.ephemeris, settings::ChartRequestFor(s, moment), s.EphemDirectory);
 
@@ -38,22 +45,21 @@ void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
     // The aspect lines, for the moment as the chart record shows it.
     const ephemeris::ChartRecord& c = data.chart;
     const double shown = core::DateTimeValue(c.year, c.month, c.day, c.hour, c.minute, c.second);
+    const double shownUtc = moment.utc - (moment.local - shown);
     const bool moon = (s.AspectMask & (1 << 9)) != 0;
     const aspects::SearchRequest request = aspects::SearchRequestFor(s);
-    const aspects::TimeWindow window = aspects::LineWindow(request, shown, c.interval);
+    const aspects::TimeWindow window = aspects::LineWindow(request, shown, shownUtc, c.interval);
     LineKey key{WholeSeconds(window.start),
                 WholeSeconds(window.end),
                 s.AspectMask,
                 moon,
                 s.Heliocentric != 0,
-                s.GmtOffset,
-                s.DaylightSaving,
                 c.interval,
                 s.EphemDirectory};
     if (!m_lineKey || !(*m_lineKey == key)) {
         aspects::EphemerisSource source(ctx.ephemeris, ctx.settings.EphemWorkPath);
         aspects::SearchContext search{source, request};
-        m_lines = aspects::LineMatrix(aspects::FindAspectLines(search, shown, moon, s.AspectMask, c.interval));
+        m_lines = aspects::LineMatrix(aspects::FindAspectLines(search, shown, shownUtc, moon, s.AspectMask, c.interval));
         ++m_lineSearches;
         m_lineKey = std::move(key);
     }

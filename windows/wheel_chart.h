@@ -4,6 +4,7 @@
 // printer all need them.
 
 #include "aspects/aspect_search.h"
+#include "settings/chart_request.h"
 #include "windows/wheel.h"
 #include "ephemeris/chart.h"
 
@@ -18,11 +19,15 @@ struct ClockContext;
 
 class WheelChart {
 public:
-    /// Computes the chart of the local moment `moment` under the context's
+    /// Computes the chart of the clock's moment `moment` under the context's
     /// settings and the aspect lines of its interval into Data(); the chart
     /// record carries `windowState` and `colours`, and the marks `sizes`.
     /// Throws core::ArithmeticError on a floating-point fault (Data() then
     /// keeps the previous chart).
+    void Compute(ClockContext& ctx, const settings::ClockMoment& moment, int16_t windowState,
+                 const std::array<int16_t, kShownBodies + 1>& colours,
+                 const std::array<int16_t, kShownBodies + 1>& sizes);
+    /// The same for a local clock time (see settings::MomentAtLocal).
     void Compute(ClockContext& ctx, double moment, int16_t windowState,
                  const std::array<int16_t, kShownBodies + 1>& colours,
                  const std::array<int16_t, kShownBodies + 1>& sizes);
@@ -43,8 +48,6 @@ private:
         int64_t startSecond = 0, endSecond = 0;
         int32_t mask = 0;
         bool moon = false, heliocentric = false;
-        float gmt = 0;
-        int16_t summer = 0;
         std::string interval;
         std::string directory;
         bool operator==(const LineKey&) const = default;

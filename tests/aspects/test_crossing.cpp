@@ -108,7 +108,7 @@ TEST_P(WindowRows, UniversalEnds)
     s.zone = sarvelo::core::ClockZone::Fixed(c.gmt, c.summer);
     const double moment = DateTimeValue(2026, 12, 12, 14, 30);
     const double base = c.fromMidnight ? DateTimeValue(2026, 12, 12) : moment;
-    const TimeWindow w = LineWindow(s, moment, c.interval);
+    const TimeWindow w = LineWindow(s, moment, s.zone.UtcOf(moment).utc, c.interval);
     EXPECT_NEAR((w.start - base) * 24.0, c.hoursBefore, 1e-9) << c.name;
     EXPECT_NEAR((w.end - base) * 24.0, c.hoursAfter, 1e-9) << c.name;
 }

@@ -296,7 +296,7 @@ TEST_F(Search, BodiesWithoutPositionTakePartInNothing)
     const DayEvents d = SearchDay(c, kDay);
     for (const auto& e : d.events)
         EXPECT_NE(e.second, 10);
-    const AspectLineMatrix lines = LineMatrix(FindAspectLines(c, Ut(12), true, 0x3FF, "D"));
+    const AspectLineMatrix lines = LineMatrix(FindAspectLines(c, Ut(12), Ut(12), true, 0x3FF, "D"));
     EXPECT_EQ(lines[1][10], 0);
 }
 
@@ -439,9 +439,9 @@ TEST_F(Search, LinesKeepTheHighestAspectOfAPair)
 {
     sky.Set(1, Still(0));
     sky.Set(5, Linear(55, Ut(0), 40)); // 60 and 90 within the day
-    const AspectLineMatrix lines = LineMatrix(FindAspectLines(ctx, kDay + 0.5, true, 0x3FF, "D"));
+    const AspectLineMatrix lines = LineMatrix(FindAspectLines(ctx, kDay + 0.5, kDay + 0.5, true, 0x3FF, "D"));
     EXPECT_EQ(lines[1][5], 5);
-    const AspectLineMatrix noSquare = LineMatrix(FindAspectLines(ctx, kDay + 0.5, true, 0x3FF & ~(1 << 4), "D"));
+    const AspectLineMatrix noSquare = LineMatrix(FindAspectLines(ctx, kDay + 0.5, kDay + 0.5, true, 0x3FF & ~(1 << 4), "D"));
     EXPECT_EQ(noSquare[1][5], 4);
 }
 
@@ -460,22 +460,22 @@ TEST_F(Search, LineWindowsHoldOnlyNearbyAspects)
     } rows[] = {{"5M", 5, 0, 0}, {"1H", 5, 5, 5}};
     for (const Row& r : rows) {
         sky.requested.clear();
-        const AspectLineMatrix lines = LineMatrix(FindAspectLines(ctx, moment, true, 1 << 4, r.interval));
+        const AspectLineMatrix lines = LineMatrix(FindAspectLines(ctx, moment, moment, true, 1 << 4, r.interval));
         EXPECT_EQ(lines[1][4], r.venus) << r.interval;
         EXPECT_EQ(lines[1][5], r.mars) << r.interval;
         EXPECT_EQ(lines[1][6], r.jupiter) << r.interval;
     }
     // A line is an aspect event of its pair without an instant.
-    EXPECT_EQ(FindAspectLines(ctx, moment, true, 1 << 4, "5M"), (EventList{Event{EventKind::Aspect, 0, 1, 4, 5}}));
+    EXPECT_EQ(FindAspectLines(ctx, moment, moment, true, 1 << 4, "5M"), (EventList{Event{EventKind::Aspect, 0, 1, 4, 5}}));
 }
 
 TEST_F(Search, LinesWithoutTheMoonSwitch)
 {
     sky.Set(1, Still(0));
     sky.Set(2, Linear(90, Ut(12), 13));
-    const AspectLineMatrix lines = LineMatrix(FindAspectLines(ctx, Ut(12), false, 0x1FF, "1H"));
+    const AspectLineMatrix lines = LineMatrix(FindAspectLines(ctx, Ut(12), Ut(12), false, 0x1FF, "1H"));
     EXPECT_EQ(lines[1][2], 0);
-    EXPECT_EQ(LineMatrix(FindAspectLines(ctx, Ut(12), true, 0x1FF, "1H"))[1][2], 5);
+    EXPECT_EQ(LineMatrix(FindAspectLines(ctx, Ut(12), Ut(12), true, 0x1FF, "1H"))[1][2], 5);
 }
 
 } // namespace

@@ -147,7 +147,7 @@ TEST(MainWindow, LoadFillsTablesTimerAndLayout)
     WriteAll(tree.ephem + "OrvanSV2.INI",
              "[Window]\nState= 0\n[Size]\nWidth= 9000\nHeight= 7500\nLeft= 300\nTop= 300\n");
     auto context = tree.LoadContext();
-    context->Now = [] { return 45000.75; };
+    context->UtcNow = [] { return 45000.75; }; // the settings keep universal time
     ClockModel clock(*context);
     OrvanHOR window(clock, TestOptions());
 
