@@ -7,6 +7,7 @@
 #include "core/datetime.h"
 #include "ephemeris/prompts.h"
 #include "session/clock_context.h"
+#include "settings/chart_request.h"
 #include "settings/settings_file.h"
 
 #include <QSignalSpy>
@@ -52,13 +53,13 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
 // New York with summer time (local clock = universal - 4 h), all aspects and
 // the Moon's, on the build's ephemeris data; the present fixed at `now`.
 struct ModelOnNewYork {
-    explicit ModelOnNewYork(double utc) : now(utc)
+    explicit ModelOnNewYork(double utc, const std::string& ncLines = "") : now(utc)
     {
         settings = dir.filePath(QStringLiteral("ORVANS.INI")).toStdString();
         std::ofstream(settings) << "[EPHEM]\nDirectory=" SARVELO_BUILD_EPHEM_DIR "\n[SETUP]\nGMT=-5\n"
                                    "[DAY LIGHT SAVINGS]\nVALUE=1\n[LONGITUDE]\nDEGREE=74\nMINUTES=1\n"
                                    "DIRECTION=W\n[LATITUDE]\nDEGREE=40\nMINUTES=43\nDIRECTION=N\n"
-                                   "[OPTIONS HOR]\nVALUE= 1023\n[NC]\nTipo=0\n";
+                                   "[OPTIONS HOR]\nVALUE= 1023\n[NC]\nTipo=0\n" << ncLines;
         context = std::make_unique<sarvelo::clock::ClockContext>(settings, std::make_unique<NoAnswers>());
         EXPECT_EQ(sarvelo::settings::LoadSettings(settings, "", context->settings),
                   sarvelo::settings::LoadStatus::Ok);
@@ -81,6 +82,41 @@ struct Announcements {
     }
     QSignalSpy chart, events, realTime, mode;
 };
+
+TEST(ClockModel, AnHourShownTwiceIsChartedAsItPasses)
+{
+    // New York by its zone's name: on 2027-11-07 the clocks go back from
+    // 02:00 EDT to 01:00 EST, so 01:30 is shown twice.
+    ModelOnNewYork m(DateTimeValue(2027, 11, 7, 4, 30, 0), "TimeZone=America/New_York\n");
+    m.model->CalcAllChart();
+    m.model->RunStartSearches();
+    struct Step {
+        double utc;
+        int hour, minute;
+        const char* abbreviation;
+    } steps[] = {
+        {DateTimeValue(2027, 11, 7, 4, 30, 0), 0, 30, "EDT"},
+        {DateTimeValue(2027, 11, 7, 5, 30, 0), 1, 30, "EDT"},
+        {DateTimeValue(2027, 11, 7, 6, 30, 0), 1, 30, "EST"},
+        {DateTimeValue(2027, 11, 7, 7, 30, 0), 2, 30, "EST"},
+    };
+    for (const Step& s : steps) {
+        m.now = s.utc;
+        m.model->CalcAllChart();
+        const sarvelo::settings::ClockMoment& shown = m.model->ChartClockMoment();
+        EXPECT_DOUBLE_EQ(shown.utc, s.utc);
+        EXPECT_NEAR(shown.local, DateTimeValue(2027, 11, 7, s.hour, s.minute, 0), 1e-9);
+        const auto record = sarvelo::settings::ChartRecordFor(m.context->settings, shown);
+        EXPECT_EQ(record.hour, s.hour);
+        EXPECT_EQ(record.zoneAbbreviation, s.abbreviation);
+    }
+    EXPECT_EQ(m.model->DaySearchCount(), 1); // one civil day, 25 hours long
+
+    // A set date of 01:30 that day means the first of the two.
+    m.model->SetRealTime(false);
+    m.model->SetChartMoment(DateTimeValue(2027, 11, 7, 1, 30, 0));
+    EXPECT_NEAR(m.model->ChartClockMoment().utc, DateTimeValue(2027, 11, 7, 5, 30, 0), 1e-9);
+}
 
 TEST(ClockModel, RealTimeSearchesAgainOnceAfterLocalMidnight)
 {
