@@ -1,6 +1,7 @@
 #include "core/clock_zone.h"
 
 #include "core/angles.h"
+#include "core/datetime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,23 @@ int64_t UnixSecondsOf(double utc)
 {
     const double millis = std::round((utc - kUnixEpochValue) * 86400000.0);
     return static_cast<int64_t>(std::floor(millis / 1000.0));
+}
+
+std::string ClockTimeNote(const ClockZone& zone, double local)
+{
+    const ClockTimeInstant instant = zone.UtcOf(local);
+    if (instant.kind == ClockTimeKind::Unique)
+        return "";
+    const CivilDateTime day = CivilFromValue(local);
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", static_cast<int>(day.year), day.month, day.day);
+    const std::string time = FormatHhMm(local);
+    if (instant.kind == ClockTimeKind::Skipped)
+        return time + " does not exist on " + date + " in " + zone.Name() + " (the clocks skip "
+             + std::to_string(instant.shiftSeconds / 60) + " minutes); " + FormatHhMm(zone.LocalOf(instant.utc))
+             + " is used.";
+    return time + " comes twice on " + date + " in " + zone.Name() + "; the first (" + zone.AbbreviationAt(instant.utc)
+         + ", UTC" + OffsetText(zone.OffsetHoursAt(instant.utc)) + ") is used.";
 }
 
 std::string OffsetText(double hours)

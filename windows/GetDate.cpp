@@ -4,7 +4,9 @@
 #include "session/clock_context.h"
 #include "clock/clock_model.h"
 #include "platform/qt/placement.h"
+#include "core/clock_zone.h"
 #include "core/datetime.h"
+#include "settings/chart_request.h"
 #include "platform/qt/qt_prompts.h"
 
 #include <QCalendarWidget>
@@ -253,8 +255,10 @@ bool GetDate::ApplyMoment(double timeOfDay)
                         .arg(QString::fromStdString(ephemeris::YearsText(m_years))));
         return false;
     }
-    ShowMessage({});
     m_pickedMoment = MomentOf(date, timeOfDay);
+    // A time the zone skips or shows twice is said; the chart is still shown.
+    ShowMessage(QString::fromStdString(
+        core::ClockTimeNote(settings::ClockZoneOf(m_clock.Context().settings), m_pickedMoment)));
     m_clock.SetChartMoment(m_pickedMoment);
     emit momentApplied(DatecText(m_pickedMoment));
     return true;
