@@ -21,10 +21,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -157,8 +159,11 @@ OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
         return frame;
     };
 
+    // The City field spans the dialog (the line edits expand); the zone's
+    // fields keep their size.
+    ZoneS->setSizePolicy(QSizePolicy::Fixed, ZoneS->sizePolicy().verticalPolicy());
     auto* zone = new QFormLayout;
-    zone->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    zone->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     zone->addRow(QStringLiteral("City"), CityS);
     addField(zone, QStringLiteral("Zone"), TimeZoneS);
     addField(zone, QStringLiteral("Time zone GMT. New York = 5"), ZoneS);
@@ -237,18 +242,26 @@ void OrvanSetup::CityS_Edited(const QString& text)
     for (const atlas::AtlasMatch& place : m_cityMatches)
         texts.push_back(QString::fromStdString(atlas::DisplayText(place)));
     m_cityList->setStringList(texts);
+    QAbstractItemView* popup = m_cityCompleter->popup();
     if (texts.isEmpty()) {
-        m_cityCompleter->popup()->hide();
+        popup->hide();
         return;
     }
-    m_cityCompleter->complete();
-    m_cityCompleter->popup()->setCurrentIndex({});
+    // As wide as the longest match, so that the states and countries show.
+    int widest = 0;
+    for (const QString& line : texts)
+        widest = std::max(widest, popup->fontMetrics().horizontalAdvance(line));
+    QRect below = CityS->rect();
+    below.setWidth(std::max(below.width(), widest + popup->verticalScrollBar()->sizeHint().width() + 16));
+    m_cityCompleter->complete(below);
+    popup->setCurrentIndex({});
 }
 
 void OrvanSetup::ChooseCity(const atlas::AtlasMatch& place)
 {
     const std::string name = atlas::DisplayText(place);
     CityS->setText(QString::fromStdString(name));
+    CityS->setCursorPosition(0); // the city's name in view, not the country's end
     m_chosenPlace = name;
     const auto fill = [this](QLineEdit* degField, QLineEdit* minField, QComboBox* dirField, double signedDeg,
                              const char* positive, const char* negative) {
