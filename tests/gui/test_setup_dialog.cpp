@@ -290,6 +290,14 @@ void PressKeys(const char* text)
         QTest::keyClick(KeyTarget(), *c);
 }
 
+void TypeZone(OrvanSetup& dialog, const char* text)
+{
+    dialog.TimeZoneS->setFocus();
+    dialog.TimeZoneS->lineEdit()->selectAll();
+    QTest::keyClick(dialog.TimeZoneS->lineEdit(), Qt::Key_Delete);
+    QTest::keyClicks(dialog.TimeZoneS->lineEdit(), QString::fromUtf8(text));
+}
+
 QAbstractItemView* CityPopup(const OrvanSetup& dialog)
 {
     return dialog.findChild<QCompleter*>(QStringLiteral("CityList"))->popup();
@@ -437,6 +445,46 @@ TEST(SetupDialog, ACityTextWithoutAChoiceChangesNothing)
     }
 }
 
+TEST(SetupDialog, CancelForgetsAPickedCityAndZone)
+{
+    ClockTree tree;
+    tree.WriteSettings(SettingsText(tree.ephem, "[SETUP]\nGMT=-5\n[NC]\nTimeZone=America/New_York\n"));
+    auto context = tree.LoadContext();
+    const std::string before = ReadAll(tree.settings);
+    OrvanSetup dialog(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    TypeCity(dialog, "Lisbon");
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    ASSERT_EQ(dialog.TimeZoneS->currentText(), "Europe/Lisbon");
+    QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(ReadAll(tree.settings), before);
+    EXPECT_EQ(context->settings.TimeZoneName, "America/New_York");
+    EXPECT_EQ(context->settings.PlaceName, "");
+    EXPECT_EQ(context->settings.LongitudeDegrees, 0);
+}
+
+TEST(SetupDialog, TheKeyboardAlonePicksAZone)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    OrvanSetup dialog(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    QTest::keyClick(KeyTarget(), Qt::Key_Tab); // from City to Zone
+    ASSERT_TRUE(dialog.TimeZoneS->hasFocus());
+    PressKeys("lisb"); // any part of the name
+    ASSERT_TRUE(sarvelo::testing::WaitUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(KeyTarget(), Qt::Key_Down);
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible()); // Enter took the zone, not the dialog's OK
+    EXPECT_EQ(dialog.TimeZoneS->currentText(), "Europe/Lisbon");
+    EXPECT_FALSE(dialog.ZoneS->isEnabled());
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(context->settings.TimeZoneName, "Europe/Lisbon");
+}
+
 TEST(SetupDialog, EditingACoordinateByHandKeepsTheZoneAndTheCity)
 {
     ClockTree tree;
@@ -486,10 +534,7 @@ TEST(SetupDialog, ANamedZoneIsStoredWithItsOffsetAndFixedOffsetClearsIt)
         context->UtcNow = [] { return kJanuary2026; };
         OrvanSetup dialog(*context);
         ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
-        dialog.TimeZoneS->setFocus();
-        dialog.TimeZoneS->lineEdit()->selectAll();
-        QTest::keyClick(dialog.TimeZoneS->lineEdit(), Qt::Key_Delete);
-        QTest::keyClicks(dialog.TimeZoneS->lineEdit(), QString::fromUtf8(row.typed));
+        TypeZone(dialog, row.typed);
         EXPECT_EQ(dialog.ZoneS->isEnabled(), row.gmt != nullptr);
         EXPECT_EQ(dialog.DLS->isEnabled(), row.gmt != nullptr);
         if (row.gmt)
@@ -514,9 +559,7 @@ TEST(SetupDialog, AZoneTheDatabaseLacksIsRefusedUnlessItIsTheStoredOne)
         const std::string before = ReadAll(tree.settings);
         OrvanSetup dialog(*context);
         ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
-        dialog.TimeZoneS->setFocus();
-        dialog.TimeZoneS->lineEdit()->selectAll();
-        QTest::keyClicks(dialog.TimeZoneS->lineEdit(), QString::fromUtf8(typed));
+        TypeZone(dialog, typed);
         QTest::mouseClick(dialog.Command1, Qt::LeftButton);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
