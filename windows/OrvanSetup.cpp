@@ -144,6 +144,7 @@ OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
         auto* label = new QLabel(this);
         label->setObjectName(field->objectName() + QStringLiteral("Message"));
         label->setStyleSheet(QStringLiteral("color: #b00020;"));
+        label->setWordWrap(true); // a long message wraps, never widens the dialog
         form->addRow(label); // under the field and its caption, as wide as the frame
         form->setRowVisible(label, false);
         m_messages.push_back({field, label, form});
@@ -367,7 +368,9 @@ void OrvanSetup::Form_Load()
     // the fixed offset; it stays stored unless the user changes it.
     TimeZoneS->setEditText(s.TimeZoneName.empty() ? kFixedOffset : QString::fromStdString(s.TimeZoneName));
     TimeZoneS_Changed();
-    ShowProblem(TimeZoneS, ZoneNameProblem(s));
+    if (!s.TimeZoneName.empty() && ZoneS->isEnabled())
+        ShowProblem(TimeZoneS, "\"" + s.TimeZoneName + "\" is not in the time zone database: the clock keeps the "
+                                   "GMT and summer time below.");
 }
 
 void OrvanSetup::Command1_Click()
@@ -403,7 +406,7 @@ void OrvanSetup::Command1_Click()
     std::string why;
     const bool named = !zoneName.empty() && IsDatabaseZone(*TimeZoneS, zoneName, &why);
     if (!zoneName.empty() && !named && !zoneKept)
-        check(TimeZoneS, "The time zone \"" + zoneName + "\" " + why + ": pick one of the list, or "
+        check(TimeZoneS, "\"" + zoneName + "\" " + why + ": pick a zone of the list, or "
                              + kFixedOffset.toStdString() + ".");
     std::optional<double> zone = -old.GmtOffset;
     if (!named) {
