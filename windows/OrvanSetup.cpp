@@ -2,20 +2,32 @@
 
 #include "session/clock_context.h"
 #include "platform/qt/placement.h"
+#include "platform/zone_rules.h"
+#include "settings/chart_request.h"
 #include "settings/classic_number.h"
 #include "settings/place_entry.h"
 #include "settings/settings_file.h"
+#include "windows/city_atlas.h"
 
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace sarvelo::settings {
@@ -45,12 +57,70 @@ QLineEdit* NumberField(QWidget* parent, const char* name)
     return field;
 }
 
+constexpr std::size_t kMostCities = 30;
+
+// A coordinate as the degree and minute fields show it: whole degrees, and
+// minutes rounded to whole seconds (the minute field's precision, about 30 m),
+// so that what OK stores is what the fields show.
+struct DegreesMinutes {
+    float degrees = 0;
+    double minutes = 0;
+};
+
+DegreesMinutes SplitDegrees(double magnitudeDeg)
+{
+    const long long seconds = std::llround(std::abs(magnitudeDeg) * 3600.0);
+    return {static_cast<float>(seconds / 3600), static_cast<double>(seconds % 3600) / 60.0};
+}
+
+// Whether `name` is a zone of the time zone database the clock can use: one
+// of `zones` (the list "Zone" offers), or another name of the form
+// "Area/Location" that the database has (an older name, "Europe/Kiev"). A
+// name without a "/" outside the list would be read as a POSIX rule
+// ("UTC+3" counts three hours WEST) and is refused. `why` ends the sentence
+// about a refused name.
+bool IsDatabaseZone(const QComboBox& zones, const std::string& name, std::string* why = nullptr)
+{
+    const bool listed = zones.findText(QString::fromStdString(name), Qt::MatchExactly | Qt::MatchCaseSensitive) > 0;
+    if (!listed && name.find('/') == std::string::npos) {
+        if (why)
+            *why = "is not in the time zone database";
+        return false;
+    }
+    return platform::LoadZoneRules(name, why) != nullptr;
+}
+
 } // namespace
+
+const QString OrvanSetup::kFixedOffset = QStringLiteral("Fixed offset");
 
 OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
     : QDialog(parent), m_ctx(context)
 {
     setObjectName(QStringLiteral("OrvanSetup"));
+    CityS = new QLineEdit(this);
+    CityS->setObjectName(QStringLiteral("CityS"));
+    CityS->setPlaceholderText(QStringLiteral("Type a city, then pick it from the list"));
+    CityS->setMinimumWidth(CityS->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 26);
+    m_cityList = new QStringListModel(this);
+    m_cityCompleter = new QCompleter(m_cityList, this);
+    m_cityCompleter->setObjectName(QStringLiteral("CityList"));
+    // The atlas has matched the text already (accents, word order, the
+    // region after a comma): the list shows its matches as they are.
+    m_cityCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_cityCompleter->setMaxVisibleItems(12);
+    m_cityCompleter->setWidget(CityS);
+    TimeZoneS = new QComboBox(this);
+    TimeZoneS->setObjectName(QStringLiteral("TimeZoneS"));
+    TimeZoneS->setEditable(true);
+    TimeZoneS->setInsertPolicy(QComboBox::NoInsert);
+    TimeZoneS->setMaxVisibleItems(16);
+    TimeZoneS->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    TimeZoneS->setMinimumContentsLength(22);
+    // Typing any part of a name lists the zones holding it ("lisb", "new_y").
+    TimeZoneS->completer()->setFilterMode(Qt::MatchContains);
+    TimeZoneS->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    TimeZoneS->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     ZoneS = NumberField(this, "ZoneS");
     DLS = new QCheckBox(QStringLiteral("Day Light Savings"), this);
     DLS->setObjectName(QStringLiteral("DLS"));
@@ -74,6 +144,7 @@ OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
         auto* label = new QLabel(this);
         label->setObjectName(field->objectName() + QStringLiteral("Message"));
         label->setStyleSheet(QStringLiteral("color: #b00020;"));
+        label->setWordWrap(true); // a long message wraps, never widens the dialog
         form->addRow(label); // under the field and its caption, as wide as the frame
         form->setRowVisible(label, false);
         m_messages.push_back({field, label, form});
@@ -89,8 +160,13 @@ OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
         return frame;
     };
 
+    // The City field spans the dialog (the line edits expand); the zone's
+    // fields keep their size.
+    ZoneS->setSizePolicy(QSizePolicy::Fixed, ZoneS->sizePolicy().verticalPolicy());
     auto* zone = new QFormLayout;
-    zone->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    zone->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    zone->addRow(QStringLiteral("City"), CityS);
+    addField(zone, QStringLiteral("Zone"), TimeZoneS);
     addField(zone, QStringLiteral("Time zone GMT. New York = 5"), ZoneS);
     zone->addRow(QString(), DLS);
     auto* places = new QHBoxLayout;
@@ -107,7 +183,7 @@ OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Down each frame in turn, then OK and Cancel.
-    QWidget* order[] = {ZoneS, DLS, LonDegS, LonMinS, LonDirS, LatDegS, LatMinS, LatDirS, Command1, Command2};
+    QWidget* order[] = {CityS, TimeZoneS, ZoneS, DLS, LonDegS, LonMinS, LonDirS, LatDegS, LatMinS, LatDirS, Command1, Command2};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -120,9 +196,115 @@ OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
         else if (auto* box = qobject_cast<QComboBox*>(m.field))
             connect(box, &QComboBox::editTextChanged, this, clear);
     }
+    connect(CityS, &QLineEdit::textEdited, this, &OrvanSetup::CityS_Edited);
+    connect(m_cityCompleter, qOverload<const QModelIndex&>(&QCompleter::activated), this,
+            [this](const QModelIndex& index) {
+                const auto* rows = qobject_cast<const QAbstractProxyModel*>(index.model());
+                const int row = rows ? rows->mapToSource(index).row() : index.row();
+                if (row >= 0 && static_cast<std::size_t>(row) < m_cityMatches.size())
+                    ChooseCity(m_cityMatches[static_cast<std::size_t>(row)]);
+            });
+    // Enter picks the best city when none is highlighted (see eventFilter).
+    CityS->installEventFilter(this);
+    m_cityCompleter->popup()->installEventFilter(this);
+    connect(TimeZoneS, &QComboBox::editTextChanged, this, &OrvanSetup::TimeZoneS_Changed);
     connect(Command1, &QPushButton::clicked, this, &OrvanSetup::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
+}
+
+bool OrvanSetup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return QDialog::eventFilter(watched, event);
+    QAbstractItemView* popup = m_cityCompleter->popup();
+    if (watched == popup && popup->isVisible() && !popup->currentIndex().isValid() && !m_cityMatches.empty()) {
+        popup->hide();
+        ChooseCity(m_cityMatches.front());
+        return true;
+    }
+    // Enter in the City field with a text not yet chosen takes its best
+    // match; with no match (or the city chosen) it confirms the dialog.
+    if (watched == CityS && !popup->isVisible() && !m_cityMatches.empty()
+        && CityS->text().toStdString() != m_chosenPlace.value_or(std::string())) {
+        ChooseCity(m_cityMatches.front());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void OrvanSetup::CityS_Edited(const QString& text)
+{
+    m_cityMatches = CityAtlas().Search(text.toStdString(), kMostCities);
+    QStringList texts;
+    for (const atlas::AtlasMatch& place : m_cityMatches)
+        texts.push_back(QString::fromStdString(atlas::DisplayText(place)));
+    m_cityList->setStringList(texts);
+    QAbstractItemView* popup = m_cityCompleter->popup();
+    if (texts.isEmpty()) {
+        popup->hide();
+        return;
+    }
+    // As wide as the longest match, so that the states and countries show.
+    int widest = 0;
+    for (const QString& line : texts)
+        widest = std::max(widest, popup->fontMetrics().horizontalAdvance(line));
+    QRect below = CityS->rect();
+    below.setWidth(std::max(below.width(), widest + popup->verticalScrollBar()->sizeHint().width() + 16));
+    m_cityCompleter->complete(below);
+    popup->setCurrentIndex({});
+}
+
+void OrvanSetup::ChooseCity(const atlas::AtlasMatch& place)
+{
+    const std::string name = atlas::DisplayText(place);
+    CityS->setText(QString::fromStdString(name));
+    CityS->setCursorPosition(0); // the city's name in view, not the country's end
+    m_chosenPlace = name;
+    const auto fill = [this](QLineEdit* degField, QLineEdit* minField, QComboBox* dirField, double signedDeg,
+                             const char* positive, const char* negative) {
+        const DegreesMinutes split = SplitDegrees(signedDeg);
+        degField->setText(Classic(split.degrees));
+        minField->setText(QString::fromStdString(FormatArcMinutes(split.minutes)));
+        dirField->setEditText(QString::fromUtf8(signedDeg < 0 ? negative : positive));
+        for (const QWidget* field : {static_cast<QWidget*>(degField), static_cast<QWidget*>(minField),
+                                     static_cast<QWidget*>(dirField)})
+            ShowProblem(field, {});
+    };
+    // The atlas counts longitudes east positive, the settings by a letter.
+    fill(LonDegS, LonMinS, LonDirS, place.longitudeDeg, "E", "W");
+    fill(LatDegS, LatMinS, LatDirS, place.latitudeDeg, "N", "S");
+    // A city without a known zone leaves the zone as it is.
+    if (!place.zone.empty() && IsDatabaseZone(*TimeZoneS, place.zone))
+        TimeZoneS->setEditText(QString::fromStdString(place.zone));
+}
+
+QString OrvanSetup::ZoneNameShown() const
+{
+    const QString text = TimeZoneS->currentText().trimmed();
+    if (text.isEmpty() || text.compare(kFixedOffset, Qt::CaseInsensitive) == 0)
+        return {};
+    const int listed = TimeZoneS->findText(text, Qt::MatchFixedString); // case-insensitive
+    return listed > 0 ? TimeZoneS->itemText(listed) : text;
+}
+
+void OrvanSetup::TimeZoneS_Changed()
+{
+    ShowProblem(TimeZoneS, {});
+    ClockSettings named = m_ctx.settings;
+    named.TimeZoneName = ZoneNameShown().toStdString();
+    const bool isNamed = !named.TimeZoneName.empty() && IsDatabaseZone(*TimeZoneS, named.TimeZoneName);
+    ZoneS->setEnabled(!isNamed);
+    DLS->setEnabled(!isNamed);
+    if (!isNamed)
+        return;
+    SyncFixedZone(named, m_ctx.UtcNow());
+    ZoneS->setText(Classic(-named.GmtOffset + 0.0f));
+    DLS->setChecked(named.DaylightSaving != 0);
+    ShowProblem(ZoneS, {});
 }
 
 QLabel* OrvanSetup::MessageOf(const QWidget* field) const
@@ -177,6 +359,18 @@ void OrvanSetup::Form_Load()
     LatDirS->addItems({QStringLiteral("N"), QStringLiteral("S")});
     LonDirS->setEditText(QString::fromStdString(s.LongitudeDirection));
     LatDirS->setEditText(QString::fromStdString(s.LatitudeDirection));
+
+    CityS->setText(QString::fromStdString(s.PlaceName));
+    TimeZoneS->addItem(kFixedOffset);
+    for (const QByteArray& id : QTimeZone::availableTimeZoneIds())
+        TimeZoneS->addItem(QString::fromLatin1(id));
+    // A name the database lacks is shown as stored, with why the clock keeps
+    // the fixed offset; it stays stored unless the user changes it.
+    TimeZoneS->setEditText(s.TimeZoneName.empty() ? kFixedOffset : QString::fromStdString(s.TimeZoneName));
+    TimeZoneS_Changed();
+    if (!s.TimeZoneName.empty() && ZoneS->isEnabled())
+        ShowProblem(TimeZoneS, "\"" + s.TimeZoneName + "\" is not in the time zone database: the clock keeps the "
+                                   "GMT and summer time below.");
 }
 
 void OrvanSetup::Command1_Click()
@@ -205,9 +399,21 @@ void OrvanSetup::Command1_Click()
     constexpr char kNotDegrees[] = "Type the degrees, as 73.";
     constexpr char kNotMinutes[] = "Type 42'51\" or 42.85 minutes.";
 
-    const std::optional<double> zone = read(ZoneS, m_shownZone, -old.GmtOffset, decimal, kNotHours);
-    if (zone)
-        check(ZoneS, ZoneProblem(*zone));
+    // The zone: a name of the database, or "Fixed offset" and the GMT field.
+    // A stored name left as it stands is kept, even one the database lacks.
+    const std::string zoneName = ZoneNameShown().toStdString();
+    const bool zoneKept = zoneName == old.TimeZoneName;
+    std::string why;
+    const bool named = !zoneName.empty() && IsDatabaseZone(*TimeZoneS, zoneName, &why);
+    if (!zoneName.empty() && !named && !zoneKept)
+        check(TimeZoneS, "\"" + zoneName + "\" " + why + ": pick a zone of the list, or "
+                             + kFixedOffset.toStdString() + ".");
+    std::optional<double> zone = -old.GmtOffset;
+    if (!named) {
+        zone = read(ZoneS, m_shownZone, -old.GmtOffset, decimal, kNotHours);
+        if (zone)
+            check(ZoneS, ZoneProblem(*zone));
+    }
     // One coordinate: degrees, minutes, direction, and the two together.
     const auto coordinate = [&](QLineEdit* degField, const QString& shownDeg, float storedDeg, QLineEdit* minField,
                                 const QString& shownMin, float storedMin, QComboBox* dirField, double limitDeg,
@@ -236,14 +442,20 @@ void OrvanSetup::Command1_Click()
     }
 
     ClockSettings& s = m_ctx.settings;
-    s.GmtOffset = ToSingleField(-*zone) + 0.0f; // + 0: a zone of 0 stays 0, not -0
+    // A named zone's GMT and summer time follow it when the settings are saved.
+    s.TimeZoneName = zoneName;
+    if (m_chosenPlace)
+        s.PlaceName = *m_chosenPlace;
+    if (!named) {
+        s.GmtOffset = ToSingleField(-*zone) + 0.0f; // + 0: a zone of 0 stays 0, not -0
+        s.DaylightSaving = DLS->isChecked() ? 1 : 0;
+    }
     s.LongitudeDegrees = ToSingleField(lonDeg);
     s.LongitudeMinutes = ToSingleField(lonMin);
     s.LongitudeDirection = LonDirS->currentText().toStdString();
     s.LatitudeDegrees = ToSingleField(latDeg);
     s.LatitudeMinutes = ToSingleField(latMin);
     s.LatitudeDirection = LatDirS->currentText().toStdString();
-    s.DaylightSaving = DLS->isChecked() ? 1 : 0;
     m_ctx.SaveSettings();
     accept();
 }

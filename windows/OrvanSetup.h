@@ -1,19 +1,24 @@
 #pragma once
-// The location setup dialog: time zone, summer time, and the observer's
-// longitude and latitude.
+// The location setup dialog: the city, the time zone, summer time, and the
+// observer's longitude and latitude.
+
+#include "atlas/atlas.h"
 
 #include <QDialog>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
+class QCompleter;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStringListModel;
 
 namespace sarvelo::clock {
 struct ClockContext;
@@ -30,8 +35,20 @@ public:
     /// what a place and zone on Earth can have; otherwise it names what is
     /// wrong beside each such field, stores nothing and stays open. "Cancel",
     /// the close box and Escape leave without storing.
+    ///
+    /// Typing in "City" lists the matching cities; choosing one (by mouse,
+    /// or Down and Enter) fills the longitude, the latitude and the zone,
+    /// and "OK" then stores the city's name too. "Zone" is "Fixed offset"
+    /// (the GMT field and "Day Light Savings" hold the zone) or a name of
+    /// the time zone database, whose offset and summer time in force now
+    /// those two fields then show, disabled.
     explicit OrvanSetup(clock::ClockContext& context, QWidget* parent = nullptr);
 
+    /// The text of "Zone" for a fixed offset.
+    static const QString kFixedOffset;
+
+    QLineEdit* CityS = nullptr;
+    QComboBox* TimeZoneS = nullptr;
     QLineEdit* ZoneS = nullptr;
     QCheckBox* DLS = nullptr;
     QLineEdit* LonDegS = nullptr;
@@ -58,12 +75,27 @@ private:
     void Form_Load();
     void Command1_Click();
     void ShowProblem(const QWidget* field, const std::string& problem);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Lists the cities matching the City field's text.
+    void CityS_Edited(const QString& text);
+    /// Fills the place's fields and the zone from `place`.
+    void ChooseCity(const atlas::AtlasMatch& place);
+    /// The zone name "Zone" holds: "" for a fixed offset, else the text
+    /// trimmed, spelt as in the list when only its case differs.
+    [[nodiscard]] QString ZoneNameShown() const;
+    /// Enables the GMT and summer-time fields for a fixed offset, or shows
+    /// in them what the named zone has in force now.
+    void TimeZoneS_Changed();
 
     clock::ClockContext& m_ctx;
     std::vector<FieldMessage> m_messages;
     // The texts the number fields were given: a field still showing its text
     // keeps the stored value exactly (the minutes show whole seconds only).
     QString m_shownZone, m_shownLonDeg, m_shownLonMin, m_shownLatDeg, m_shownLatMin;
+    QCompleter* m_cityCompleter = nullptr;
+    QStringListModel* m_cityList = nullptr;
+    std::vector<atlas::AtlasMatch> m_cityMatches; ///< the rows of m_cityList
+    std::optional<std::string> m_chosenPlace;     ///< DisplayText of the city chosen
 };
 
 } // namespace sarvelo::settings
