@@ -2,6 +2,8 @@
 
 #include <geonames.h>
 
+#include <locale.h>
+
 #include <memory>
 
 namespace sarvelo::atlas {
@@ -14,6 +16,39 @@ struct CityDeleter {
 
 std::string Text(const gchar* text) { return text ? std::string(text) : std::string(); }
 
+/// While alive, the calling thread reads messages in the "C" locale (its
+/// other categories unchanged): the library translates the names through
+/// gettext, and a program that set its locale from the environment (Qt's
+/// do) would otherwise get "Lissabon" under a German one.
+class EnglishMessages {
+public:
+    EnglishMessages()
+    {
+        const locale_t base = duplocale(uselocale(static_cast<locale_t>(nullptr)));
+        if (base == static_cast<locale_t>(nullptr))
+            return;
+        m_english = newlocale(LC_MESSAGES_MASK, "C", base);
+        if (m_english == static_cast<locale_t>(nullptr)) {
+            freelocale(base);
+            return;
+        }
+        m_previous = uselocale(m_english);
+    }
+    ~EnglishMessages()
+    {
+        if (m_english == static_cast<locale_t>(nullptr))
+            return;
+        uselocale(m_previous);
+        freelocale(m_english);
+    }
+    EnglishMessages(const EnglishMessages&) = delete;
+    EnglishMessages& operator=(const EnglishMessages&) = delete;
+
+private:
+    locale_t m_english = static_cast<locale_t>(nullptr);
+    locale_t m_previous = static_cast<locale_t>(nullptr);
+};
+
 }  // namespace
 
 std::vector<AtlasMatch> GeonamesPlaces()
@@ -23,6 +58,7 @@ std::vector<AtlasMatch> GeonamesPlaces()
     // population and folds accents only one way ("Zürich" finds nothing).
     // Reading the records once and searching them in Atlas answers in a
     // millisecond or two.
+    const EnglishMessages english;
     const gint count = geonames_get_n_cities();
     std::vector<AtlasMatch> places;
     places.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
