@@ -416,8 +416,8 @@ bool ParseAtOption(const CliArgs& args, std::optional<AtMoment>& when)
     const std::string& text = *args.at;
     when = ParseAtText(text);
     if (!when) {
-        Print("sarvelo: --at: expected YYYY-MM-DD HH:MM[:SS], optionally followed by an offset such as -05:00, got "
-              + ephemeris::JsonString(text) + "\n");
+        Print("sarvelo: --at: expected YYYY-MM-DD HH:MM[:SS], got " + ephemeris::JsonString(text)
+              + " (an offset such as -05:00 may follow the time)\n");
         return false;
     }
     return true;
