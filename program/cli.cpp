@@ -467,6 +467,10 @@ bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context)
     }
     if (args.place) {
         const atlas::Atlas places = atlas::GeonamesAtlas();
+        if (places.size() == 0) {
+            Print("sarvelo: --place: the atlas has no places (the city database of libgeonames could not be read)\n");
+            return false;
+        }
         const std::vector<atlas::AtlasMatch> matches = places.Search(*args.place, places.size());
         if (matches.empty()) {
             Print("sarvelo: --place: no place of the atlas matches " + ephemeris::JsonString(*args.place) + "\n");
