@@ -89,15 +89,20 @@ std::string ZoneText(double hours)
 
 } // namespace
 
-std::string PlaceAndZoneText(const settings::ClockSettings& s)
+std::string PlaceAndZoneText(const settings::ClockSettings& s, double utc)
 {
     std::string text = ephemeris::FormatPlaceLongitude(s.LongitudeDegrees + s.LongitudeMinutes / 60.0,
                                                        s.LongitudeDirection)
         + " " + ephemeris::FormatPlaceLatitude(s.LatitudeDegrees + s.LatitudeMinutes / 60.0, s.LatitudeDirection);
-    text += ", zone " + ZoneText(s.GmtOffset);
-    text += s.DaylightSaving != 0
-        ? ", summer time +" + std::to_string(std::abs(static_cast<int>(s.DaylightSaving))) + " h"
-        : ", no summer time";
+    if (const core::ClockZone zone = settings::ClockZoneOf(s); zone.IsNamed()) {
+        text += ", zone " + zone.Name() + " (" + zone.AbbreviationAt(utc) + ", " + ZoneText(zone.OffsetHoursAt(utc))
+              + ")";
+    } else {
+        text += ", zone " + ZoneText(s.GmtOffset);
+        text += s.DaylightSaving != 0
+            ? ", summer time +" + std::to_string(std::abs(static_cast<int>(s.DaylightSaving))) + " h"
+            : ", no summer time";
+    }
     text += s.Heliocentric != 0 ? ", heliocentric" : ", geocentric";
     return text;
 }

@@ -43,8 +43,10 @@ struct ListItem {
 
 /// Where and in which zone and mode the list was made, as one line:
 /// "074W00 40N43, zone UTC-05:00, no summer time, geocentric" (summer time
-/// "summer time +1 h"; "heliocentric").
-[[nodiscard]] std::string PlaceAndZoneText(const settings::ClockSettings& settings);
+/// "summer time +1 h"; "heliocentric"). With a named zone, the zone, its
+/// abbreviation and its offset in force at the universal instant `utc`:
+/// "074W00 40N43, zone America/New_York (EDT, UTC-04:00), geocentric".
+[[nodiscard]] std::string PlaceAndZoneText(const settings::ClockSettings& settings, double utc);
 
 /// The day as "YYYYMMDD" (the stem of the list's default file name).
 [[nodiscard]] std::string AspectListFileStem(int32_t year, int month, int day);

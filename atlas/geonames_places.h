@@ -9,11 +9,10 @@
 namespace sarvelo::atlas {
 
 /// Every city of the database, in its order. The names, states and countries
-/// are in the language of the process's LC_MESSAGES locale where the
-/// database has a translation (English under the "C" locale); coordinates in
+/// are in English whatever the process's locale; coordinates in
 /// degrees, north and east positive. Reads the whole database (about a
 /// tenth of a second, most of it the library's translated names); empty when
-/// the database has no cities.
+/// the database has no cities or the library cannot be loaded.
 [[nodiscard]] std::vector<AtlasMatch> GeonamesPlaces();
 
 /// An atlas of GeonamesPlaces(), about 0.15 s to build: build it once, when

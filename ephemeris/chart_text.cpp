@@ -190,6 +190,8 @@ std::string FormatPositionsJson(const ChartTextInput& in)
     out += "\"moment\": " + JsonString(moment);
     out += ", \"zone\": " + Number(r.zone);
     out += ", \"daylight_saving\": " + std::to_string(in.daylightSaving);
+    out += ", \"zone_name\": " + (in.zoneName.empty() ? std::string("null") : JsonString(in.zoneName));
+    out += ", \"utc_offset\": " + Number(in.utcOffsetHours);
     out += std::string(", \"heliocentric\": ") + (in.heliocentric ? "true" : "false");
     out += ", \"jd_ut\": " + Number(g.jd);
     out += ", \"jd_et\": " + Number(g.jde);

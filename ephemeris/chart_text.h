@@ -20,6 +20,8 @@ struct ChartTextInput {
     const Chart& chart;
     bool heliocentric;
     int16_t daylightSaving;
+    std::string zoneName;   ///< the named zone in use; "" for the fixed offset
+    double utcOffsetHours;  ///< clock time less universal time at the chart's instant
 };
 
 /// The local clock moment of "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS"
@@ -43,6 +45,7 @@ struct ChartTextInput {
 [[nodiscard]] std::string FormatPositionsText(const ChartTextInput& in);
 
 /// The chart as one JSON object (keys moment, zone, daylight_saving,
+/// zone_name (null for a fixed offset), utc_offset (hours, -4 or 10.5),
 /// heliocentric, jd_ut, jd_et, delta_t, sidereal_time, obliquity, nutation,
 /// bodies, cusps, asc, mc, vertex, east_point), ending with a line break.
 /// Every shown body is listed; "lon" is geocentric in both modes and -1 for

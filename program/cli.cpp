@@ -1,10 +1,16 @@
 #include "program/cli.h"
 
+#include "atlas/geonames_places.h"
+#include "core/datetime.h"
+#include "core/text.h"
 #include "ephemeris/chart_text.h"
 #include "platform/paths.h"
+#include "platform/zone_rules.h"
+#include "settings/chart_request.h"
 #include "settings/settings_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
@@ -30,7 +36,14 @@ const OptionSpec kOptions[] = {
     {{"positions"},
      nullptr,
      "Print the chart's positions for the present moment (or --at) and exit, without a window."},
-    {{"at"}, "YYYY-MM-DD HH:MM[:SS]", "The local moment for --positions."},
+    {{"at"},
+     "YYYY-MM-DD HH:MM[:SS]",
+     "The local moment for --positions or --render; an offset after it (\"-05:00\", \"+05:30\", \"Z\") "
+     "names the instant exactly."},
+    {{"place"},
+     "TEXT",
+     "Use the atlas's best match for TEXT (its coordinates and time zone) for this run; not saved."},
+    {{"zone"}, "NAME", "Use this time zone (\"America/New_York\") for this run; not saved."},
     {{"json"}, nullptr, "Print --positions or --events as JSON."},
     {{"events"}, nullptr, "Print the day's aspects, stations and ingresses and exit, without a window."},
     {{"day"}, "YYYY-MM-DD", "The local day for --events (default: today)."},
@@ -128,6 +141,8 @@ const OptionModes kOptionModes[] = {
     {"json", {CliMode::Positions, CliMode::Events}},
     {"format", {CliMode::Events}},
     {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render}},
+    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render}},
+    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render}},
     {"size", {CliMode::Render}},
     {"maximized", {CliMode::Render}},
     {"page", {CliMode::Render}},
@@ -216,6 +231,32 @@ std::string MisplacedOption(const Parsed& parsed, CliMode mode)
     return {};
 }
 
+void Print(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+/// Degrees and minutes of a coordinate's size (minutes rounded to a
+/// hundredth, so that 38.7167 gives 38° 43.00').
+void SplitDegrees(double value, float& degrees, float& minutes)
+{
+    const double hundredths = std::round(std::fabs(value) * 6000.0);
+    degrees = static_cast<float>(std::floor(hundredths / 6000.0));
+    minutes = static_cast<float>((hundredths - degrees * 6000.0) / 100.0);
+}
+
+/// The settings' place fields from an atlas match (east positive there, a
+/// direction letter here).
+void SetPlace(settings::ClockSettings& s, const atlas::AtlasMatch& place)
+{
+    SplitDegrees(place.latitudeDeg, s.LatitudeDegrees, s.LatitudeMinutes);
+    s.LatitudeDirection = place.latitudeDeg < 0 ? "S" : "N";
+    SplitDegrees(place.longitudeDeg, s.LongitudeDegrees, s.LongitudeMinutes);
+    s.LongitudeDirection = place.longitudeDeg > 0 ? "E" : "W";
+    s.PlaceName = atlas::DisplayText(place);
+}
+
 } // namespace
 
 CliArgs ParseArgs(const std::vector<std::string>& arguments)
@@ -249,6 +290,8 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
 
     args.settingsPath = parsed.Value("settings").value_or("");
     args.at = parsed.Value("at");
+    args.place = parsed.Value("place");
+    args.zone = parsed.Value("zone");
     args.day = parsed.Value("day");
     args.days = parsed.Value("days");
     args.json = parsed.IsSet("json");
@@ -332,19 +375,118 @@ std::string SettingsPathFor(const CliArgs& args)
     return platform::NormalPath(here + "/" + args.settingsPath);
 }
 
-bool ParseAtOption(const CliArgs& args, std::optional<double>& when)
+std::optional<AtMoment> ParseAtText(std::string_view text)
+{
+    text = core::TrimBlanks(text);
+    std::optional<double> offset;
+    if (!text.empty() && (text.back() == 'Z' || text.back() == 'z')) {
+        offset = 0.0;
+        text.remove_suffix(1);
+    } else {
+        // "+HH:MM" or "+HHMM" at the end, after the time's own colon.
+        const std::size_t sign = text.find_last_of("+-");
+        if (sign != std::string_view::npos && sign > 10) {
+            std::string_view digits = text.substr(sign + 1);
+            std::string hhmm;
+            for (char c : digits)
+                if (c != ':')
+                    hhmm += c;
+            const bool colonRight = digits.size() == 5 ? digits[2] == ':' : digits.size() == 4;
+            if (!colonRight || hhmm.size() != 4
+                || !std::all_of(hhmm.begin(), hhmm.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return std::nullopt;
+            const int hours = (hhmm[0] - '0') * 10 + (hhmm[1] - '0');
+            const int minutes = (hhmm[2] - '0') * 10 + (hhmm[3] - '0');
+            if (minutes > 59 || hours * 60 + minutes > 18 * 60)
+                return std::nullopt;
+            offset = (text[sign] == '-' ? -1 : 1) * (hours + minutes / 60.0);
+            text = text.substr(0, sign);
+        }
+    }
+    const std::optional<double> local = ephemeris::ParseLocalMoment(text);
+    if (!local)
+        return std::nullopt;
+    return AtMoment{*local, offset};
+}
+
+bool ParseAtOption(const CliArgs& args, std::optional<AtMoment>& when)
 {
     if (!args.at)
         return true;
     const std::string& text = *args.at;
-    when = ephemeris::ParseLocalMoment(text);
+    when = ParseAtText(text);
     if (!when) {
-        const std::string line =
-            "sarvelo: --at: expected YYYY-MM-DD HH:MM[:SS], got " + ephemeris::JsonString(text) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
+        Print("sarvelo: --at: expected YYYY-MM-DD HH:MM[:SS], got " + ephemeris::JsonString(text)
+              + " (an offset such as -05:00 may follow the time)\n");
         return false;
     }
+    return true;
+}
+
+double ResolveAtMoment(const AtMoment& at, const core::ClockZone& zone, std::string_view text)
+{
+    if (at.offsetHours)
+        return at.local - *at.offsetHours / 24.0;
+    const core::ClockTimeInstant instant = zone.UtcOf(at.local);
+    const std::string given(core::TrimBlanks(text));
+    switch (instant.kind) {
+    case core::ClockTimeKind::Skipped:
+        Print("sarvelo: " + given + " does not exist in " + zone.Name() + " (the clocks skip "
+              + std::to_string(instant.shiftSeconds / 60) + " minutes); using "
+              + core::FormatHhMm(zone.LocalOf(instant.utc)) + "\n");
+        break;
+    case core::ClockTimeKind::Repeated:
+        Print("sarvelo: " + given + " comes twice in " + zone.Name() + "; using the first, at UTC"
+              + core::OffsetText(zone.OffsetHoursAt(instant.utc)) + " (add an offset such as "
+              + core::OffsetText(zone.OffsetHoursAt(instant.utc + 2.0 / 24)) + " for the second)\n");
+        break;
+    case core::ClockTimeKind::Unique: break;
+    }
+    return instant.utc;
+}
+
+ChartMoment ChartMomentOf(const std::optional<AtMoment>& at, const CliArgs& args, const ClockContext& context)
+{
+    const core::ClockZone zone = settings::ClockZoneOf(context.settings);
+    const double utc = at ? ResolveAtMoment(*at, zone, args.at.value_or("")) : context.UtcNow();
+    return {utc, zone.LocalOf(utc)};
+}
+
+bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context)
+{
+    if (!args.place && !args.zone)
+        return true;
+    settings::ClockSettings changed = context.settings;
+    if (args.zone) {
+        std::string why;
+        if (!platform::LoadZoneRules(*args.zone, &why)) {
+            Print("sarvelo: --zone: " + ephemeris::JsonString(*args.zone) + " " + why + "\n");
+            return false;
+        }
+        changed.TimeZoneName = *args.zone;
+    }
+    if (args.place) {
+        const atlas::Atlas places = atlas::GeonamesAtlas();
+        if (places.size() == 0) {
+            Print("sarvelo: --place: the atlas has no places (the city database of libgeonames could not be read)\n");
+            return false;
+        }
+        const std::vector<atlas::AtlasMatch> matches = places.Search(*args.place, places.size());
+        if (matches.empty()) {
+            Print("sarvelo: --place: no place of the atlas matches " + ephemeris::JsonString(*args.place) + "\n");
+            return false;
+        }
+        const atlas::AtlasMatch& best = matches.front();
+        if (matches.size() > 1)
+            Print("sarvelo: --place " + std::string(core::TrimBlanks(*args.place)) + ": using "
+                  + atlas::DisplayText(best) + " (the first of " + std::to_string(matches.size())
+                  + " matches, the most populous of the closest)\n");
+        SetPlace(changed, best);
+        if (!args.zone && !best.zone.empty() && platform::LoadZoneRules(best.zone))
+            changed.TimeZoneName = best.zone;
+    }
+    context.KeepSavedPlaceAndZone();
+    context.settings = std::move(changed);
     return true;
 }
 

@@ -3,11 +3,14 @@
 // No Qt here: the program users start runs these without loading it.
 
 #include "aspects/event_export.h"
+#include "core/clock_zone.h"
 #include "session/application.h"
+#include "session/clock_context.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sarvelo::clock {
@@ -28,7 +31,9 @@ enum class CliMode {
 struct CliArgs {
     CliMode mode = CliMode::Window;
     std::string settingsPath;            ///< --settings PATH; empty: the default file
-    std::optional<std::string> at;       ///< --at "YYYY-MM-DD HH:MM[:SS]"
+    std::optional<std::string> at;       ///< --at "YYYY-MM-DD HH:MM[:SS]" with an optional offset
+    std::optional<std::string> place;    ///< --place TEXT: the atlas's best match, for this run only
+    std::optional<std::string> zone;     ///< --zone NAME: a time zone database name, for this run only
     std::optional<std::string> day;      ///< --day YYYY-MM-DD
     std::optional<std::string> days;     ///< --days N
     bool json = false;                   ///< --json
@@ -72,9 +77,50 @@ using ListingWriterMaker = std::unique_ptr<aspects::ListingWriter> (*)(aspects::
 /// default ORVANS.INI in $XDG_CONFIG_HOME.
 [[nodiscard]] std::string SettingsPathFor(const CliArgs& args);
 
+/// The moment of --at as written: a local clock time and, when the text
+/// ends with one, its offset from universal time.
+struct AtMoment {
+    double local = 0;                 ///< the clock time, a date-time value
+    std::optional<double> offsetHours; ///< "-05:00" gives -5, "+05:30" 5.5, "Z" 0
+};
+
+/// "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS", optionally followed
+/// (blanks between allowed) by an offset "+HH:MM", "-HH:MM", "+HHMM" or "Z"
+/// of at most 18 hours; nothing for any other text or for a date or time
+/// that does not exist on any calendar (2026-02-30, 24:00).
+[[nodiscard]] std::optional<AtMoment> ParseAtText(std::string_view text);
+
 /// The moment of --at, when given, into `when`; a text that names no real
 /// moment prints one line on standard error and returns false.
-bool ParseAtOption(const CliArgs& args, std::optional<double>& when);
+bool ParseAtOption(const CliArgs& args, std::optional<AtMoment>& when);
+
+/// The universal instant of `at` (`text` is the --at text as given): with an
+/// offset, the clock time less that offset; otherwise the clock time in
+/// `zone`. A clock time the zone skips is moved forward by the gap and one
+/// line on standard error says so; one the zone shows twice means the first
+/// of the two, and one line names the offset taken.
+[[nodiscard]] double ResolveAtMoment(const AtMoment& at, const core::ClockZone& zone, std::string_view text);
+
+/// The moment a chart is drawn for: the universal instant and the clock
+/// time it shows in the settings' zone.
+struct ChartMoment {
+    double utc = 0;
+    double local = 0;
+};
+
+/// --at resolved under the settings' zone (ResolveAtMoment), or the present
+/// moment when `at` is empty.
+[[nodiscard]] ChartMoment ChartMomentOf(const std::optional<AtMoment>& at, const CliArgs& args,
+                                        const ClockContext& context);
+
+/// Applies --place and --zone to `context.settings` for this run, after
+/// ClockContext::KeepSavedPlaceAndZone, so that no save of the run writes
+/// them. --place takes the atlas's best match (English names whatever the
+/// locale): its coordinates, its name and, without --zone, its zone; when
+/// several places match, one line on standard error names the one taken.
+/// A text that matches no place or an unknown zone name prints one line on
+/// standard error and returns false (exit status 2); nothing is changed then.
+bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context);
 
 /// Headless --positions: writes to standard output, returns the exit status.
 /// Never opens a window or waits for input.

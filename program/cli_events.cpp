@@ -117,6 +117,8 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
     if (!LoadSettingsForCommand(context))
         return 1;
+    if (!ApplyRunPlaceAndZone(args, context))
+        return 2;
     if (args.heliocentric)
         context.settings.Heliocentric = -1;
     const double start = first ? *first : std::floor(context.Now());

@@ -37,22 +37,29 @@ int RunPositionsCommand(const CliArgs& args)
 
 int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& installDirectory)
 {
-    std::optional<double> at;
+    std::optional<AtMoment> at;
     if (!ParseAtOption(args, at))
         return 2;
 
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
     if (!LoadSettingsForCommand(context, installDirectory))
         return 1;
+    if (!ApplyRunPlaceAndZone(args, context))
+        return 2;
     if (args.heliocentric)
         context.settings.Heliocentric = -1;
-    const double when = at ? *at : context.Now();
+    const ChartMoment when = ChartMomentOf(at, args, context);
+    // With a named zone the classic fields (the header's zone, "zone" and
+    // "daylight_saving") tell the offset in force at the chart's instant.
+    settings::SyncFixedZone(context.settings, when.utc);
+    const core::ClockZone zone = settings::ClockZoneOf(context.settings);
 
-    const ephemeris::ChartRecord record = settings::ChartRecordFor(context.settings, when);
+    const ephemeris::ChartRecord record = settings::ChartRecordFor(context.settings, when.local);
+    ephemeris::ChartRequest request = settings::ChartRequestFor(context.settings, when.local);
+    request.utc = when.utc; // the clock time may be shown twice: the instant decides
     ephemeris::Chart chart;
     try {
-        chart = ephemeris::ComputeChart(context.ephemeris, settings::ChartRequestFor(context.settings, when),
-                                        context.settings.EphemDirectory);
+        chart = ephemeris::ComputeChart(context.ephemeris, request, context.settings.EphemDirectory);
     } catch (const core::ArithmeticError& e) {
         Print(std::string("sarvelo: the chart could not be computed: ") + e.what() + "\n", stderr);
         return 1;
@@ -61,7 +68,9 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
     const ephemeris::ChartTextInput input{record,
                                           chart,
                                           context.settings.Heliocentric != 0,
-                                          context.settings.DaylightSaving};
+                                          context.settings.DaylightSaving,
+                                          zone.Name(),
+                                          zone.OffsetHoursAt(when.utc)};
     Print(args.json ? ephemeris::FormatPositionsJson(input) : ephemeris::FormatPositionsText(input), stdout);
     return 0;
 }

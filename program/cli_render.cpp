@@ -108,7 +108,7 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
             size = QSize(w, h);
         }
     }
-    std::optional<double> at;
+    std::optional<AtMoment> at;
     if (!ParseAtOption(args, at))
         return 2;
 
@@ -123,9 +123,11 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
     if (!LoadSettingsForCommand(context))
         return 1;
+    if (!ApplyRunPlaceAndZone(args, context))
+        return 2;
     if (args.heliocentric)
         context.settings.Heliocentric = -1;
-    const double moment = at ? *at : context.Now();
+    const double moment = ChartMomentOf(at, args, context).local;
     CheckWheelFonts();
 
     WheelChart chart;

@@ -91,10 +91,37 @@ bool ClockContext::ReportSettingsProblems(const std::vector<std::string>& proble
     return why.empty();
 }
 
+void ClockContext::KeepSavedPlaceAndZone()
+{
+    if (!m_savedPlaceAndZone)
+        m_savedPlaceAndZone = settings;
+}
+
+settings::ClockSettings ClockContext::SettingsToSave()
+{
+    if (!m_savedPlaceAndZone) {
+        settings::SyncFixedZone(settings, UtcNow());
+        return settings;
+    }
+    settings::ClockSettings saved = settings;
+    const settings::ClockSettings& kept = *m_savedPlaceAndZone;
+    saved.LongitudeDegrees = kept.LongitudeDegrees;
+    saved.LongitudeMinutes = kept.LongitudeMinutes;
+    saved.LongitudeDirection = kept.LongitudeDirection;
+    saved.LatitudeDegrees = kept.LatitudeDegrees;
+    saved.LatitudeMinutes = kept.LatitudeMinutes;
+    saved.LatitudeDirection = kept.LatitudeDirection;
+    saved.GmtOffset = kept.GmtOffset;
+    saved.DaylightSaving = kept.DaylightSaving;
+    saved.TimeZoneName = kept.TimeZoneName;
+    saved.PlaceName = kept.PlaceName;
+    settings::SyncFixedZone(saved, UtcNow());
+    return saved;
+}
+
 bool ClockContext::SaveSettings()
 {
-    settings::SyncFixedZone(settings, UtcNow());
-    if (settings::SaveSettings(settingsPath, settings))
+    if (settings::SaveSettings(settingsPath, SettingsToSave()))
         return true;
     ReportUnsaveable();
     return false;
@@ -102,8 +129,7 @@ bool ClockContext::SaveSettings()
 
 std::optional<std::string> ClockContext::SaveSettingsOnClose()
 {
-    settings::SyncFixedZone(settings, UtcNow());
-    if (settings::SaveSettings(settingsPath, settings) || m_unsaveableReported)
+    if (settings::SaveSettings(settingsPath, SettingsToSave()) || m_unsaveableReported)
         return std::nullopt;
     m_unsaveableReported = true;
     const std::string message = SettingsUnsaveableMessage(settingsPath, SettingsProblem(), true);

@@ -48,6 +48,13 @@ struct ClockContext {
     /// clock (ZoneMoment).
     [[nodiscard]] double Now() const { return ZoneMoment(settings, UtcNow()); }
 
+    /// From now on the saves of the general settings write the place and the
+    /// zone (coordinates, place name, zone name, GMT and summer time) as they
+    /// are now, whatever this run then sets them to: the command line's
+    /// --place and --zone hold for one run only, even when the run saves
+    /// (a first run, a data folder the user typed).
+    void KeepSavedPlaceAndZone();
+
     /// Saves the general settings (with a named zone, GMT and summer time
     /// as they are at the present instant). The first time a save fails (or when
     /// ReportSettingsProblems found the file unsaveable) the user is told
@@ -84,6 +91,10 @@ struct ClockContext {
 
 private:
     void ReportUnsaveable();
+    /// `settings` as the saves write them (see KeepSavedPlaceAndZone), GMT
+    /// and summer time in step with a named zone at the present instant.
+    [[nodiscard]] settings::ClockSettings SettingsToSave();
+    std::optional<settings::ClockSettings> m_savedPlaceAndZone;
     bool m_unsaveableReported = false;
 };
 

@@ -8,6 +8,8 @@
 #include "platform/ini_file.h"
 #include "platform/qt/file_dialogs.h"
 #include "platform/qt/qt_prompts.h"
+#include "core/datetime.h"
+#include "settings/chart_request.h"
 
 #include <QAction>
 #include <QDir>
@@ -177,7 +179,12 @@ std::string OrvanHoA::ListFileBytes(ListFileFormat format) const
     std::string bytes;
     switch (format) {
     case ListFileFormat::Text:
-        bytes = Label1->text().toStdString() + "\n" + PlaceAndZoneText(m_ctx.settings) + "\n";
+        // The zone as it stands at the listed day's noon.
+        bytes = Label1->text().toStdString() + "\n"
+              + PlaceAndZoneText(m_ctx.settings,
+                                 settings::UtcOfLocal(m_ctx.settings, core::DateTimeValue(m_listing.year, m_listing.month,
+                                                                                          m_listing.day, 12, 0, 0)))
+              + "\n";
         for (int row = 0; row < Lista->count(); ++row)
             bytes += Lista->item(row)->text().toStdString() + "\n";
         break;

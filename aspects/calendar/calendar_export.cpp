@@ -92,7 +92,7 @@ private:
             : item.text.size() > item.time.size() ? item.text.substr(item.time.size() + 1) : item.text;
 
         const std::string description = item.time + " local time on " + FormatListDate(day.year, day.month, day.day)
-            + " at " + PlaceAndZoneText(m_settings) + ".";
+            + " at " + PlaceAndZoneText(m_settings, item.event.utc) + ".";
 
         const Component event(icalcomponent_new_vevent());
         icalcomponent_add_property(event.get(), icalproperty_new_uid(EventUid(item, helio).c_str()));

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,25 @@ TEST(GeonamesAtlas, LisbonIsInPortugalWestOfGreenwich)
     EXPECT_EQ(found[0].zone, "Europe/Lisbon");
     // 38°43' N 9°08' W; west is negative.
     EXPECT_LT(DistanceKm(found[0].latitudeDeg, found[0].longitudeDeg, 38.72, -9.14), 5.0);
+}
+
+// A program that took its locale from the environment (the window program:
+// Qt does) still gets English names, so that "Lisbon" is found everywhere.
+// Needs a German locale (locale-gen, or localedef into a folder named by
+// LOCPATH); skipped without one.
+TEST(GeonamesAtlas, EnglishNamesWhateverTheLocale)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    const std::vector<AtlasMatch> places = GeonamesPlaces();
+    std::setlocale(LC_ALL, saved.c_str());
+    const auto lisbon = std::find_if(places.begin(), places.end(), [](const AtlasMatch& p) {
+        return p.zone == "Europe/Lisbon" && DistanceKm(p.latitudeDeg, p.longitudeDeg, 38.72, -9.14) < 5.0;
+    });
+    ASSERT_NE(lisbon, places.end());
+    EXPECT_EQ(lisbon->name, "Lisbon");
+    EXPECT_EQ(lisbon->country, "Portugal");
 }
 
 TEST(GeonamesAtlas, SaoPauloWithAndWithoutItsAccent)

@@ -260,7 +260,7 @@ struct ChartFixture {
     }
     ChartTextInput Input(bool helio) const
     {
-        return {record, chart, helio, 1};
+        return {record, chart, helio, 1, "", -4.0};
     }
 };
 
@@ -312,13 +312,16 @@ TEST(ChartText, JsonShape)
     ASSERT_EQ(text.find('\n'), text.size() - 1) << "one line";
     const Json doc = JsonReader(text).Document();
     ASSERT_EQ(doc.kind, Json::Kind::Object);
-    const std::vector<std::string> keys{"moment", "zone", "daylight_saving", "heliocentric", "jd_ut",
+    const std::vector<std::string> keys{"moment", "zone", "daylight_saving", "zone_name", "utc_offset",
+                                        "heliocentric", "jd_ut",
                                         "jd_et", "delta_t", "sidereal_time", "obliquity", "nutation",
                                         "bodies", "cusps", "asc", "mc", "vertex", "east_point"};
     EXPECT_EQ(doc.order, keys);
     EXPECT_EQ(doc["moment"].text, "2026-12-02T09:05:07");
     EXPECT_EQ(doc["zone"].number, 5.0);
     EXPECT_EQ(doc["daylight_saving"].number, 1.0);
+    EXPECT_EQ(doc["zone_name"].kind, Json::Kind::Null); // a fixed offset
+    EXPECT_EQ(doc["utc_offset"].number, -4.0);
     EXPECT_TRUE(doc["heliocentric"].boolean);
     EXPECT_DOUBLE_EQ(doc["jd_ut"].number, 2461376.1702);
     EXPECT_DOUBLE_EQ(doc["jd_et"].number, 2461376.171);
@@ -348,6 +351,14 @@ TEST(ChartText, JsonShape)
     EXPECT_EQ(doc["cusps"].items[11].number, 342.5);
     EXPECT_EQ(doc["asc"].number, 12.5);
     EXPECT_EQ(doc["mc"].number, 282.5);
+
+    // A named zone: its name, and an offset that is not whole hours.
+    ChartTextInput named = f.Input(false);
+    named.zoneName = "Australia/Lord_Howe";
+    named.utcOffsetHours = 10.5;
+    const Json lordHowe = JsonReader(FormatPositionsJson(named)).Document();
+    EXPECT_EQ(lordHowe["zone_name"].text, "Australia/Lord_Howe");
+    EXPECT_EQ(lordHowe["utc_offset"].number, 10.5);
 }
 
 TEST(ChartText, JsonStringEscapes)

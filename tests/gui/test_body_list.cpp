@@ -31,7 +31,7 @@ TEST(BodyList, EveryRowHasAPlaceAndReachesTheTableAndTheWheel)
     const ephemeris::Chart chart =
         ephemeris::ComputeChart(eph, settings::ChartRequestFor(s, moment), SARVELO_BUILD_EPHEM_DIR);
     const std::string table =
-        ephemeris::FormatPositionsText({settings::ChartRecordFor(s, moment), chart, false, 0});
+        ephemeris::FormatPositionsText({settings::ChartRecordFor(s, moment), chart, false, 0, "", 0});
 
     clock::WheelData data;
     clock::TakePositions(chart, data);

@@ -131,7 +131,7 @@ TEST(ParseArgs, HelpNamesEveryOptionAndTheProgram)
     for (const char* option :
          {"--help", "--version", "--settings", "--positions", "--at", "--json", "--events",
           "--day", "--days", "--format", "--render", "--size", "--maximized", "--heliocentric", "--page",
-          "--landscape", "--color"})
+          "--landscape", "--color", "--place", "--zone"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     // The options' descriptions wrap beside them, within 79 columns.
     for (std::size_t start = help.find("Options:"), end; (end = help.find('\n', start)) != std::string::npos;
@@ -164,6 +164,8 @@ TEST(HeadlessProgram, HelpAndVersionNeedNoDisplay)
         {{"--json"}, 2, ""},
         {{"--days", "3"}, 2, ""},
         {{"--at", "2026-01-01 10:00"}, 2, ""},
+        {{"--zone", "Europe/Lisbon"}, 2, ""},
+        {{"--place", "Lisbon"}, 2, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments.join(' ').toStdString());
