@@ -29,21 +29,20 @@ std::string ClockTimeNote(const ClockZone& zone, double local)
     if (instant.kind == ClockTimeKind::Unique)
         return "";
     const CivilDateTime day = CivilFromValue(local);
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", static_cast<int>(day.year), day.month, day.day);
-    const std::string time = FormatHhMm(local);
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d ", static_cast<int>(day.year), day.month, day.day);
+    const std::string given = date + FormatHhMm(local);
     if (instant.kind == ClockTimeKind::Skipped)
-        return time + " does not exist on " + date + " in " + zone.Name() + " (the clocks skip "
-             + std::to_string(instant.shiftSeconds / 60) + " minutes); " + FormatHhMm(zone.LocalOf(instant.utc))
-             + " is used.";
-    return time + " comes twice on " + date + " in " + zone.Name() + "; the first (" + zone.AbbreviationAt(instant.utc)
-         + ", UTC" + OffsetText(zone.OffsetHoursAt(instant.utc)) + ") is used.";
+        return given + " does not exist in " + zone.Name() + " (the clocks skip "
+             + std::to_string(instant.shiftSeconds / 60) + " minutes); using " + FormatHhMm(zone.LocalOf(instant.utc));
+    return given + " comes twice in " + zone.Name() + "; using the first, at UTC"
+         + OffsetText(zone.OffsetHoursAt(instant.utc));
 }
 
 std::string OffsetText(double hours)
 {
     const long minutes = std::lround(std::fabs(hours) * 60.0);
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%c%02ld:%02ld", hours < 0 && minutes > 0 ? '-' : '+', minutes / 60,
                   minutes % 60);
     return text;

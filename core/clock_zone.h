@@ -79,8 +79,8 @@ private:
 [[nodiscard]] int64_t UnixSecondsOf(double utc);
 
 /// What a user is told when the clock time `local` is skipped or shown
-/// twice in `zone` ("02:30 does not exist on 2027-03-14 in America/New_York
-/// (the clocks skip 60 minutes); 03:30 is used."); "" for a time shown once.
+/// twice in `zone` ("2027-03-14 02:30 does not exist in America/New_York
+/// (the clocks skip 60 minutes); using 03:30"); "" for a time shown once.
 [[nodiscard]] std::string ClockTimeNote(const ClockZone& zone, double local);
 
 /// An offset in hours as a clock shows it: "+05:30", "-04:00", "+00:00".

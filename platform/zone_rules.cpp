@@ -1,6 +1,9 @@
 #include "platform/zone_rules.h"
 
 #include <glib.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <map>
 #include <mutex>
@@ -65,11 +68,16 @@ std::shared_ptr<const core::ZoneRules> LoadZoneRules(std::string_view name, std:
     std::lock_guard lock(g_lock);
     if (const auto found = g_loaded.find(name); found != g_loaded.end())
         return found->second;
-    // GLib reads the database's file of the zone; a name it cannot find gives
-    // null (it would otherwise read a POSIX rule such as "EST5EDT", which the
-    // database also names, or "UTC").
+    // Only a zone of the database: GLib would read a name that is no file
+    // of it as a POSIX rule, where "UTC+3" means three hours west.
     const std::string key(name);
-    GTimeZone* zone = g_time_zone_new_identifier(key.c_str());
+    const char* directory = std::getenv("TZDIR");
+    const std::string file =
+        std::string(directory && *directory ? directory : "/usr/share/zoneinfo") + "/" + key;
+    struct stat info {};
+    GTimeZone* zone = ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+                        ? g_time_zone_new_identifier(key.c_str())
+                        : nullptr;
     if (!zone) {
         if (why)
             *why = "is not in the time zone database";

@@ -423,33 +423,26 @@ bool ParseAtOption(const CliArgs& args, std::optional<AtMoment>& when)
     return true;
 }
 
-double ResolveAtMoment(const AtMoment& at, const core::ClockZone& zone, std::string_view text)
+double ResolveAtMoment(const AtMoment& at, const core::ClockZone& zone)
 {
     if (at.offsetHours)
         return at.local - *at.offsetHours / 24.0;
     const core::ClockTimeInstant instant = zone.UtcOf(at.local);
-    const std::string given(core::TrimBlanks(text));
-    switch (instant.kind) {
-    case core::ClockTimeKind::Skipped:
-        Print("sarvelo: " + given + " does not exist in " + zone.Name() + " (the clocks skip "
-              + std::to_string(instant.shiftSeconds / 60) + " minutes); using "
-              + core::FormatHhMm(zone.LocalOf(instant.utc)) + "\n");
-        break;
-    case core::ClockTimeKind::Repeated:
-        Print("sarvelo: " + given + " comes twice in " + zone.Name() + "; using the first, at UTC"
-              + core::OffsetText(zone.OffsetHoursAt(instant.utc)) + " (add an offset such as "
-              + core::OffsetText(zone.OffsetHoursAt(instant.utc + 2.0 / 24)) + " for the second)\n");
-        break;
-    case core::ClockTimeKind::Unique: break;
-    }
+    if (instant.kind != core::ClockTimeKind::Unique)
+        Print("sarvelo: " + core::ClockTimeNote(zone, at.local)
+              + (instant.kind == core::ClockTimeKind::Repeated
+                     ? " (add an offset such as " + core::OffsetText(zone.OffsetHoursAt(instant.utc + 2.0 / 24))
+                           + " for the second)"
+                     : std::string())
+              + "\n");
     return instant.utc;
 }
 
-ChartMoment ChartMomentOf(const std::optional<AtMoment>& at, const CliArgs& args, const ClockContext& context)
+settings::ClockMoment ChartMomentOf(const std::optional<AtMoment>& at, const ClockContext& context)
 {
     const core::ClockZone zone = settings::ClockZoneOf(context.settings);
-    const double utc = at ? ResolveAtMoment(*at, zone, args.at.value_or("")) : context.UtcNow();
-    return {utc, zone.LocalOf(utc)};
+    const double utc = at ? ResolveAtMoment(*at, zone) : context.UtcNow();
+    return {zone.LocalOf(utc), utc};
 }
 
 bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context)

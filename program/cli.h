@@ -4,6 +4,7 @@
 
 #include "aspects/event_export.h"
 #include "core/clock_zone.h"
+#include "settings/chart_request.h"
 #include "session/application.h"
 #include "session/clock_context.h"
 
@@ -94,24 +95,16 @@ struct AtMoment {
 /// moment prints one line on standard error and returns false.
 bool ParseAtOption(const CliArgs& args, std::optional<AtMoment>& when);
 
-/// The universal instant of `at` (`text` is the --at text as given): with an
+/// The universal instant of `at`: with an
 /// offset, the clock time less that offset; otherwise the clock time in
 /// `zone`. A clock time the zone skips is moved forward by the gap and one
 /// line on standard error says so; one the zone shows twice means the first
 /// of the two, and one line names the offset taken.
-[[nodiscard]] double ResolveAtMoment(const AtMoment& at, const core::ClockZone& zone, std::string_view text);
-
-/// The moment a chart is drawn for: the universal instant and the clock
-/// time it shows in the settings' zone.
-struct ChartMoment {
-    double utc = 0;
-    double local = 0;
-};
+[[nodiscard]] double ResolveAtMoment(const AtMoment& at, const core::ClockZone& zone);
 
 /// --at resolved under the settings' zone (ResolveAtMoment), or the present
 /// moment when `at` is empty.
-[[nodiscard]] ChartMoment ChartMomentOf(const std::optional<AtMoment>& at, const CliArgs& args,
-                                        const ClockContext& context);
+[[nodiscard]] settings::ClockMoment ChartMomentOf(const std::optional<AtMoment>& at, const ClockContext& context);
 
 /// Applies --place and --zone to `context.settings` for this run, after
 /// ClockContext::KeepSavedPlaceAndZone, so that no save of the run writes

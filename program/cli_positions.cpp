@@ -48,15 +48,14 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
         return 2;
     if (args.heliocentric)
         context.settings.Heliocentric = -1;
-    const ChartMoment when = ChartMomentOf(at, args, context);
+    const settings::ClockMoment when = ChartMomentOf(at, context);
     // With a named zone the classic fields (the header's zone, "zone" and
     // "daylight_saving") tell the offset in force at the chart's instant.
     settings::SyncFixedZone(context.settings, when.utc);
     const core::ClockZone zone = settings::ClockZoneOf(context.settings);
 
-    const ephemeris::ChartRecord record = settings::ChartRecordFor(context.settings, when.local);
-    ephemeris::ChartRequest request = settings::ChartRequestFor(context.settings, when.local);
-    request.utc = when.utc; // the clock time may be shown twice: the instant decides
+    const ephemeris::ChartRecord record = settings::ChartRecordFor(context.settings, when);
+    const ephemeris::ChartRequest request = settings::ChartRequestFor(context.settings, when);
     ephemeris::Chart chart;
     try {
         chart = ephemeris::ComputeChart(context.ephemeris, request, context.settings.EphemDirectory);

@@ -127,7 +127,7 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
         return 2;
     if (args.heliocentric)
         context.settings.Heliocentric = -1;
-    const double moment = ChartMomentOf(at, args, context).local;
+    const settings::ClockMoment moment = ChartMomentOf(at, context);
     CheckWheelFonts();
 
     WheelChart chart;

@@ -66,7 +66,7 @@ struct FirstRunValues {
     std::string ephemDirectory; ///< "": no first run (the install message instead)
     float gmtOffset = -5;       ///< hours, negative west
     int16_t daylightSaving = 0; ///< 0 or 1
-    std::string timeZoneName;   ///< the system's zone by name (NC TimeZone), "" none
+    std::string timeZoneName{}; ///< the system's zone by name (NC TimeZone), "" none
     float longitudeDegrees = 0, longitudeMinutes = 0;
     std::string longitudeDirection = "W";
     float latitudeDegrees = 0, latitudeMinutes = 0;

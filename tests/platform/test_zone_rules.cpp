@@ -102,8 +102,13 @@ TEST(ZoneRules, TheCivilDayOfAChangeHasTwentyThreeOrTwentyFiveHours)
 TEST(ZoneRules, UnknownAndUnsafeNamesAreRefused)
 {
     std::string why;
-    EXPECT_EQ(sarvelo::platform::LoadZoneRules("Mars/Olympus_Mons", &why), nullptr);
-    EXPECT_EQ(why, "is not in the time zone database");
+    // Not in the database, among them POSIX rules that GLib would read
+    // ("UTC+3" is three hours west there).
+    for (const char* name : {"Mars/Olympus_Mons", "UTC+3", "EST5", "America"}) {
+        why.clear();
+        EXPECT_EQ(sarvelo::platform::LoadZoneRules(name, &why), nullptr) << name;
+        EXPECT_EQ(why, "is not in the time zone database") << name;
+    }
     for (const char* name : {"", "../../etc/passwd", "/etc/localtime", "Europe/Lis bon", "America//New_York"}) {
         why.clear();
         EXPECT_EQ(sarvelo::platform::LoadZoneRules(name, &why), nullptr) << name;
