@@ -65,9 +65,15 @@ std::shared_ptr<const core::ZoneRules> LoadZoneRules(std::string_view name, std:
             *why = "is not a time zone name";
         return nullptr;
     }
+    constexpr char kNotInDatabase[] = "is not in the time zone database";
     std::lock_guard lock(g_lock);
-    if (const auto found = g_loaded.find(name); found != g_loaded.end())
+    // A name is looked up once, found or not: the clock asks for its zone
+    // several times a tick.
+    if (const auto found = g_loaded.find(name); found != g_loaded.end()) {
+        if (!found->second && why)
+            *why = kNotInDatabase;
         return found->second;
+    }
     // Only a zone of the database: GLib would read a name that is no file
     // of it as a POSIX rule, where "UTC+3" means three hours west.
     const std::string key(name);
@@ -78,12 +84,11 @@ std::shared_ptr<const core::ZoneRules> LoadZoneRules(std::string_view name, std:
     GTimeZone* zone = ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)
                         ? g_time_zone_new_identifier(key.c_str())
                         : nullptr;
-    if (!zone) {
-        if (why)
-            *why = "is not in the time zone database";
-        return nullptr;
-    }
-    auto rules = std::make_shared<const GlibZoneRules>(key, zone);
+    std::shared_ptr<const core::ZoneRules> rules;
+    if (zone)
+        rules = std::make_shared<const GlibZoneRules>(key, zone);
+    else if (why)
+        *why = kNotInDatabase;
     g_loaded.emplace(key, rules);
     return rules;
 }

@@ -11,8 +11,8 @@
 
 namespace sarvelo::platform {
 
-/// The rules of the zone `name` ("Europe/Lisbon"), shared: a zone is read
-/// from the database once per process. Null when the database has no such
+/// The rules of the zone `name` ("Europe/Lisbon"), shared: a zone is
+/// looked up in the database once per process, found or not. Null when the database has no such
 /// zone (or cannot be read); `why` then says which, as the end of a
 /// sentence about the zone ("is not in the time zone database").
 [[nodiscard]] std::shared_ptr<const core::ZoneRules> LoadZoneRules(std::string_view name, std::string* why = nullptr);

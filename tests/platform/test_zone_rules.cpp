@@ -109,6 +109,10 @@ TEST(ZoneRules, UnknownAndUnsafeNamesAreRefused)
         EXPECT_EQ(sarvelo::platform::LoadZoneRules(name, &why), nullptr) << name;
         EXPECT_EQ(why, "is not in the time zone database") << name;
     }
+    // Asked again, the remembered answer says the same.
+    why.clear();
+    EXPECT_EQ(sarvelo::platform::LoadZoneRules("Mars/Olympus_Mons", &why), nullptr);
+    EXPECT_EQ(why, "is not in the time zone database");
     for (const char* name : {"", "../../etc/passwd", "/etc/localtime", "Europe/Lis bon", "America//New_York"}) {
         why.clear();
         EXPECT_EQ(sarvelo::platform::LoadZoneRules(name, &why), nullptr) << name;
