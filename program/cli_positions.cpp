@@ -49,8 +49,8 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
     if (args.heliocentric)
         context.settings.Heliocentric = -1;
     const settings::ClockMoment when = ChartMomentOf(at, context);
-    // With a named zone the classic fields (the header's zone, "zone" and
-    // "daylight_saving") tell the offset in force at the chart's instant.
+    // With a named zone "daylight_saving" tells the summer time in force at
+    // the chart's instant (the chart record's zone follows it already).
     settings::SyncFixedZone(context.settings, when.utc);
     const core::ClockZone zone = settings::ClockZoneOf(context.settings);
 

@@ -20,6 +20,20 @@ float Signed(float degrees, float minutes, const std::string& direction, char ne
     return core::DirectionLetter(direction) == negativeLetter ? -value : value;
 }
 
+// GMT and summer time as the classic fields write a named zone at `utc`:
+// summer time counts one hour (DaylightSaving 1) and GMT is the rest of the
+// offset in force, so that the two add up to it.
+struct FixedFields {
+    float gmt = 0;
+    int16_t daylight = 0;
+};
+
+FixedFields FixedFieldsAt(const core::ClockZone& zone, double utc)
+{
+    const int16_t daylight = zone.SummerAt(utc) ? 1 : 0;
+    return {static_cast<float>(zone.OffsetHoursAt(utc) - daylight), daylight};
+}
+
 } // namespace
 
 core::ClockZone ClockZoneOf(const ClockSettings& settings)
@@ -47,12 +61,10 @@ bool SyncFixedZone(ClockSettings& settings, double utc)
     const core::ClockZone zone = ClockZoneOf(settings);
     if (!zone.IsNamed())
         return false;
-    const bool summer = zone.SummerAt(utc);
-    const int16_t daylight = summer ? 1 : 0;
-    const float gmt = static_cast<float>(zone.OffsetHoursAt(utc) - daylight);
-    const bool changed = settings.GmtOffset != gmt || settings.DaylightSaving != daylight;
-    settings.GmtOffset = gmt;
-    settings.DaylightSaving = daylight;
+    const FixedFields fixed = FixedFieldsAt(zone, utc);
+    const bool changed = settings.GmtOffset != fixed.gmt || settings.DaylightSaving != fixed.daylight;
+    settings.GmtOffset = fixed.gmt;
+    settings.DaylightSaving = fixed.daylight;
     return changed;
 }
 
@@ -124,8 +136,7 @@ ephemeris::ChartRecord ChartRecordFor(const ClockSettings& settings, const Clock
     record.zone = -settings.GmtOffset;
     const core::ClockZone zone = ClockZoneOf(settings);
     if (zone.IsNamed()) {
-        // The zone's standard part, as GMT is written beside summer time.
-        record.zone = -static_cast<float>(zone.OffsetHoursAt(moment.utc) - (zone.SummerAt(moment.utc) ? 1 : 0));
+        record.zone = -FixedFieldsAt(zone, moment.utc).gmt;
         record.zoneAbbreviation = zone.AbbreviationAt(moment.utc);
     }
     record.interval = settings.AspectInterval;
