@@ -7,6 +7,8 @@
 #include "platform/paths.h"
 #include "platform/zone_rules.h"
 #include "settings/chart_request.h"
+#include "settings/classic_number.h"
+#include "settings/place_entry.h"
 #include "settings/settings_file.h"
 
 #include <algorithm>
@@ -237,22 +239,22 @@ void Print(const std::string& text)
     std::fflush(stderr);
 }
 
-/// Degrees and minutes of a coordinate's size (minutes rounded to a
-/// hundredth, so that 38.7167 gives 38° 43.00').
-void SplitDegrees(double value, float& degrees, float& minutes)
+/// One coordinate's fields from its decimal degrees, as the setup dialog
+/// fills them from a city.
+void SetCoordinate(double signedDeg, float& degrees, float& minutes)
 {
-    const double hundredths = std::round(std::fabs(value) * 6000.0);
-    degrees = static_cast<float>(std::floor(hundredths / 6000.0));
-    minutes = static_cast<float>((hundredths - degrees * 6000.0) / 100.0);
+    const settings::DegreesMinutes split = settings::SplitDegrees(signedDeg);
+    degrees = split.degrees;
+    minutes = settings::ToSingleField(split.minutes);
 }
 
 /// The settings' place fields from an atlas match (east positive there, a
 /// direction letter here).
 void SetPlace(settings::ClockSettings& s, const atlas::AtlasMatch& place)
 {
-    SplitDegrees(place.latitudeDeg, s.LatitudeDegrees, s.LatitudeMinutes);
+    SetCoordinate(place.latitudeDeg, s.LatitudeDegrees, s.LatitudeMinutes);
     s.LatitudeDirection = place.latitudeDeg < 0 ? "S" : "N";
-    SplitDegrees(place.longitudeDeg, s.LongitudeDegrees, s.LongitudeMinutes);
+    SetCoordinate(place.longitudeDeg, s.LongitudeDegrees, s.LongitudeMinutes);
     s.LongitudeDirection = place.longitudeDeg > 0 ? "E" : "W";
     s.PlaceName = atlas::DisplayText(place);
 }

@@ -102,6 +102,12 @@ std::string FormatArcMinutes(double minutes)
     return buf;
 }
 
+DegreesMinutes SplitDegrees(double degrees)
+{
+    const long long seconds = std::llround(std::abs(degrees) * 3600.0);
+    return {static_cast<float>(seconds / 3600), static_cast<double>(seconds % 3600) / 60.0};
+}
+
 std::optional<double> ParseArcMinutes(std::string_view typed)
 {
     const std::string plain = PlainPrimes(Trim(typed));

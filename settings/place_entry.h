@@ -22,6 +22,16 @@ namespace sarvelo::settings {
 /// their sign ("-1'30\"").
 [[nodiscard]] std::string FormatArcMinutes(double minutes);
 
+/// A coordinate's size as the degree and minute fields hold it: whole
+/// degrees, and minutes rounded to whole arc seconds (what the minutes show,
+/// about 30 m), so that a place filled in from its decimal degrees is stored
+/// as it is shown: 38.7167 -> 38 and 43.0 (43'00"), -9.1333 -> 9 and 8.0.
+struct DegreesMinutes {
+    float degrees = 0;
+    double minutes = 0;
+};
+[[nodiscard]] DegreesMinutes SplitDegrees(double degrees);
+
 /// Arc minutes typed as minutes and seconds ("42'51\"", "42'51", "42' 51.5\"",
 /// "42'", with the typographic primes ′ ″ and ’ too) or as decimal minutes
 /// ("42.85", the settings file's form): the decimal minutes (42'51" ->

@@ -59,20 +59,6 @@ QLineEdit* NumberField(QWidget* parent, const char* name)
 
 constexpr std::size_t kMostCities = 30;
 
-// A coordinate as the degree and minute fields show it: whole degrees, and
-// minutes rounded to whole seconds (the minute field's precision, about 30 m),
-// so that what OK stores is what the fields show.
-struct DegreesMinutes {
-    float degrees = 0;
-    double minutes = 0;
-};
-
-DegreesMinutes SplitDegrees(double magnitudeDeg)
-{
-    const long long seconds = std::llround(std::abs(magnitudeDeg) * 3600.0);
-    return {static_cast<float>(seconds / 3600), static_cast<double>(seconds % 3600) / 60.0};
-}
-
 // Whether `name` is a zone of the time zone database the clock can use: one
 // of `zones` (the list "Zone" offers), or another name of the form
 // "Area/Location" that the database has (an older name, "Europe/Kiev"). A

@@ -68,6 +68,21 @@ TEST(PlaceEntry, EveryWholeSecondSurvivesTheRoundTrip)
     }
 }
 
+TEST(PlaceEntry, DecimalDegreesSplitToTheSecondTheFieldsShow)
+{
+    struct Row {
+        double degrees;
+        float whole;
+        const char* minutes;
+    } rows[] = {{38.71667, 38, "43'00\""}, {-9.13333, 9, "8'00\""}, {-23.5475, 23, "32'51\""},
+                {59.99999, 60, "0'00\""}, {0.000138, 0, "0'00\""}};
+    for (const Row& r : rows) {
+        const DegreesMinutes split = SplitDegrees(r.degrees);
+        EXPECT_EQ(split.degrees, r.whole) << r.degrees;
+        EXPECT_EQ(FormatArcMinutes(split.minutes), r.minutes) << r.degrees;
+    }
+}
+
 TEST(PlaceEntry, RefusesWhatNoPlaceOrZoneHas)
 {
     EXPECT_EQ(ZoneProblem(5), "");
