@@ -6,6 +6,7 @@
 #include "ephemeris/chart_text.h"
 #include "platform/paths.h"
 #include "platform/zone_rules.h"
+#include "program/settings_start.h"
 #include "settings/chart_request.h"
 #include "settings/classic_number.h"
 #include "settings/place_entry.h"
@@ -233,12 +234,6 @@ std::string MisplacedOption(const Parsed& parsed, CliMode mode)
     return {};
 }
 
-void Print(const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
-
 /// One coordinate's fields from its decimal degrees, as the setup dialog
 /// fills them from a city.
 void SetCoordinate(double signedDeg, float& degrees, float& minutes)
@@ -260,6 +255,12 @@ void SetPlace(settings::ClockSettings& s, const atlas::AtlasMatch& place)
 }
 
 } // namespace
+
+void Print(const std::string& text, std::FILE* stream)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
 
 CliArgs ParseArgs(const std::vector<std::string>& arguments)
 {
@@ -419,7 +420,8 @@ bool ParseAtOption(const CliArgs& args, std::optional<AtMoment>& when)
     when = ParseAtText(text);
     if (!when) {
         Print("sarvelo: --at: expected YYYY-MM-DD HH:MM[:SS], got " + ephemeris::JsonString(text)
-              + " (an offset such as -05:00 may follow the time)\n");
+                  + " (an offset such as -05:00 may follow the time)\n",
+              stderr);
         return false;
     }
     return true;
@@ -436,7 +438,8 @@ double ResolveAtMoment(const AtMoment& at, const core::ClockZone& zone)
                      ? " (add an offset such as " + core::OffsetText(zone.OffsetHoursAt(instant.utc + 2.0 / 24))
                            + " for the second)"
                      : std::string())
-              + "\n");
+              + "\n",
+              stderr);
     return instant.utc;
 }
 
@@ -455,7 +458,7 @@ bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context)
     if (args.zone) {
         std::string why;
         if (!platform::LoadZoneRules(*args.zone, &why)) {
-            Print("sarvelo: --zone: " + ephemeris::JsonString(*args.zone) + " " + why + "\n");
+            Print("sarvelo: --zone: " + ephemeris::JsonString(*args.zone) + " " + why + "\n", stderr);
             return false;
         }
         changed.TimeZoneName = *args.zone;
@@ -463,19 +466,22 @@ bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context)
     if (args.place) {
         const atlas::Atlas places = atlas::GeonamesAtlas();
         if (places.size() == 0) {
-            Print("sarvelo: --place: the atlas has no places (the city database of libgeonames could not be read)\n");
+            Print("sarvelo: --place: the atlas has no places (the city database of libgeonames could not be read)\n",
+                  stderr);
             return false;
         }
         const std::vector<atlas::AtlasMatch> matches = places.Search(*args.place, places.size());
         if (matches.empty()) {
-            Print("sarvelo: --place: no place of the atlas matches " + ephemeris::JsonString(*args.place) + "\n");
+            Print("sarvelo: --place: no place of the atlas matches " + ephemeris::JsonString(*args.place) + "\n",
+                  stderr);
             return false;
         }
         const atlas::AtlasMatch& best = matches.front();
         if (matches.size() > 1)
             Print("sarvelo: --place " + std::string(core::TrimBlanks(*args.place)) + ": using "
                   + atlas::DisplayText(best) + " (the first of " + std::to_string(matches.size())
-                  + " matches, the most populous of the closest)\n");
+                  + " matches, the most populous of the closest)\n",
+                  stderr);
         SetPlace(changed, best);
         if (!args.zone && !best.zone.empty() && platform::LoadZoneRules(best.zone))
             changed.TimeZoneName = best.zone;
@@ -483,6 +489,18 @@ bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context)
     context.KeepSavedPlaceAndZone();
     context.settings = std::move(changed);
     return true;
+}
+
+std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,
+                                   const std::optional<std::string>& installDirectory)
+{
+    if (!LoadSettingsForCommand(context, installDirectory))
+        return 1;
+    if (!ApplyRunPlaceAndZone(args, context))
+        return 2;
+    if (args.heliocentric)
+        context.settings.Heliocentric = -1;
+    return std::nullopt;
 }
 
 } // namespace sarvelo::clock

@@ -8,6 +8,7 @@
 #include "session/application.h"
 #include "session/clock_context.h"
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,9 @@ using ListingWriterMaker = std::unique_ptr<aspects::ListingWriter> (*)(aspects::
 /// default ORVANS.INI in $XDG_CONFIG_HOME.
 [[nodiscard]] std::string SettingsPathFor(const CliArgs& args);
 
+/// Writes `text` on `stream` (standard output or error) at once.
+void Print(const std::string& text, std::FILE* stream);
+
 /// The moment of --at as written: a local clock time and, when the text
 /// ends with one, its offset from universal time.
 struct AtMoment {
@@ -114,6 +118,14 @@ bool ParseAtOption(const CliArgs& args, std::optional<AtMoment>& when);
 /// A text that matches no place or an unknown zone name prints one line on
 /// standard error and returns false (exit status 2); nothing is changed then.
 bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context);
+
+/// The settings of a headless command: loaded (LoadSettingsForCommand, with
+/// `installDirectory` for a first run), then --place, --zone and
+/// --heliocentric applied for this run only. The exit status to end with
+/// when that fails (1: no settings, 2: an unknown place or zone), nothing
+/// to go on.
+[[nodiscard]] std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,
+                                                 const std::optional<std::string>& installDirectory = std::nullopt);
 
 /// Headless --positions: writes to standard output, returns the exit status.
 /// Never opens a window or waits for input.

@@ -34,12 +34,6 @@ constexpr int kMaxDays = 36525;
 /// Runs longer than this many days show their progress on a terminal.
 constexpr int kProgressAfterDays = 366;
 
-void Print(const std::string& text, std::FILE* stream)
-{
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
-
 /// Whole number of `text` when it is nothing but decimal digits (an optional
 /// leading minus for the year).
 std::optional<long long> WholeNumber(std::string_view text)
@@ -115,12 +109,8 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
     }
 
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
-    if (!LoadSettingsForCommand(context))
-        return 1;
-    if (!ApplyRunPlaceAndZone(args, context))
-        return 2;
-    if (args.heliocentric)
-        context.settings.Heliocentric = -1;
+    if (const std::optional<int> status = LoadRunSettings(args, context))
+        return *status;
     const double start = first ? *first : std::floor(context.Now());
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);

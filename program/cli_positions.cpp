@@ -20,16 +20,6 @@
 
 namespace sarvelo::clock {
 
-namespace {
-
-void Print(const std::string& text, std::FILE* stream)
-{
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
-
-} // namespace
-
 int RunPositionsCommand(const CliArgs& args)
 {
     return RunPositionsCommand(args, std::nullopt);
@@ -42,12 +32,8 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
         return 2;
 
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
-    if (!LoadSettingsForCommand(context, installDirectory))
-        return 1;
-    if (!ApplyRunPlaceAndZone(args, context))
-        return 2;
-    if (args.heliocentric)
-        context.settings.Heliocentric = -1;
+    if (const std::optional<int> status = LoadRunSettings(args, context, installDirectory))
+        return *status;
     const settings::ClockMoment when = ChartMomentOf(at, context);
     // With a named zone "daylight_saving" tells the summer time in force at
     // the chart's instant (the chart record's zone follows it already).

@@ -121,12 +121,8 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
-    if (!LoadSettingsForCommand(context))
-        return 1;
-    if (!ApplyRunPlaceAndZone(args, context))
-        return 2;
-    if (args.heliocentric)
-        context.settings.Heliocentric = -1;
+    if (const std::optional<int> status = LoadRunSettings(args, context))
+        return *status;
     const settings::ClockMoment moment = ChartMomentOf(at, context);
     CheckWheelFonts();
 
