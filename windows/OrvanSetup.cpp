@@ -59,12 +59,11 @@ QLineEdit* NumberField(QWidget* parent, const char* name)
 
 constexpr std::size_t kMostCities = 30;
 
-// Whether `name` is a zone of the time zone database the clock can use: one
-// of `zones` (the list "Zone" offers), or another name of the form
-// "Area/Location" that the database has (an older name, "Europe/Kiev"). A
-// name without a "/" outside the list would be read as a POSIX rule
-// ("UTC+3" counts three hours WEST) and is refused. `why` ends the sentence
-// about a refused name.
+// Whether `name` is a zone the dialog takes: one of `zones` (the list "Zone"
+// offers), or another name of the form "Area/Location" that the database
+// has (an older name, "Europe/Kiev"). The database's other names outside
+// the list ("EST5EDT", "UTC") name no place and are refused: a fixed offset
+// says the same more plainly. `why` ends the sentence about a refused name.
 bool IsDatabaseZone(const QComboBox& zones, const std::string& name, std::string* why = nullptr)
 {
     const bool listed = zones.findText(QString::fromStdString(name), Qt::MatchExactly | Qt::MatchCaseSensitive) > 0;
