@@ -169,7 +169,7 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
                            QPageLayout(QPageSize(paper),
                                        args.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                        QMarginsF()),
-                           chart.Data(), args.color || context.settings.ColorPrint != 0, kPictureScreen, marks,
+                           chart.Data(), PrintStyle(args.color || context.settings.ColorPrint != 0), kPictureScreen, marks,
                            error))
             return Fail(QStringLiteral("--render: cannot write \"%1\": %2").arg(file, error));
         return 0;

@@ -716,7 +716,7 @@ void OrvanHOR::HMPRT_Click()
                         ? printer.printerName().isEmpty() || QPrinterInfo::availablePrinters().isEmpty()
                         : printer.outputFileName().isEmpty();
         if (!noPrinter)
-            printed = PrintChart(printer, m_chart.Data(), m_ctx.settings.ColorPrint != 0, WheelScreen(), BodyMarks);
+            printed = PrintChart(printer, m_chart.Data(), PrintStyle(m_ctx.settings.ColorPrint != 0), WheelScreen(), BodyMarks);
     }
     // The screen wheel and its marks again.
     RedrawChart();
@@ -754,7 +754,7 @@ void OrvanHOR::OfferPdf(bool noPrinter)
             if (!out.open(QIODevice::WriteOnly))
                 error = out.errorString();
             else
-                saved = WriteChartPdf(out, Printer().pageLayout(), m_chart.Data(), m_ctx.settings.ColorPrint != 0,
+                saved = WriteChartPdf(out, Printer().pageLayout(), m_chart.Data(), PrintStyle(m_ctx.settings.ColorPrint != 0),
                                       WheelScreen(), BodyMarks, error);
         }
         RedrawChart();

@@ -16,19 +16,19 @@ constexpr int kPdfDpi = 1200;
 
 } // namespace
 
-bool PrintChart(QPaintDevice& device, const WheelData& data, bool colour, const ScreenMetrics& screen,
+bool PrintChart(QPaintDevice& device, const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
                 std::array<BodyMark, kShownBodies + 1>& marks)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const double twipsPerDot = 1440.0 / device.logicalDpiX();
-    PrintWheel(painter, twipsPerDot, device.width() * twipsPerDot, device.height() * twipsPerDot, data, colour,
+    PrintWheel(painter, twipsPerDot, device.width() * twipsPerDot, device.height() * twipsPerDot, data, style,
                screen, marks);
     return painter.end();
 }
 
-bool WriteChartPdf(QSaveFile& out, const QPageLayout& layout, const WheelData& data, bool colour,
+bool WriteChartPdf(QSaveFile& out, const QPageLayout& layout, const WheelData& data, const WheelStyle& style,
                    const ScreenMetrics& screen, std::array<BodyMark, kShownBodies + 1>& marks, QString& error)
 {
     bool printed = false;
@@ -38,7 +38,7 @@ bool WriteChartPdf(QSaveFile& out, const QPageLayout& layout, const WheelData& d
         pdf.setTitle(QString::fromUtf8(kApplicationTitle));
         pdf.setCreator(QString::fromUtf8(kApplicationTitle));
         pdf.setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(0, 0, 0, 0)));
-        printed = PrintChart(pdf, data, colour, screen, marks);
+        printed = PrintChart(pdf, data, style, screen, marks);
     }
     if (!printed) {
         out.cancelWriting();

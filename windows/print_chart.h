@@ -11,16 +11,16 @@ class QSaveFile;
 
 namespace sarvelo::clock {
 
-/// Draws the printed chart on `device`, a printer or PDF page whose
+/// Draws the printed chart (PrintStyle) on `device`, a printer or PDF page whose
 /// coordinates start at the paper's corner; returns false when the device
 /// cannot be painted on or the page could not be finished.
-bool PrintChart(QPaintDevice& device, const WheelData& data, bool colour, const ScreenMetrics& screen,
+bool PrintChart(QPaintDevice& device, const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
                 std::array<BodyMark, kShownBodies + 1>& marks);
 
 /// Writes the printed chart as a one-page PDF of the paper and orientation
 /// of `layout` into `out` (open for writing) and commits it: the file is
 /// complete or not written at all. On failure `error` says why.
-bool WriteChartPdf(QSaveFile& out, const QPageLayout& layout, const WheelData& data, bool colour,
+bool WriteChartPdf(QSaveFile& out, const QPageLayout& layout, const WheelData& data, const WheelStyle& style,
                    const ScreenMetrics& screen, std::array<BodyMark, kShownBodies + 1>& marks, QString& error);
 
 } // namespace sarvelo::clock

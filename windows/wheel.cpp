@@ -30,6 +30,9 @@ constexpr double kLabelShift = 150;
 constexpr double kMarkDrawFactor = 1.7;
 // Pen unit of the printed chart: one dot of a 300 dpi printer.
 constexpr double kPrintPenUnitTwips = 1440.0 / 300.0;
+// The smallest cusp label font the window allows, pixels per em (digits of
+// about 8 pixels).
+constexpr double kMinLabelPixels = 11;
 
 // The last characters of the number text of a non-negative whole number
 // (the zero-padded digits).
@@ -168,11 +171,20 @@ bool CheckWheelFonts()
     return ok;
 }
 
-WheelStyle ScreenStyle() { return WheelStyle{}; }
-
-WheelStyle PrintStyle(bool colour)
+WheelStyle ScreenStyle(bool glyphs, bool dark)
 {
     WheelStyle s;
+    s.glyphs = glyphs;
+    s.dark = dark;
+    s.tableFontMaxPoints = 14;
+    return s;
+}
+
+WheelStyle PrintStyle(bool colour, bool glyphs)
+{
+    WheelStyle s;
+    s.glyphs = glyphs;
+    s.familyDashes = !colour;
     s.diameterFactor = 0.85;
     s.portraitCentreFactor = 0.95;
     s.fontPoints = 18;
@@ -186,7 +198,7 @@ WheelStyle PrintStyle(bool colour)
     s.aspectPen = 2;
     s.colourMarks = colour;
     s.colourTableNames = colour;
-    s.abbreviations = true;
+    s.abbreviations = !glyphs;
     s.headerRightFactor = 0.9;
     s.headerRightMargin = 150;
     s.headerTop = 100;
@@ -194,6 +206,7 @@ WheelStyle PrintStyle(bool colour)
     s.tableAlways = true;
     s.tableTop = 100;
     s.tableFontPoints = 8;
+    s.tableFontMaxPoints = 8;
     s.tableAtWheelEdge = true;
     return s;
 }
@@ -224,6 +237,14 @@ WheelGeometry ComputeGeometry(double widthTwips, double heightTwips, double cusp
     const double scale = style.fontScaleByPage ? (g.W > 0 ? g.D / g.W : 0) : g.k;
     g.fontTwips = style.fontPoints * scale * kTwipsPerPoint;
     return g;
+}
+
+double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen)
+{
+    // The cusp labels' size grows with the wheel: the side at which they
+    // reach the smallest readable size.
+    const double labelTwipsPerSide = style.fontPoints * kTwipsPerPoint * style.diameterFactor / screen.widthTwips;
+    return kMinLabelPixels * screen.twipsPerPixel / labelTwipsPerSide;
 }
 
 QPointF PointAt(const WheelGeometry& g, double lonDeg, double r)
@@ -548,10 +569,10 @@ void DrawWheel(QPainter& painter, double twipsPerDevicePixel, double widthTwips,
 }
 
 void PrintWheel(QPainter& painter, double twipsPerDevicePixel, double pageWidthTwips, double pageHeightTwips,
-                const WheelData& data, bool colour, const ScreenMetrics& screen,
+                const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
                 std::array<BodyMark, kShownBodies + 1>& marks)
 {
-    DrawWheel(painter, twipsPerDevicePixel, pageWidthTwips, pageHeightTwips, data, PrintStyle(colour), screen, marks);
+    DrawWheel(painter, twipsPerDevicePixel, pageWidthTwips, pageHeightTwips, data, style, screen, marks);
 }
 
 std::array<BodyMark, kShownBodies + 1> NamedMarks(bool heliocentric)

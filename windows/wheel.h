@@ -73,11 +73,22 @@ struct WheelStyle {
     double tableTop = 20;
     double tableFontPoints = 9;
     bool tableAtWheelEdge = false;    ///< table columns from the wheel's left edge
+    double tableFontMaxPoints = 9;    ///< the table's font grows with the wheel up to this
+    bool glyphs = true;               ///< each mark's body glyph beside it (else the plain marks)
+    bool dark = false;                ///< light ink on a dark background
+    bool familyDashes = false;        ///< aspect families told apart by dashes, not colours
 };
 
-[[nodiscard]] WheelStyle ScreenStyle();
-/// The printed chart; `colour` is the Color Print setting.
-[[nodiscard]] WheelStyle PrintStyle(bool colour);
+/// The window's wheel (and its pictures): body glyphs when `glyphs`, light
+/// ink on a dark background when `dark`.
+[[nodiscard]] WheelStyle ScreenStyle(bool glyphs = true, bool dark = false);
+/// The printed chart; `colour` is the Color Print setting. With glyphs off
+/// each mark carries its two-letter abbreviation instead.
+[[nodiscard]] WheelStyle PrintStyle(bool colour, bool glyphs = true);
+
+/// The smallest side (twips) a wheel surface may have before its cusp
+/// labels become too small to read; the window keeps at least this size.
+[[nodiscard]] double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen);
 
 /// What one drawing needs: the shown bodies' places from a chart, the
 /// header, the marks' sizes and the aspect lines.
@@ -197,10 +208,10 @@ void DrawWheel(QPainter& painter, double twipsPerDevicePixel, double widthTwips,
                const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
                std::array<BodyMark, kShownBodies + 1>& marks, WheelBackdrop* backdrop = nullptr);
 
-/// The printed chart: DrawWheel in the printed style on a page of the given
-/// size (twips), marks and names in colour when `colour` is set.
+/// The printed chart: DrawWheel in a printed style (PrintStyle) on a page of
+/// the given size (twips).
 void PrintWheel(QPainter& painter, double twipsPerDevicePixel, double pageWidthTwips, double pageHeightTwips,
-                const WheelData& data, bool colour, const ScreenMetrics& screen,
+                const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
                 std::array<BodyMark, kShownBodies + 1>& marks);
 
 /// Display records named as the window names them (mark 1 "SUN" or "EARTH").
