@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
+#include <optional>
 #include <tuple>
 
 namespace sarvelo::clock {
@@ -239,14 +241,6 @@ WheelGeometry ComputeGeometry(double widthTwips, double heightTwips, double cusp
     return g;
 }
 
-double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen)
-{
-    // The cusp labels' size grows with the wheel: the side at which they
-    // reach the smallest readable size.
-    const double labelTwipsPerSide = style.fontPoints * kTwipsPerPoint * style.diameterFactor / screen.widthTwips;
-    return kMinLabelPixels * screen.twipsPerPixel / labelTwipsPerSide;
-}
-
 QPointF PointAt(const WheelGeometry& g, double lonDeg, double r)
 {
     const double a = g.A0 + lonDeg;
@@ -297,6 +291,396 @@ std::vector<QString> HeaderLines(const ephemeris::ChartRecord& chart, bool helio
     return {brand1, brand2, mode, date, time, lon, lat};
 }
 
+namespace {
+
+// ---- Colours ----
+
+// The paper and ink of a light and of a dark wheel.
+const QColor kDarkPaper(0x1E, 0x1F, 0x22);
+const QColor kDarkInk(0xE4, 0xE4, 0xE4);
+// Least contrast against the paper: marks and glyphs (large shapes), and
+// text such as the table's names.
+constexpr double kShapeContrast = 3;
+constexpr double kTextContrast = 4.5;
+
+struct Inks {
+    QColor paper;
+    QColor ink;
+};
+
+Inks InksOf(const WheelStyle& style)
+{
+    return style.dark ? Inks{kDarkPaper, kDarkInk} : Inks{QColor(Qt::white), QColor(Qt::black)};
+}
+
+double LinearChannel(int value)
+{
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& c)
+{
+    const QColor rgb = c.toRgb();
+    return 0.2126 * LinearChannel(rgb.red()) + 0.7152 * LinearChannel(rgb.green()) +
+           0.0722 * LinearChannel(rgb.blue());
+}
+
+// A body's colour as drawn on `inks`: the palette's black is the ink (a
+// black Moon on a dark wheel would vanish), then a legible shade.
+QColor BodyInk(const QColor& palette, const Inks& inks, double contrast)
+{
+    if (palette == QColor(Qt::black))
+        return inks.ink;
+    return LegibleOn(palette, inks.paper, contrast);
+}
+
+QColor FamilyColour(AspectFamily family, const Inks& inks)
+{
+    static const std::array<QColor, 3> kFamily{QColor(0xC6, 0x28, 0x28), QColor(0x15, 0x65, 0xC0),
+                                                QColor(0x2E, 0x7D, 0x32)};
+    return LegibleOn(kFamily[static_cast<size_t>(family)], inks.paper, kShapeContrast);
+}
+
+WheelItem::Dash FamilyDash(AspectFamily family)
+{
+    switch (family) {
+    case AspectFamily::Hard:
+        return WheelItem::Dash::Solid;
+    case AspectFamily::Soft:
+        return WheelItem::Dash::Dashed;
+    case AspectFamily::Minor:
+        break;
+    }
+    return WheelItem::Dash::Dotted;
+}
+
+// ---- Layout ----
+
+// The smallest the wheel shrinks to make room, x its reference size.
+constexpr double kMinScale = 0.2;
+// Room kept between the wheel (with its labels) and the header, the table
+// and the legend, x the label font.
+constexpr double kClearanceFactor = 0.3;
+// Where the legend's texts are: " Hard", " Soft", " Minor".
+const std::array<const char*, 3> kFamilyName{"Hard", "Soft", "Minor"};
+
+double DistanceToBox(const QPointF& p, const QRectF& box)
+{
+    const double dx = std::max({box.left() - p.x(), 0.0, p.x() - box.right()});
+    const double dy = std::max({box.top() - p.y(), 0.0, p.y() - box.bottom()});
+    return std::hypot(dx, dy);
+}
+
+double FarthestCorner(const QPointF& p, const QRectF& box)
+{
+    const double dx = std::max(std::abs(box.left() - p.x()), std::abs(box.right() - p.x()));
+    const double dy = std::max(std::abs(box.top() - p.y()), std::abs(box.bottom() - p.y()));
+    return std::hypot(dx, dy);
+}
+
+// What the wheel must keep clear of: the header (which grows and shrinks
+// with the wheel, anchored at its top-right corner) and the fixed boxes of
+// the position table and the legend.
+struct Blocks {
+    double headerRight = 0;
+    double headerTop = 0;
+    QSizeF header; ///< at the reference size
+    std::vector<QRectF> fixed;
+
+    [[nodiscard]] QRectF HeaderAt(double scale) const
+    {
+        return {headerRight - scale * header.width(), headerTop, scale * header.width(),
+                scale * header.height()};
+    }
+};
+
+struct Placement {
+    double scale = 1;
+    QPointF centre;
+};
+
+// The wheel's size and centre: the reference ones when nothing collides;
+// else the largest wheel that keeps clear of the blocks and within the
+// surface, as near the reference centre as it can stand.
+Placement PlaceWheel(const WheelGeometry& g0, double extent, double clearance, const Blocks& blocks,
+                     const QRectF& bounds)
+{
+    const auto fits = [&](double scale, const QPointF& c) {
+        const double reach = scale * g0.R * extent;
+        if (c.x() - reach < bounds.left() || c.x() + reach > bounds.right() || c.y() - reach < bounds.top() ||
+            c.y() + reach > bounds.bottom())
+            return false;
+        const double clear = reach + scale * clearance;
+        if (!blocks.header.isEmpty() && DistanceToBox(c, blocks.HeaderAt(scale)) < clear)
+            return false;
+        return std::none_of(blocks.fixed.begin(), blocks.fixed.end(),
+                            [&](const QRectF& box) { return DistanceToBox(c, box) < clear; });
+    };
+    const QPointF c0(g0.cx, g0.cy);
+    if (fits(1, c0))
+        return {1, c0};
+    // The valid centre nearest the reference one, on a grid over the room.
+    const auto nearest = [&](double scale) -> std::optional<QPointF> {
+        const double reach = scale * g0.R * extent;
+        const double x0 = bounds.left() + reach, x1 = bounds.right() - reach;
+        const double y0 = bounds.top() + reach, y1 = bounds.bottom() - reach;
+        if (x0 > x1 || y0 > y1)
+            return std::nullopt;
+        std::optional<QPointF> best;
+        double bestDistance = 0;
+        const auto consider = [&](const QPointF& c) {
+            if (!fits(scale, c))
+                return;
+            const double d = std::hypot(c.x() - c0.x(), c.y() - c0.y());
+            if (!best || d < bestDistance)
+                best = c, bestDistance = d;
+        };
+        consider(QPointF(std::clamp(c0.x(), x0, x1), std::clamp(c0.y(), y0, y1)));
+        constexpr int kSteps = 32;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j)
+                consider(QPointF(x0 + (x1 - x0) * i / kSteps, y0 + (y1 - y0) * j / kSteps));
+        return best;
+    };
+    if (const auto c = nearest(1))
+        return {1, *c};
+    double low = kMinScale, high = 1;
+    std::optional<QPointF> atLow = nearest(low);
+    if (!atLow)
+        return {low, c0};
+    for (int n = 0; n < 14; ++n) {
+        const double mid = (low + high) / 2;
+        if (const auto c = nearest(mid))
+            low = mid, atLow = c;
+        else
+            high = mid;
+    }
+    return {low, *atLow};
+}
+
+WheelGeometry Scaled(const WheelGeometry& g0, const Placement& at)
+{
+    WheelGeometry g = g0;
+    g.D = at.scale * g0.D;
+    g.R = g.D / 2;
+    g.k = at.scale * g0.k;
+    g.fontTwips = at.scale * g0.fontTwips;
+    g.cx = at.centre.x();
+    g.cy = at.centre.y();
+    return g;
+}
+
+// The position table's font: half the labels' size, within the style's
+// limits, twips.
+int TableFontTwips(const WheelGeometry& g0, const WheelStyle& style)
+{
+    const double points = std::clamp(0.5 * g0.fontTwips / kTwipsPerPoint, style.tableFontPoints,
+                                      std::max(style.tableFontPoints, style.tableFontMaxPoints));
+    return static_cast<int>(std::lround(points * kTwipsPerPoint));
+}
+
+// The columns of the position table.
+struct TableColumns {
+    double name = 0, degrees = 0, decimal = 0, right = 0;
+};
+
+TableColumns TableColumnsOf(const WheelGeometry& g0, const WheelStyle& style, int fontTwips)
+{
+    const QFontMetricsF& m = Metrics(WheelItem::Face::Text, fontTwips, false);
+    TableColumns c;
+    c.name = 300;
+    c.degrees = m.horizontalAdvance(QStringLiteral("NORTH T.N00000"));
+    c.decimal = c.degrees + m.horizontalAdvance(QStringLiteral("0000000"));
+    if (style.tableAtWheelEdge) {
+        c.name = g0.cx - g0.R;
+        c.degrees = c.name + m.horizontalAdvance(QStringLiteral("NORTH T.N  "));
+        c.decimal = c.degrees + m.horizontalAdvance(QStringLiteral("0000000"));
+    }
+    c.right = c.decimal + m.horizontalAdvance(QStringLiteral("   359.99 R"));
+    return c;
+}
+
+// The legend of the aspect families at the bottom left: a sample line and
+// the family's name on each of three lines.
+QRectF LegendBox(double surfaceHeight, const WheelStyle& style, double left, int fontTwips)
+{
+    const QFontMetricsF& m = Metrics(WheelItem::Face::Text, fontTwips, false);
+    const double width = 3 * m.height() + m.horizontalAdvance(QStringLiteral("Minor"));
+    const double height = 3 * m.height();
+    const double bottom = surfaceHeight - std::max(3 * style.tableTop, style.edgeMarginTwips);
+    return {left, bottom - height, width, height};
+}
+
+// Where everything goes on a surface: the reference geometry, the wheel
+// moved or shrunk only as far as the header, the table and the legend need.
+struct WheelLayout {
+    WheelGeometry g;
+    bool withTable = false;
+    int tableTwips = 0;
+    TableColumns columns;
+    QRectF legend;
+    std::vector<QString> headerLines;
+};
+
+double PenUnit(const WheelStyle& style, const ScreenMetrics& screen)
+{
+    return style.penUnitTwips > 0 ? style.penUnitTwips : screen.twipsPerPixel;
+}
+
+WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data, const WheelStyle& style,
+                   const ScreenMetrics& screen)
+{
+    WheelLayout out;
+    const WheelGeometry g0 = ComputeGeometry(widthTwips, heightTwips, data.cusps[1], style, screen);
+    out.withTable = style.tableAlways || data.chart.windowState == 2;
+    out.tableTwips = TableFontTwips(g0, style);
+    out.columns = TableColumnsOf(g0, style, out.tableTwips);
+    out.headerLines = HeaderLines(data.chart, data.heliocentric, style.headerModeLast);
+    int tableRows = 0;
+    for (int i = 1; i <= kShownBodies; ++i)
+        if (!data.heliocentric || kBodyList[i].heliocentric)
+            tableRows += (data.heliocentric ? data.helLon[i] : data.geoLon[i]) >= 0 ? 1 : 0;
+    Blocks blocks;
+    {
+        const QFontMetricsF m = Metrics(WheelItem::Face::Text, static_cast<int>(std::lround(g0.fontTwips)), true);
+        double width = 0;
+        for (const QString& line : out.headerLines)
+            width = std::max(width, m.horizontalAdvance(line));
+        blocks.header = QSizeF(width, m.height() * static_cast<double>(out.headerLines.size()));
+        blocks.headerRight = style.headerRightFactor * widthTwips - style.headerRightMargin;
+        blocks.headerTop = style.headerTop;
+    }
+    if (out.withTable)
+        blocks.fixed.emplace_back(out.columns.name, style.tableTop, out.columns.right - out.columns.name,
+                                  tableRows * Metrics(WheelItem::Face::Text, out.tableTwips, false).height());
+    out.legend = LegendBox(heightTwips, style, out.columns.name, out.tableTwips);
+    if (data.showLines)
+        blocks.fixed.push_back(out.legend);
+    // The outer ring's pen is the wheel's edge: the labels are kept inside it.
+    const double extent = g0.R > 0 ? 1 + style.basePen * PenUnit(style, screen) / g0.R : 1;
+    const QRectF bounds = QRectF(0, 0, widthTwips, heightTwips)
+                              .adjusted(style.edgeMarginTwips, style.edgeMarginTwips, -style.edgeMarginTwips,
+                                        -style.edgeMarginTwips);
+    out.g = Scaled(g0, PlaceWheel(g0, extent, kClearanceFactor * g0.fontTwips, blocks, bounds));
+    return out;
+}
+
+// ---- Body glyphs ----
+
+// How far a glyph may fan out from its mark along the track, radians.
+constexpr double kMaxFanRadians = 1.05;
+// A glyph on a cusp line counts as moved this many steps further.
+constexpr double kCuspLineCost = 2.5;
+// A glyph farther than this from its mark (x its size) gets a leader.
+constexpr double kLeaderGap = 0.3;
+
+struct GlyphPlan {
+    QString glyph;
+    bool retrograde = false;
+    QColor colour;
+};
+
+bool BoxCrossesSegment(const QRectF& box, const QPointF& p, const QPointF& q)
+{
+    // Liang-Barsky clipping of the segment against the box.
+    double t0 = 0, t1 = 1;
+    const double dx = q.x() - p.x(), dy = q.y() - p.y();
+    const std::array<std::pair<double, double>, 4> edges{{{-dx, p.x() - box.left()},
+                                                          {dx, box.right() - p.x()},
+                                                          {-dy, p.y() - box.top()},
+                                                          {dy, box.bottom() - p.y()}}};
+    for (const auto& [pe, qe] : edges) {
+        if (pe == 0) {
+            if (qe < 0)
+                return false;
+            continue;
+        }
+        const double t = qe / pe;
+        if (pe < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+// Where the segment from `inside` (outside the box) towards the box's
+// centre meets the box's edge.
+QPointF BoxEntry(const QRectF& box, const QPointF& from)
+{
+    const QPointF to = box.center();
+    const double dx = to.x() - from.x(), dy = to.y() - from.y();
+    double t = 0;
+    if (dx != 0)
+        t = std::max(t, ((dx > 0 ? box.left() : box.right()) - from.x()) / dx);
+    if (dy != 0)
+        t = std::max(t, ((dy > 0 ? box.top() : box.bottom()) - from.y()) / dy);
+    t = std::clamp(t, 0.0, 1.0);
+    return {from.x() + t * dx, from.y() + t * dy};
+}
+
+} // namespace
+
+QRectF TextBox(const WheelItem& item)
+{
+    // Blanks before and after the ink only move it or end the text.
+    const qsizetype first = std::find_if(item.text.begin(), item.text.end(),
+                                         [](QChar c) { return c != QLatin1Char(' '); }) - item.text.begin();
+    qsizetype last = item.text.size();
+    while (last > first && item.text[last - 1] == QLatin1Char(' '))
+        --last;
+    if (last <= first)
+        return {};
+    const QFontMetricsF& m = Metrics(item.face, item.fontTwips, item.bold);
+    const double lead = m.horizontalAdvance(item.text.left(first));
+    return m.tightBoundingRect(item.text.mid(first, last - first))
+        .translated(item.a.x() + lead, item.a.y() + m.ascent());
+}
+
+AspectFamily FamilyOf(int aspectCode)
+{
+    switch (aspectCode) {
+    case 1: // conjunction
+    case 3: // semisquare
+    case 5: // square
+    case 7: // sesquisquare
+    case 9: // opposition
+        return AspectFamily::Hard;
+    case 4: // sextile
+    case 6: // trine
+        return AspectFamily::Soft;
+    default:
+        return AspectFamily::Minor;
+    }
+}
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor LegibleOn(const QColor& colour, const QColor& paper, double contrast)
+{
+    if (ContrastRatio(colour, paper) >= contrast)
+        return colour;
+    const bool darken = Luminance(paper) > 0.18;
+    const QColor hsl = colour.toHsl();
+    const int hue = hsl.hslHue(), saturation = hsl.hslSaturation();
+    int lightness = hsl.lightness();
+    QColor shade = colour;
+    while (darken ? lightness > 0 : lightness < 255) {
+        lightness = std::clamp(lightness + (darken ? -3 : 3), 0, 255);
+        shade = QColor::fromHsl(hue, saturation, lightness).toRgb();
+        if (ContrastRatio(shade, paper) >= contrast)
+            break;
+    }
+    return shade;
+}
+
 WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& data,
                         const WheelStyle& style, const ScreenMetrics& screen,
                         std::array<BodyMark, kShownBodies + 1>& marks)
@@ -304,22 +688,44 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
     WheelPicture picture;
     picture.widthTwips = widthTwips;
     picture.heightTwips = heightTwips;
+    const Inks inks = InksOf(style);
+    picture.paper = inks.paper;
     std::vector<WheelItem>& items = picture.items;
-    items.reserve(120);
+    items.reserve(160);
 
-    const WheelGeometry g = ComputeGeometry(widthTwips, heightTwips, data.cusps[1], style, screen);
-    const double penUnit = style.penUnitTwips > 0 ? style.penUnitTwips : screen.twipsPerPixel;
+    const auto shown = [&](int i) { return !data.heliocentric || kBodyList[i].heliocentric; };
+    const auto present = [&](int i) {
+        return shown(i) && (data.heliocentric ? data.helLon[i] : data.geoLon[i]) >= 0;
+    };
+    const auto longitudeOf = [&](int i) { return data.heliocentric ? data.helLon[i] : data.geoLon[i]; };
+
+    const WheelLayout layout = LayOut(widthTwips, heightTwips, data, style, screen);
+    const WheelGeometry& g = layout.g;
+    const bool withTable = layout.withTable;
+    const int tableTwips = layout.tableTwips;
+    const TableColumns& columns = layout.columns;
+    const QRectF& legend = layout.legend;
+    const std::vector<QString>& headerLines = layout.headerLines;
+    const QFontMetricsF tableMetrics = Metrics(WheelItem::Face::Text, tableTwips, false);
+    const double penUnit = PenUnit(style, screen);
+
     const QPointF centre(g.cx, g.cy);
     const double ring = style.cuspRingFactor * g.R;
     const double inner = kInnerFactor * g.R;
     const int fontTwips = static_cast<int>(std::lround(g.fontTwips));
 
     // Rings and cusp lines.
-    for (double r : {g.R, ring, inner})
+    for (double r : {g.R, ring, inner}) {
         items.push_back(Circle(centre, r, style.basePen * penUnit));
+        items.back().colour = inks.ink;
+    }
+    std::array<std::pair<QPointF, QPointF>, 13> cuspLines{};
     for (int i = 1; i <= 12; ++i) {
         const double pen = (i - 1) % 3 == 0 ? style.majorCuspPen : style.minorCuspPen;
-        items.push_back(Line(PointAt(g, data.cusps[i], ring), PointAt(g, data.cusps[i], inner), pen * penUnit));
+        cuspLines[static_cast<size_t>(i)] = {PointAt(g, data.cusps[i], ring), PointAt(g, data.cusps[i], inner)};
+        items.push_back(Line(cuspLines[static_cast<size_t>(i)].first, cuspLines[static_cast<size_t>(i)].second,
+                             pen * penUnit));
+        items.back().colour = inks.ink;
     }
 
     // Cusp labels: degrees and minutes either side of each cusp, its sign on it.
@@ -331,47 +737,231 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         const CuspLabel text = MakeCuspLabel(i, c);
         QPointF p = labelAt(c - kLabelSpreadDeg);
         label.MoveTo(p.x(), p.y());
-        label.Print(text.before, Qt::black);
+        label.Print(text.before, inks.ink);
         p = labelAt(c + kLabelSpreadDeg);
         label.MoveTo(p.x(), p.y());
-        label.Print(text.after, Qt::black);
+        label.Print(text.after, inks.ink);
         p = labelAt(c);
         label.MoveTo(p.x(), p.y());
-        label.Print(SignGlyph(text.sign), Qt::black, WheelItem::Face::Sign);
+        label.Print(SignGlyph(text.sign), inks.ink, WheelItem::Face::Sign);
+    }
+    // A label that would touch the outer ring or the cusp ring moves along
+    // its radius into the band between them.
+    {
+        const double half = style.basePen * penUnit / 2 + penUnit;
+        for (auto it = items.end() - 36; it != items.end(); ++it) {
+            for (int pass = 0; pass < 4; ++pass) {
+                const QRectF box = TextBox(*it);
+                const double over = FarthestCorner(centre, box) - (g.R - half);
+                const double under = (ring + half) - DistanceToBox(centre, box);
+                if (over <= 0 && under <= 0)
+                    break;
+                const QPointF out = box.center() - centre;
+                const double length = std::hypot(out.x(), out.y());
+                if (length <= 0)
+                    break;
+                // Inwards from the outer ring, outwards from the cusp ring;
+                // a label too large for the band sits in its middle.
+                const double move = over > 0 && under > 0 ? (under - over) / 2 : over > 0 ? -over : under;
+                it->a += out * (move / length);
+            }
+        }
     }
 
-    // Body marks, each on its own track.
-    const auto present = [&](int i) {
-        return (data.heliocentric ? data.helLon[i] : data.geoLon[i]) >= 0;
-    };
+    // Where each mark lies, each on its own track.
+    std::array<double, kShownBodies + 1> drawnRadius{};
     for (int i = 1; i <= kShownBodies; ++i) {
-        if (data.heliocentric && !kBodyList[i].heliocentric)
-            continue; // no Moon, no node: those marks keep what they had
+        if (!shown(i))
+            continue; // heliocentric: no Moon, no node; those marks keep what they had
         BodyMark& m = marks[i];
         m.HitRadius = 0;
         if (!present(i))
             continue;
-        const double lon = data.heliocentric ? data.helLon[i] : data.geoLon[i];
+        const double lon = longitudeOf(i);
         const int track = data.heliocentric ? i - 1 : i + style.geocentricTrackShift;
         const QPointF p = PointAt(g, lon, TrackRadius(g, style, track));
-        const QColor colour = style.colourMarks ? PaletteColour(data.chart.colour[i]) : QColor(Qt::black);
-        const double drawn = data.sizes[i] * screen.twipsPerPixel * g.k * kMarkDrawFactor;
-        WheelItem disc;
-        disc.kind = WheelItem::Kind::Disc;
-        disc.a = p;
-        disc.radius = drawn;
-        disc.pen = style.basePen * penUnit;
-        disc.colour = colour;
-        items.push_back(disc);
+        drawnRadius[i] = data.sizes[i] * screen.twipsPerPixel * g.k * kMarkDrawFactor;
         m.X = static_cast<float>(p.x());
         m.Y = static_cast<float>(p.y());
         m.HitRadius = static_cast<float>(data.sizes[i] * screen.twipsPerPixel);
         m.Longitude = static_cast<float>(lon);
         if (!data.heliocentric)
             m.Speed = data.geoSpeed[i];
-        if (style.abbreviations) {
-            label.MoveTo(p.x() + drawn / 2, p.y() + drawn / 2);
-            label.Print(QString::fromStdString(m.Abbrev), Qt::black);
+    }
+    const auto markAt = [&](int i) { return QPointF(marks[i].X, marks[i].Y); };
+
+    // Aspect lines, under the marks: conjunctions join the two marks, other
+    // aspects are chords of the inner circle; each in its family's colour,
+    // or (on black paper) its family's dashes.
+    if (data.showLines) {
+        for (int i = 1; i <= kShownBodies; ++i) {
+            for (int j = i + 1; j <= kShownBodies; ++j) {
+                const int16_t code = data.lines[static_cast<size_t>(i)][static_cast<size_t>(j)];
+                if (code == 0 || !present(i) || !present(j))
+                    continue;
+                const bool conjunction = code == 1;
+                const QPointF from = conjunction ? markAt(i) : PointAt(g, marks[i].Longitude, inner);
+                const QPointF to = conjunction ? markAt(j) : PointAt(g, marks[j].Longitude, inner);
+                items.push_back(Line(from, to, style.aspectPen * penUnit));
+                const AspectFamily family = FamilyOf(code);
+                if (style.familyDashes) {
+                    items.back().colour = inks.ink;
+                    items.back().dash = FamilyDash(family);
+                } else {
+                    items.back().colour = FamilyColour(family, inks);
+                }
+            }
+        }
+    }
+
+    // The marks: filled in their palette colour; a faint colour gets a
+    // darker outline of its hue (on a dark wheel, a lighter shade).
+    // The glyphs, thinner than the marks, take a darker shade still.
+    std::array<QColor, kShownBodies + 1> bodyColour{};
+    std::array<QColor, kShownBodies + 1> glyphColour{};
+    for (int i = 1; i <= kShownBodies; ++i) {
+        if (!present(i))
+            continue;
+        const QColor palette = style.colourMarks ? PaletteColour(data.chart.colour[i]) : inks.ink;
+        bodyColour[i] = BodyInk(palette, inks, kShapeContrast);
+        glyphColour[i] = BodyInk(palette, inks, kTextContrast);
+        WheelItem disc;
+        disc.kind = WheelItem::Kind::Disc;
+        disc.a = markAt(i);
+        disc.radius = drawnRadius[i];
+        disc.pen = style.basePen * penUnit;
+        disc.colour = style.dark ? bodyColour[i] : palette;
+        disc.outline = bodyColour[i];
+        items.push_back(disc);
+    }
+
+    // Body glyphs beside their marks, on the mark's track. Where the place
+    // beside a mark is taken (a stellium, two bodies in the same degrees)
+    // the glyph moves along the track to the nearest free place and a thin
+    // leader joins it to its mark.
+    if (style.glyphs || style.abbreviations) {
+        const double spacing = style.trackSpanFactor * g.R / kShownBodies;
+        const int glyphTwips = static_cast<int>(std::lround(std::min(g.fontTwips, 1.3 * spacing)));
+        const int markTwips = static_cast<int>(std::lround(0.55 * glyphTwips));
+        const double pad = 0.08 * glyphTwips;
+        const double ringPen = style.basePen * penUnit;
+        std::vector<QRectF> taken;
+        for (int i = 1; i <= kShownBodies; ++i) {
+            if (!present(i))
+                continue;
+            // The glyph, or without glyphs the printed chart's abbreviation
+            // (its own place is half the mark's radius right and down of
+            // the mark's centre, kept while it is free).
+            WheelItem glyph;
+            glyph.kind = WheelItem::Kind::Text;
+            glyph.bold = true;
+            std::optional<QPointF> own;
+            if (style.glyphs) {
+                glyph.face = WheelItem::Face::Sign;
+                glyph.fontTwips = glyphTwips;
+                glyph.colour = glyphColour[i];
+                glyph.text = data.heliocentric && kBodyList[i].number == ephemeris::body::kSun
+                                 ? QStringLiteral("\u2641") // the Earth
+                                 : QString::fromUtf8(kBodyList[i].glyph.data(),
+                                                     static_cast<qsizetype>(kBodyList[i].glyph.size()));
+            } else {
+                glyph.fontTwips = fontTwips;
+                glyph.colour = inks.ink;
+                glyph.text = QString::fromStdString(marks[i].Abbrev);
+                own = markAt(i) + QPointF(drawnRadius[i] / 2, drawnRadius[i] / 2);
+            }
+            const QRectF ink = TextBox(glyph); // at a = (0, 0)
+            WheelItem retro;
+            const bool retrograde = style.glyphs && !data.heliocentric && marks[i].Speed < 0;
+            QRectF retroInk;
+            if (retrograde) {
+                retro.kind = WheelItem::Kind::Text;
+                retro.fontTwips = markTwips;
+                retro.bold = true;
+                retro.colour = glyphColour[i];
+                retro.text = QStringLiteral("R");
+                retroInk = TextBox(retro);
+            }
+            const double width = ink.width() + (retrograde ? pad + retroInk.width() : 0);
+            const double height = std::max(ink.height(), retroInk.height());
+            const auto boxAt = [&](const QPointF& c) {
+                return QRectF(c.x() - width / 2 - pad, c.y() - height / 2 - pad, width + 2 * pad, height + 2 * pad);
+            };
+            const auto free = [&](const QRectF& box) {
+                if (FarthestCorner(centre, box) > ring - ringPen || DistanceToBox(centre, box) < inner + ringPen)
+                    return false;
+                for (int j = 1; j <= kShownBodies; ++j)
+                    if (present(j) && DistanceToBox(markAt(j), box) < drawnRadius[j] + ringPen)
+                        return false;
+                return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); });
+            };
+            const auto onCuspLine = [&](const QRectF& box) {
+                for (int c = 1; c <= 12; ++c)
+                    if (BoxCrossesSegment(box, cuspLines[static_cast<size_t>(c)].first,
+                                          cuspLines[static_cast<size_t>(c)].second))
+                        return true;
+                return false;
+            };
+            const double trackRadius = std::hypot(marks[i].X - g.cx, marks[i].Y - g.cy);
+            const double lon = marks[i].Longitude;
+            // Beside the mark (the arc from its centre to the glyph's), or
+            // fanned out along the track in steps of a third of the glyph
+            // either way, or half a track in or out: the free place that
+            // moves least, a place on a cusp line counting as a few steps.
+            const double beside = drawnRadius[i] + pad + std::max(width, height) / 2 + pad;
+            const double step = glyphTwips / 3.0;
+            struct Place {
+                double cost;
+                QPointF centre;
+            };
+            std::optional<Place> best;
+            if (own && free(boxAt(*own + ink.center())))
+                best = Place{-1, *own + ink.center()};
+            for (const auto& [dr, penalty] :
+                 {std::pair{0.0, 0.0}, {-0.5, 3.0}, {0.5, 3.0}, {-1.0, 6.0}, {1.0, 6.0}}) {
+                const double r = trackRadius + dr * spacing;
+                if (r <= inner || r >= ring)
+                    continue;
+                for (int n = 0; (beside + n * step) / r < kMaxFanRadians; ++n) {
+                    const double base = penalty + n;
+                    if (best && base >= best->cost)
+                        break;
+                    for (const int side : {1, -1}) {
+                        const double arc = beside + n * step;
+                        const QPointF c = PointAt(g, lon + side * arc / r * 180 / std::numbers::pi, r);
+                        const QRectF box = boxAt(c);
+                        if (!free(box))
+                            continue;
+                        const double cost = base + (onCuspLine(box) ? kCuspLineCost : 0) + (side < 0 ? 0.1 : 0);
+                        if (!best || cost < best->cost)
+                            best = Place{cost, c};
+                    }
+                }
+            }
+            // No free place anywhere near: beside the mark all the same.
+            const QPointF chosen =
+                best ? best->centre : PointAt(g, lon + beside / trackRadius * 180 / std::numbers::pi, trackRadius);
+            const QRectF box = boxAt(chosen);
+            taken.push_back(box);
+            const QPointF mark = markAt(i);
+            if (DistanceToBox(mark, box) - drawnRadius[i] > kLeaderGap * glyphTwips) {
+                const QPointF end = BoxEntry(box.adjusted(pad, pad, -pad, -pad), mark);
+                const double length = std::hypot(end.x() - mark.x(), end.y() - mark.y());
+                if (length > drawnRadius[i]) {
+                    const QPointF start = mark + (end - mark) * (drawnRadius[i] / length);
+                    items.push_back(Line(start, end, 0.75 * penUnit));
+                    items.back().colour = glyph.colour;
+                }
+            }
+            const QPointF inkTopLeft(box.left() + pad, box.top() + pad + (height - ink.height()) / 2);
+            glyph.a = inkTopLeft - ink.topLeft();
+            items.push_back(glyph);
+            if (retrograde) {
+                const QPointF retroTopLeft(inkTopLeft.x() + ink.width() + pad,
+                                           box.top() + pad + height - retroInk.height());
+                retro.a = retroTopLeft - retroInk.topLeft();
+                items.push_back(retro);
+            }
         }
     }
 
@@ -379,67 +969,55 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
     {
         TextCursor header(items, fontTwips, true);
         header.MoveTo(0, style.headerTop);
-        for (const QString& line : HeaderLines(data.chart, data.heliocentric, style.headerModeLast)) {
+        for (const QString& line : headerLines) {
             header.SetX(style.headerRightFactor * g.W - header.Width(line) - style.headerRightMargin);
             if (!line.isEmpty())
-                header.Print(line, Qt::black);
+                header.Print(line, inks.ink);
             header.LineBreak();
         }
     }
 
-    // Aspect lines: conjunctions join the two tracks, other aspects are
-    // chords of the inner circle.
-    if (data.showLines) {
-        const auto shown = [&](int i) { return !data.heliocentric || kBodyList[i].heliocentric; };
-        for (int i = 1; i <= kShownBodies; ++i) {
-            for (int j = i + 1; j <= kShownBodies; ++j) {
-                if (!shown(i) || !shown(j))
-                    continue;
-                const int16_t code = data.lines[static_cast<size_t>(i)][static_cast<size_t>(j)];
-                if (code == 0 || !present(i) || !present(j))
-                    continue;
-                const bool conjunction = code == 1;
-                const double ri = conjunction ? TrackRadius(g, style, i - 1) : inner;
-                const double rj = conjunction ? TrackRadius(g, style, j - 1) : inner;
-                items.push_back(Line(PointAt(g, marks[i].Longitude, ri), PointAt(g, marks[j].Longitude, rj),
-                                     style.aspectPen * penUnit));
-            }
-        }
-    }
-
     // Position table: the window's when maximized, the printed chart's always.
-    if (style.tableAlways || data.chart.windowState == 2) {
-        const int tableTwips = static_cast<int>(std::lround(style.tableFontPoints * kTwipsPerPoint));
+    if (withTable) {
         TextCursor table(items, tableTwips, false);
-        double nameX = 300;
-        double degreesX = table.Width(QStringLiteral("NORTH T.N00000"));
-        double decimalX = degreesX + table.Width(QStringLiteral("0000000"));
-        if (style.tableAtWheelEdge) {
-            nameX = g.cx - g.R;
-            degreesX = nameX + table.Width(QStringLiteral("NORTH T.N  "));
-            decimalX = degreesX + table.Width(QStringLiteral("0000000"));
-        }
-        table.MoveTo(nameX, style.tableTop);
+        table.MoveTo(columns.name, style.tableTop);
         for (int i = 1; i <= kShownBodies; ++i) {
-            if (data.heliocentric && !kBodyList[i].heliocentric)
-                continue;
             if (!present(i))
                 continue;
             const double lon = marks[i].Longitude;
             const bool retrograde = !data.heliocentric && marks[i].Speed < 0;
             const ephemeris::SignPosition s = ephemeris::SplitLongitude(lon, ephemeris::MinuteRounding::Table);
-            table.SetX(nameX);
+            table.SetX(columns.name);
             table.Print(QString::fromStdString(marks[i].Name) + QLatin1Char(' '),
-                        style.colourTableNames ? PaletteColour(data.chart.colour[i]) : QColor(Qt::black));
-            table.SetX(degreesX);
-            table.Print(QString::number(s.degrees), Qt::black);
-            table.Print(SignGlyph(s.sign - 1), Qt::black, WheelItem::Face::Sign);
-            table.Print(QLatin1Char(' ') + LastDigits(s.minutes, 2), Qt::black);
-            table.SetX(decimalX);
+                        style.colourTableNames ? BodyInk(PaletteColour(data.chart.colour[i]), inks, kTextContrast)
+                                               : inks.ink);
+            table.SetX(columns.degrees);
+            table.Print(QString::number(s.degrees), inks.ink);
+            table.Print(SignGlyph(s.sign - 1), inks.ink, WheelItem::Face::Sign);
+            table.Print(QLatin1Char(' ') + LastDigits(s.minutes, 2), inks.ink);
+            table.SetX(columns.decimal);
             table.Print(QStringLiteral("   ") + QString::number(lon, 'f', 2) + QLatin1Char(' ') +
                             (retrograde ? QStringLiteral("R") : QString()),
-                        Qt::black);
+                        inks.ink);
             table.LineBreak();
+        }
+    }
+
+    // The legend of the line families, while lines are shown.
+    if (data.showLines) {
+        TextCursor text(items, tableTwips, false);
+        const double lineHeight = tableMetrics.height();
+        for (int f = 0; f < 3; ++f) {
+            const auto family = static_cast<AspectFamily>(f);
+            const double top = legend.top() + f * lineHeight;
+            const double middle = top + tableMetrics.ascent() * 0.65;
+            items.push_back(Line(QPointF(legend.left(), middle), QPointF(legend.left() + 2.2 * lineHeight, middle),
+                                 std::max(style.aspectPen, 1.5) * penUnit));
+            items.back().colour = style.familyDashes ? inks.ink : FamilyColour(family, inks);
+            if (style.familyDashes)
+                items.back().dash = FamilyDash(family);
+            text.MoveTo(legend.left() + 3 * lineHeight, top);
+            text.Print(QString::fromLatin1(kFamilyName[static_cast<size_t>(f)]), inks.ink);
         }
     }
     return picture;
@@ -447,13 +1025,15 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
 
 bool SamePicture(const WheelPicture& a, const WheelPicture& b, double twipsPerPixel)
 {
-    if (a.widthTwips != b.widthTwips || a.heightTwips != b.heightTwips || a.items.size() != b.items.size())
+    if (a.widthTwips != b.widthTwips || a.heightTwips != b.heightTwips || a.paper != b.paper ||
+        a.items.size() != b.items.size())
         return false;
     const double tolerance = twipsPerPixel / 20;
     for (size_t n = 0; n < a.items.size(); ++n) {
         const WheelItem& p = a.items[n];
         const WheelItem& q = b.items[n];
-        if (p.kind != q.kind || p.colour != q.colour || p.text != q.text || p.face != q.face ||
+        if (p.kind != q.kind || p.colour != q.colour || p.outline != q.outline || p.dash != q.dash ||
+            p.text != q.text || p.face != q.face ||
             p.fontTwips != q.fontTwips || p.bold != q.bold || std::abs(p.pen - q.pen) > tolerance ||
             std::abs(p.radius - q.radius) > tolerance || !Near(p.a, q.a, tolerance) || !Near(p.b, q.b, tolerance))
             return false;
@@ -491,8 +1071,9 @@ void PaintItems(QPainter& painter, const WheelPicture& picture, bool rings, bool
         switch (item.kind) {
         case WheelItem::Kind::Circle:
         case WheelItem::Kind::Disc:
-            pen.setColor(item.colour);
+            pen.setColor(item.kind == WheelItem::Kind::Disc && item.outline.isValid() ? item.outline : item.colour);
             pen.setWidthF(item.pen);
+            pen.setStyle(Qt::SolidLine);
             painter.setPen(pen);
             painter.setBrush(item.kind == WheelItem::Kind::Disc ? QBrush(item.colour) : QBrush(Qt::NoBrush));
             painter.drawEllipse(item.a, item.radius, item.radius);
@@ -500,6 +1081,9 @@ void PaintItems(QPainter& painter, const WheelPicture& picture, bool rings, bool
         case WheelItem::Kind::Line:
             pen.setColor(item.colour);
             pen.setWidthF(item.pen);
+            pen.setStyle(item.dash == WheelItem::Dash::Dashed   ? Qt::DashLine
+                         : item.dash == WheelItem::Dash::Dotted ? Qt::DotLine
+                                                                : Qt::SolidLine);
             painter.setPen(pen);
             painter.drawLine(item.a, item.b);
             break;
@@ -533,17 +1117,19 @@ void WheelBackdrop::Paint(QPainter& painter, const WheelPicture& picture, double
     std::copy_if(picture.items.begin(), picture.items.end(), std::back_inserter(rings),
                  [](const WheelItem& item) { return item.kind == WheelItem::Kind::Circle; });
     const bool same = m_image.size() == pixels && m_image.devicePixelRatio() == ratio &&
-                      m_twipsPerDevicePixel == twipsPerDevicePixel && rings.size() == m_rings.size() &&
+                      m_twipsPerDevicePixel == twipsPerDevicePixel && m_paper == picture.paper &&
+                      rings.size() == m_rings.size() &&
                       std::equal(rings.begin(), rings.end(), m_rings.begin(), SameItem);
     if (!same) {
         m_image = QImage(pixels, QImage::Format_RGB32);
         m_image.setDevicePixelRatio(ratio);
-        m_image.fill(Qt::white);
+        m_image.fill(picture.paper);
         QPainter p(&m_image);
         BeginTwips(p, twipsPerDevicePixel);
         PaintItems(p, picture, true, false);
         m_rings = std::move(rings);
         m_twipsPerDevicePixel = twipsPerDevicePixel;
+        m_paper = picture.paper;
     }
     painter.drawImage(QPointF(0, 0), m_image);
 }
@@ -555,7 +1141,7 @@ void PaintWheel(QPainter& painter, const WheelPicture& picture, double twipsPerD
         backdrop->Paint(painter, picture, twipsPerDevicePixel);
     BeginTwips(painter, twipsPerDevicePixel);
     if (!backdrop)
-        painter.fillRect(QRectF(0, 0, picture.widthTwips, picture.heightTwips), Qt::white);
+        painter.fillRect(QRectF(0, 0, picture.widthTwips, picture.heightTwips), picture.paper);
     PaintItems(painter, picture, backdrop == nullptr, true);
     painter.restore();
 }
@@ -603,6 +1189,24 @@ std::array<QString, 2> ReadoutLines(const BodyMark& mark, bool heliocentric)
             (heliocentric ? QStringLiteral(" Helio=") : QStringLiteral(" Geo=")) + QString::number(s.degrees) +
                 SignGlyph(s.sign - 1) + QLatin1Char(' ') + LastDigits(s.minutes, 2) + QStringLiteral("   ") +
                 QString::number(lon, 'f', 2)};
+}
+
+double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen)
+{
+    // The labels grow with the surface; a square one, where the header
+    // takes the most room from the wheel, sets the size at which they reach
+    // the smallest readable size. Measured on a square of the screen's
+    // width with a header of the longest lines.
+    WheelData probe;
+    probe.chart.year = 2026, probe.chart.month = 9, probe.chart.day = 30;
+    probe.chart.longitude = 100, probe.chart.longitudeSide = "W";
+    probe.chart.latitude = 40, probe.chart.latitudeSide = "N";
+    probe.chart.zoneAbbreviation = "AKDT";
+    probe.heliocentric = true;
+    const double side = screen.widthTwips;
+    const WheelLayout layout = LayOut(side, side, probe, style, screen);
+    const double labelPixels = layout.g.fontTwips / screen.twipsPerPixel;
+    return labelPixels > 0 ? side * kMinLabelPixels / labelPixels : side;
 }
 
 } // namespace sarvelo::clock

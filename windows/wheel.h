@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <array>
@@ -77,6 +78,7 @@ struct WheelStyle {
     bool glyphs = true;               ///< each mark's body glyph beside it (else the plain marks)
     bool dark = false;                ///< light ink on a dark background
     bool familyDashes = false;        ///< aspect families told apart by dashes, not colours
+    double edgeMarginTwips = 0;       ///< nothing moved closer than this to the surface's edge
 };
 
 /// The window's wheel (and its pictures): body glyphs when `glyphs`, light
@@ -146,12 +148,15 @@ struct CuspLabel {
 struct WheelItem {
     enum class Kind : uint8_t { Circle, Disc, Line, Text };
     enum class Face : uint8_t { Text, Sign };
+    enum class Dash : uint8_t { Solid, Dashed, Dotted };
     Kind kind = Kind::Line;
     QPointF a;            ///< centre, line start or text corner
     QPointF b;            ///< line end
     double radius = 0;    ///< circles and discs
     double pen = 0;       ///< pen width, twips
-    QColor colour;
+    QColor colour;        ///< pen, text or (discs) fill colour
+    QColor outline;       ///< a disc's outline; invalid: its fill colour
+    Dash dash = Dash::Solid;
     QString text;
     Face face = Face::Text;
     int fontTwips = 0;
@@ -162,6 +167,7 @@ struct WheelItem {
 struct WheelPicture {
     double widthTwips = 0;
     double heightTwips = 0;
+    QColor paper = Qt::white; ///< the background
     std::vector<WheelItem> items;
 };
 
@@ -172,6 +178,22 @@ struct WheelPicture {
 [[nodiscard]] WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& data,
                                       const WheelStyle& style, const ScreenMetrics& screen,
                                       std::array<BodyMark, kShownBodies + 1>& marks);
+
+/// The box a text item's ink covers, twips: what must not touch another
+/// text or a ring.
+[[nodiscard]] QRectF TextBox(const WheelItem& item);
+
+/// The three families aspect lines are drawn in: hard (conjunction, square,
+/// opposition, semisquare, sesquisquare), soft (sextile, trine) and minor
+/// (semisextile, quincunx, the special angles).
+enum class AspectFamily : uint8_t { Hard, Soft, Minor };
+[[nodiscard]] AspectFamily FamilyOf(int aspectCode);
+
+/// The contrast ratio of two colours (1 to 21, as for text on a background).
+[[nodiscard]] double ContrastRatio(const QColor& a, const QColor& b);
+/// `colour`, or a darker (on a light paper) or lighter (on a dark paper)
+/// shade of its hue with at least `contrast` against `paper`.
+[[nodiscard]] QColor LegibleOn(const QColor& colour, const QColor& paper, double contrast);
 
 /// True when the two pictures would come out the same on a device of
 /// `twipsPerPixel` (every primitive within a twentieth of a pixel, the same
@@ -195,10 +217,11 @@ private:
     QImage m_image;
     std::vector<WheelItem> m_rings;
     double m_twipsPerDevicePixel = 0;
+    QColor m_paper;
 };
 
 /// Paints a picture on `painter`, whose device has `twipsPerDevicePixel`
-/// twips per device unit: white background, antialiased. With a backdrop
+/// twips per device unit: on the picture's paper, antialiased. With a backdrop
 /// (pixel devices only) the background and rings come from it.
 void PaintWheel(QPainter& painter, const WheelPicture& picture, double twipsPerDevicePixel,
                 WheelBackdrop* backdrop = nullptr);

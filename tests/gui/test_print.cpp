@@ -65,7 +65,7 @@ TEST(PrintedChart, MarksNamesAndTable)
     for (const bool colour : {false, true}) {
         SCOPED_TRACE(colour);
         auto marks = NamedMarks(false);
-        const WheelPicture page = BuildWheel(12240, 15840, d, PrintStyle(colour), kScreen, marks);
+        const WheelPicture page = BuildWheel(12240, 15840, d, PrintStyle(colour, false), kScreen, marks);
         int discs = 0, names = 0, abbrevs = 0;
         for (const WheelItem& item : page.items) {
             if (item.kind == WheelItem::Kind::Disc) {
@@ -75,7 +75,13 @@ TEST(PrintedChart, MarksNamesAndTable)
             for (int i = 1; i <= kShownBodies; ++i) {
                 if (item.text == QString::fromStdString(marks[i].Name) + QLatin1Char(' ')) {
                     ++names;
-                    EXPECT_EQ(item.colour, colour ? PaletteColour(kBodyColour[i]) : QColor(Qt::black)) << i;
+                    // In colour: the body's hue, dark enough to read on paper.
+                    const QColor palette = PaletteColour(kBodyColour[i]);
+                    if (!colour)
+                        EXPECT_EQ(item.colour, QColor(Qt::black)) << i;
+                    else if (palette.hsvSaturation() > 0)
+                        EXPECT_NEAR(item.colour.hsvHue(), palette.hsvHue(), 2) << i;
+                    EXPECT_GE(ContrastRatio(item.colour, Qt::white), 4.5) << i;
                 }
                 if (item.text == QString::fromUtf8(kBodyList[i].abbrev.data(), static_cast<int>(kBodyList[i].abbrev.size()))) {
                     ++abbrevs;

@@ -40,13 +40,13 @@ protected:
 TEST_F(HeadlessRender, PictureFiles)
 {
     const QString png = dir.filePath("wheel.png");
-    Result r = Run({"--render", png, "--size", "640x480", "--at", "2026-12-13 09:00"});
+    Result r = Run({"--render", png, "--size", "800x480", "--at", "2026-12-13 09:00"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QImage image(png);
-    ASSERT_EQ(image.size(), QSize(640, 480));
+    ASSERT_EQ(image.size(), QSize(800, 480));
     EXPECT_EQ(image.pixelColor(2, 240), QColor(Qt::white));
-    // The outer circle (radius 0.98 x 480 / 2 = 235.2 pixels) crosses the middle row at x = 84.8.
-    EXPECT_LT(qGray(image.pixel(84, 240)), 64);
+    // The outer circle (radius 0.98 x 480 / 2 = 235.2 pixels) crosses the middle row at x = 164.8.
+    EXPECT_LT(qGray(image.pixel(164, 240)), 64);
 
     const QString svg = dir.filePath("wheel.svg");
     const std::string before = [&] {
@@ -84,8 +84,9 @@ TEST_F(HeadlessRender, PrintedChartAsPdf)
         EXPECT_TRUE(info.out.contains("Pages:           1")) << info.out.toStdString();
         EXPECT_TRUE(info.out.contains(row.pageSize)) << info.out.toStdString();
         const Result text = Poppler("pdftotext", {"-layout", pdf, "-"});
+        // The marks carry their glyphs (the Sun, the Moon, Pluto, the node).
         for (const char* want : {"Pelmar's", "Vortane Trader", "Dec 13, 2026", "09:00:00", "074W01", "40N43",
-                                 "GEOCENTRIC", "NORTH T.N.", "SU", "MO", "PL", "TN"})
+                                 "GEOCENTRIC", "NORTH T.N.", "\u2609", "\u263D", "\u2647", "\u260A"})
             EXPECT_TRUE(text.out.contains(want)) << want;
     }
 }

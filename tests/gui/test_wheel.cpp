@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -58,6 +59,8 @@ std::vector<WheelItem> ItemsOf(const WheelPicture& p, WheelItem::Kind kind)
     return out;
 }
 
+bool Near(const QPointF& p, const QPointF& q) { return std::hypot(p.x() - q.x(), p.y() - q.y()) < 1; }
+
 bool HasText(const WheelPicture& p, const QString& text)
 {
     return std::any_of(p.items.begin(), p.items.end(),
@@ -74,14 +77,15 @@ TEST(Wheel, GeometryOfTheReferenceSquare)
     EXPECT_NEAR(TrackRadius(g, ScreenStyle(), 1), 1492.3, 0.05); // the Sun's track
     EXPECT_NEAR(TrackRadius(g, ScreenStyle(), 11), 4165, 1e-9);  // the node's
 
+    // Drawn as computed where the header leaves the wheel room beside it.
     Marks marks = NamedMarks();
-    const WheelPicture p = BuildWheel(10000, 10000, SampleData(), ScreenStyle(), kScreen, marks);
+    const WheelPicture p = BuildWheel(16000, 10000, SampleData(), ScreenStyle(), kScreen, marks);
     const auto circles = ItemsOf(p, WheelItem::Kind::Circle);
     ASSERT_EQ(circles.size(), 3u);
     EXPECT_NEAR(circles[0].radius, 4900, 1e-9);
     EXPECT_NEAR(circles[1].radius, 4165, 1e-9);
     EXPECT_NEAR(circles[2].radius, 1225, 1e-9);
-    EXPECT_EQ(circles[0].a, QPointF(5000, 5000));
+    EXPECT_EQ(circles[0].a, QPointF(8000, 5000));
 }
 
 TEST(Wheel, CuspOneLiesLeftAndLongitudesRunCounterClockwise)
@@ -98,8 +102,8 @@ TEST(Wheel, CuspOneLiesLeftAndLongitudesRunCounterClockwise)
     WheelData d = SampleData(123.4);
     d.geoLon[1] = 123.4f;
     Marks marks = NamedMarks();
-    (void)BuildWheel(10000, 10000, d, ScreenStyle(), kScreen, marks);
-    EXPECT_NEAR(marks[1].X, 5000 - 1492.27, 0.05);
+    (void)BuildWheel(16000, 10000, d, ScreenStyle(), kScreen, marks);
+    EXPECT_NEAR(marks[1].X, 8000 - 1492.27, 0.05);
     EXPECT_NEAR(marks[1].Y, 5000, 0.01);
     EXPECT_FLOAT_EQ(marks[1].HitRadius, 75);
     EXPECT_FLOAT_EQ(marks[1].Longitude, 123.4f);
@@ -160,18 +164,20 @@ TEST(Wheel, HeliocentricMarksAndLines)
     d.lines[2][3] = 5;
     d.lines[3][11] = 5;
     d.lines[1][3] = 5; // the one pair both modes draw
-    const WheelGeometry g = ComputeGeometry(10000, 10000, d.cusps[1], ScreenStyle(), kScreen);
+    const WheelGeometry g = ComputeGeometry(16000, 10000, d.cusps[1], ScreenStyle(), kScreen);
+    const WheelStyle plain = ScreenStyle(false); // no glyphs, so no leaders among the lines
 
+    // 12 cusp lines, the aspect lines and the legend's three samples.
     Marks geo = NamedMarks();
-    const WheelPicture pg = BuildWheel(10000, 10000, d, ScreenStyle(), kScreen, geo);
+    const WheelPicture pg = BuildWheel(16000, 10000, d, plain, kScreen, geo);
     EXPECT_EQ(ItemsOf(pg, WheelItem::Kind::Disc).size(), 11u);
-    EXPECT_EQ(ItemsOf(pg, WheelItem::Kind::Line).size(), 12u + 4u);
+    EXPECT_EQ(ItemsOf(pg, WheelItem::Kind::Line).size(), 12u + 4u + 3u);
 
     d.heliocentric = true;
     Marks helio = geo;
-    const WheelPicture ph = BuildWheel(10000, 10000, d, ScreenStyle(), kScreen, helio);
+    const WheelPicture ph = BuildWheel(16000, 10000, d, plain, kScreen, helio);
     EXPECT_EQ(ItemsOf(ph, WheelItem::Kind::Disc).size(), 9u);
-    EXPECT_EQ(ItemsOf(ph, WheelItem::Kind::Line).size(), 12u + 1u);
+    EXPECT_EQ(ItemsOf(ph, WheelItem::Kind::Line).size(), 12u + 1u + 3u);
     for (int i : {2, 11}) {
         EXPECT_EQ(helio[i].X, geo[i].X);
         EXPECT_EQ(helio[i].HitRadius, geo[i].HitRadius);
@@ -182,7 +188,7 @@ TEST(Wheel, HeliocentricMarksAndLines)
     // Lines off: the search's codes are there, nothing is drawn.
     d.heliocentric = false;
     d.showLines = false;
-    EXPECT_EQ(ItemsOf(BuildWheel(10000, 10000, d, ScreenStyle(), kScreen, geo), WheelItem::Kind::Line).size(), 12u);
+    EXPECT_EQ(ItemsOf(BuildWheel(16000, 10000, d, plain, kScreen, geo), WheelItem::Kind::Line).size(), 12u);
 }
 
 TEST(Wheel, PositionTableOnlyWhenMaximized)
@@ -232,15 +238,15 @@ TEST(Wheel, MarkCentresCarryTheirColours)
         SCOPED_TRACE(ratio);
         WheelData d = SampleData();
         Marks marks = NamedMarks();
-        QImage image(QSize(600, 600) * ratio, QImage::Format_RGB32);
+        QImage image(QSize(1000, 600) * ratio, QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::red);
         {
             QPainter painter(&image);
-            DrawWheel(painter, 15, 9000, 9000, d, ScreenStyle(), kScreen, marks, ratio > 1 ? &backdrop : nullptr);
+            DrawWheel(painter, 15, 15000, 9000, d, ScreenStyle(), kScreen, marks, ratio > 1 ? &backdrop : nullptr);
         }
-        // The outer ring (radius 0.98 x 300 / 2 = 147 pixels) on the middle row.
-        EXPECT_LT(qGray(image.pixel(static_cast<int>(std::lround((300 - 147) * ratio)), static_cast<int>(300 * ratio))), 64);
+        // The outer ring (radius 0.98 x 600 / 2 = 294 pixels) on the middle row.
+        EXPECT_LT(qGray(image.pixel(static_cast<int>(std::lround((500 - 294) * ratio)), static_cast<int>(300 * ratio))), 64);
         for (int i : {1, 4, 6, 8}) {
             const QPoint centre(static_cast<int>(std::lround(marks[i].X / 15 * ratio)),
                                 static_cast<int>(std::lround(marks[i].Y / 15 * ratio)));
@@ -262,6 +268,300 @@ TEST(Wheel, SamePictureIgnoresOnlyInvisibleChanges)
     d = SampleData();
     d.chart.second += 1; // the header's seconds
     EXPECT_FALSE(SamePicture(a, BuildWheel(9000, 9000, d, ScreenStyle(), kScreen, marks), 15));
+}
+
+// ---- Layout at any size ----
+
+// A chart that crowds the wheel: unequal houses, a five-body stellium
+// within four degrees (two of them retrograde), the Moon on a cusp and
+// aspect lines shown.
+WheelData CrowdedData()
+{
+    WheelData d = SampleData(100);
+    const std::array<double, 13> cusps{0, 100, 118, 141, 172, 208, 245, 280, 298, 321, 352, 28, 65};
+    for (int i = 1; i <= 12; ++i)
+        d.cusps[i] = static_cast<float>(cusps[i]);
+    const std::array<double, kShownBodies + 1> lon{0, 290.2, 118.0, 291.5, 288.9, 300, 292.4, 290.8, 33, 350, 291.9, 200};
+    for (int i = 1; i <= kShownBodies; ++i)
+        d.geoLon[i] = d.helLon[i] = static_cast<float>(lon[i]);
+    d.geoSpeed[6] = -0.1;
+    d.geoSpeed[10] = -0.01;
+    d.showLines = true;
+    d.lines[1][3] = 1;  // conjunctions in the stellium
+    d.lines[6][10] = 1;
+    d.lines[1][8] = 6;  // trine
+    d.lines[2][11] = 2; // semisextile
+    return d;
+}
+
+double Farthest(const QPointF& p, const QRectF& box)
+{
+    const double dx = std::max(std::abs(box.left() - p.x()), std::abs(box.right() - p.x()));
+    const double dy = std::max(std::abs(box.top() - p.y()), std::abs(box.bottom() - p.y()));
+    return std::hypot(dx, dy);
+}
+
+double Nearest(const QPointF& p, const QRectF& box)
+{
+    const double dx = std::max({box.left() - p.x(), 0.0, p.x() - box.right()});
+    const double dy = std::max({box.top() - p.y(), 0.0, p.y() - box.bottom()});
+    return std::hypot(dx, dy);
+}
+
+// Every text inside the surface, no two texts touching, no text across a
+// ring, no glyph on a mark.
+void ExpectNothingOverlaps(const WheelPicture& p)
+{
+    const auto texts = ItemsOf(p, WheelItem::Kind::Text);
+    const auto rings = ItemsOf(p, WheelItem::Kind::Circle);
+    const auto discs = ItemsOf(p, WheelItem::Kind::Disc);
+    ASSERT_FALSE(texts.empty());
+    const QRectF surface(0, 0, p.widthTwips, p.heightTwips);
+    for (size_t n = 0; n < texts.size(); ++n) {
+        const QRectF box = TextBox(texts[n]);
+        if (box.isEmpty())
+            continue; // blanks
+        EXPECT_TRUE(surface.contains(box)) << texts[n].text.toStdString();
+        for (size_t m = n + 1; m < texts.size(); ++m)
+            EXPECT_FALSE(box.intersects(TextBox(texts[m])))
+                << '"' << texts[n].text.toStdString() << "\" and \"" << texts[m].text.toStdString() << '"';
+        for (const WheelItem& ring : rings) {
+            const double half = ring.pen / 2;
+            EXPECT_TRUE(Farthest(ring.a, box) < ring.radius - half || Nearest(ring.a, box) > ring.radius + half)
+                << '"' << texts[n].text.toStdString() << "\" crosses the ring of radius " << ring.radius;
+        }
+        if (texts[n].face == WheelItem::Face::Sign && texts[n].bold) { // a body glyph
+            for (const WheelItem& disc : discs)
+                EXPECT_GE(Nearest(disc.a, box), disc.radius) << texts[n].text.toStdString();
+        }
+    }
+}
+
+TEST(WheelLayout, NothingOverlapsAtAnySize)
+{
+    struct Size {
+        int w, h;
+        bool maximized;
+    };
+    const WheelData crowded = CrowdedData();
+    for (const Size& size : {Size{400, 400, false}, Size{640, 480, false}, Size{800, 600, true},
+                             Size{1400, 1000, false}, Size{1400, 1000, true}, Size{2000, 2000, false},
+                             Size{3840, 2160, false}, Size{1000, 400, false}, Size{400, 1000, true}}) {
+        for (const bool glyphs : {true, false}) {
+            SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << (size.maximized ? " maximized" : "")
+                                            << (glyphs ? " glyphs" : ""));
+            for (WheelData d : {SampleData(), crowded}) {
+                d.chart.windowState = size.maximized ? 2 : 0;
+                Marks marks = NamedMarks();
+                ExpectNothingOverlaps(BuildWheel(size.w * 15.0, size.h * 15.0, d, ScreenStyle(glyphs), kScreen, marks));
+            }
+        }
+    }
+}
+
+// Where nothing collides the reference layout stands; where the header
+// would touch the wheel the wheel moves aside or shrinks.
+TEST(WheelLayout, MovesOnlyWhatCollides)
+{
+    const WheelData d = SampleData();
+    Marks marks = NamedMarks();
+    const WheelPicture wide = BuildWheel(21000, 15000, d, ScreenStyle(), kScreen, marks);
+    const auto rings = ItemsOf(wide, WheelItem::Kind::Circle);
+    EXPECT_EQ(rings[0].a, QPointF(10500, 7500));
+    EXPECT_DOUBLE_EQ(rings[0].radius, 0.49 * 15000);
+
+    const WheelPicture square = BuildWheel(6000, 6000, d, ScreenStyle(), kScreen, marks);
+    const WheelItem outer = ItemsOf(square, WheelItem::Kind::Circle)[0];
+    EXPECT_LT(outer.radius, 0.49 * 6000);
+    EXPECT_LT(outer.a.x(), 3000); // aside, away from the header at the top right
+}
+
+// The printed page on both orientations, black and in colour, with glyphs
+// or abbreviations: the landscape table no longer sits on the ring.
+TEST(WheelLayout, PrintedPagesInBothOrientations)
+{
+    WheelData d = CrowdedData();
+    d.chart.windowState = 0;
+    for (const QSizeF page : {QSizeF(12240, 15840), QSizeF(15840, 12240), QSizeF(11906, 16838), QSizeF(16838, 11906)}) {
+        for (const bool colour : {false, true}) {
+            for (const bool glyphs : {false, true}) {
+                SCOPED_TRACE(testing::Message() << page.width() << "x" << page.height() << " colour " << colour
+                                                << " glyphs " << glyphs);
+                Marks marks = NamedMarks();
+                ExpectNothingOverlaps(
+                    BuildWheel(page.width(), page.height(), d, PrintStyle(colour, glyphs), kScreen, marks));
+            }
+        }
+    }
+}
+
+TEST(WheelLayout, MinimumSurfaceKeepsLabelsReadable)
+{
+    const double side = MinimumSurfaceTwips(ScreenStyle(), kScreen);
+    Marks marks = NamedMarks();
+    for (const double scale : {1.0, 1.5}) {
+        const WheelPicture p = BuildWheel(side * scale, side * scale, SampleData(), ScreenStyle(), kScreen, marks);
+        const auto texts = ItemsOf(p, WheelItem::Kind::Text);
+        const auto label = std::find_if(texts.begin(), texts.end(), [](const WheelItem& t) { return t.text == "00'"; });
+        ASSERT_NE(label, texts.end());
+        EXPECT_GE(label->fontTwips / 15.0, 10.9 * scale * 0.99); // pixels of 15 twips
+    }
+}
+
+// ---- Glyphs, colours and lines ----
+
+TEST(WheelGlyphs, EachShownBodyCarriesItsGlyphBesideItsMark)
+{
+    WheelData d = CrowdedData();
+    for (const bool helio : {false, true}) {
+        SCOPED_TRACE(helio);
+        d.heliocentric = helio;
+        Marks marks = NamedMarks();
+        const WheelPicture p = BuildWheel(21000, 15000, d, ScreenStyle(), kScreen, marks);
+        const auto texts = ItemsOf(p, WheelItem::Kind::Text);
+        for (int i = 1; i <= kShownBodies; ++i) {
+            const QString glyph = helio && i == 1 ? QStringLiteral("\u2641")
+                                                  : QString::fromUtf8(kBodyList[i].glyph.data(),
+                                                                      static_cast<qsizetype>(kBodyList[i].glyph.size()));
+            const auto it = std::find_if(texts.begin(), texts.end(), [&](const WheelItem& t) { return t.text == glyph; });
+            if (helio && !kBodyList[i].heliocentric) {
+                EXPECT_EQ(it, texts.end()) << i;
+                continue;
+            }
+            ASSERT_NE(it, texts.end()) << i;
+            // Within a few glyph sizes of its mark, in the body's colour family.
+            const QRectF box = TextBox(*it);
+            EXPECT_LT(Nearest(QPointF(marks[i].X, marks[i].Y), box), 6 * it->fontTwips) << i;
+        }
+        // Retrograde Jupiter and Pluto carry an "R" (geocentric only).
+        const auto rs = std::count_if(texts.begin(), texts.end(), [](const WheelItem& t) { return t.text == "R"; });
+        EXPECT_EQ(rs, helio ? 0 : 2);
+    }
+
+    // Off: the plain marks, no glyph; the printed page takes abbreviations.
+    Marks marks = NamedMarks();
+    d.heliocentric = false;
+    const WheelPicture plain = BuildWheel(21000, 15000, d, ScreenStyle(false), kScreen, marks);
+    EXPECT_FALSE(HasText(plain, QString::fromUtf8("\u2609")));
+    const WheelPicture paper = BuildWheel(12240, 15840, d, PrintStyle(false, false), kScreen, marks);
+    EXPECT_TRUE(HasText(paper, QStringLiteral("JU")));
+    EXPECT_FALSE(HasText(paper, QString::fromUtf8("\u2643")));
+}
+
+// A stellium: the marks stay at their true places, the glyphs fan out and
+// those moved away get a leader that starts at their mark's edge.
+TEST(WheelGlyphs, StelliumFansGlyphsWithLeaders)
+{
+    WheelData d = CrowdedData();
+    d.showLines = false;
+    Marks marks = NamedMarks();
+    const WheelPicture p = BuildWheel(21000, 15000, d, ScreenStyle(), kScreen, marks);
+    const WheelGeometry g = ComputeGeometry(21000, 15000, d.cusps[1], ScreenStyle(), kScreen);
+    for (int i : {1, 3, 4, 6, 7, 10}) {
+        const QPointF want = PointAt(g, d.geoLon[i], TrackRadius(g, ScreenStyle(), i));
+        EXPECT_NEAR(marks[i].X, want.x(), 0.5) << i;
+        EXPECT_NEAR(marks[i].Y, want.y(), 0.5) << i;
+    }
+    const auto discs = ItemsOf(p, WheelItem::Kind::Disc);
+    int leaders = 0;
+    for (const WheelItem& line : ItemsOf(p, WheelItem::Kind::Line)) {
+        for (const WheelItem& disc : discs) {
+            if (std::abs(std::hypot(line.a.x() - disc.a.x(), line.a.y() - disc.a.y()) - disc.radius) < 1) {
+                ++leaders;
+                EXPECT_EQ(line.colour.isValid(), true);
+            }
+        }
+    }
+    EXPECT_GE(leaders, 1);
+    ExpectNothingOverlaps(p);
+}
+
+TEST(WheelColours, FaintPaletteEntriesGetADarkerShadeOfTheirHue)
+{
+    for (const int index : {14, 7, 11, 10}) { // yellow, light grey, light cyan, light green
+        SCOPED_TRACE(index);
+        const QColor faint = PaletteColour(index);
+        const QColor shade = LegibleOn(faint, Qt::white, 3);
+        EXPECT_GE(ContrastRatio(shade, Qt::white), 3);
+        EXPECT_LT(ContrastRatio(faint, Qt::white), 3);
+        if (faint.hsvSaturation() > 0)
+            EXPECT_NEAR(shade.hsvHue(), faint.hsvHue(), 2);
+    }
+    EXPECT_EQ(LegibleOn(PaletteColour(12), Qt::white, 3), PaletteColour(12)); // red is left alone
+
+    // On the wheel: the Sun's disc keeps its yellow with a darker outline,
+    // its glyph is readable; on a dark wheel the black Moon turns light.
+    WheelData d = SampleData();
+    Marks marks = NamedMarks();
+    const WheelPicture light = BuildWheel(21000, 15000, d, ScreenStyle(), kScreen, marks);
+    const auto discs = ItemsOf(light, WheelItem::Kind::Disc);
+    EXPECT_EQ(discs[0].colour, PaletteColour(14));
+    EXPECT_GE(ContrastRatio(discs[0].outline, Qt::white), 3);
+    for (const WheelItem& t : ItemsOf(light, WheelItem::Kind::Text))
+        EXPECT_GE(ContrastRatio(t.colour, light.paper), 4.5) << t.text.toStdString();
+
+    const WheelPicture dark = BuildWheel(21000, 15000, d, ScreenStyle(true, true), kScreen, marks);
+    EXPECT_LT(ContrastRatio(dark.paper, Qt::black), 2);
+    for (const WheelItem& item : dark.items)
+        EXPECT_GE(ContrastRatio(item.kind == WheelItem::Kind::Disc ? item.outline : item.colour, dark.paper), 3)
+            << static_cast<int>(item.kind) << ' ' << item.text.toStdString();
+}
+
+// Conjunctions join the two marks; other aspects are chords of the inner
+// circle; lines take their family's colour, or on black paper its dashes;
+// a legend names the families while lines are shown.
+TEST(WheelLines, ConjunctionsJoinMarksAndFamiliesAreTold)
+{
+    EXPECT_EQ(FamilyOf(1), AspectFamily::Hard);
+    EXPECT_EQ(FamilyOf(5), AspectFamily::Hard);
+    EXPECT_EQ(FamilyOf(7), AspectFamily::Hard);
+    EXPECT_EQ(FamilyOf(4), AspectFamily::Soft);
+    EXPECT_EQ(FamilyOf(6), AspectFamily::Soft);
+    EXPECT_EQ(FamilyOf(2), AspectFamily::Minor);
+    EXPECT_EQ(FamilyOf(8), AspectFamily::Minor);
+    EXPECT_EQ(FamilyOf(12), AspectFamily::Minor);
+
+    WheelData d = SampleData();
+    d.showLines = true;
+    d.lines[2][9] = 1; // Moon conjunct Neptune
+    d.lines[1][5] = 6; // trine
+    d.lines[3][4] = 2; // semisextile
+    const auto lineBetween = [](const WheelPicture& p, const QPointF& a, const QPointF& b) {
+        for (const WheelItem& line : ItemsOf(p, WheelItem::Kind::Line))
+            if ((Near(line.a, a) && Near(line.b, b)) || (Near(line.a, b) && Near(line.b, a)))
+                return std::optional<WheelItem>(line);
+        return std::optional<WheelItem>();
+    };
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print);
+        const WheelStyle style = print ? PrintStyle(false) : ScreenStyle();
+        Marks marks = NamedMarks();
+        const WheelPicture p = BuildWheel(print ? 12240 : 21000, print ? 15840 : 15000, d, style, kScreen, marks);
+        const auto conjunction = lineBetween(p, QPointF(marks[2].X, marks[2].Y), QPointF(marks[9].X, marks[9].Y));
+        ASSERT_TRUE(conjunction.has_value());
+        const WheelItem outer = ItemsOf(p, WheelItem::Kind::Circle)[2]; // the inner circle
+        const auto chordEnd = [&](int i) {
+            const double a = std::atan2(marks[i].Y - outer.a.y(), marks[i].X - outer.a.x());
+            return QPointF(outer.a.x() + outer.radius * std::cos(a), outer.a.y() + outer.radius * std::sin(a));
+        };
+        const auto trine = lineBetween(p, chordEnd(1), chordEnd(5));
+        const auto minor = lineBetween(p, chordEnd(3), chordEnd(4));
+        ASSERT_TRUE(trine && minor);
+        if (print) {
+            EXPECT_EQ(conjunction->dash, WheelItem::Dash::Solid);
+            EXPECT_EQ(trine->dash, WheelItem::Dash::Dashed);
+            EXPECT_EQ(minor->dash, WheelItem::Dash::Dotted);
+            EXPECT_EQ(trine->colour, QColor(Qt::black));
+        } else {
+            EXPECT_NE(conjunction->colour, trine->colour);
+            EXPECT_NE(trine->colour, minor->colour);
+            EXPECT_NE(conjunction->colour, minor->colour);
+        }
+        EXPECT_TRUE(HasText(p, "Hard") && HasText(p, "Soft") && HasText(p, "Minor"));
+    }
+    d.showLines = false;
+    Marks marks = NamedMarks();
+    EXPECT_FALSE(HasText(BuildWheel(21000, 15000, d, ScreenStyle(), kScreen, marks), "Hard"));
 }
 
 TEST(Readout, PointInCircle)
