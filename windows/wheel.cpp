@@ -4,6 +4,7 @@
 #include "core/datetime.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -49,6 +50,7 @@ QString LastDigits(int value, int count)
 struct FontEntry {
     QFont font;
     QFontMetricsF metrics;
+    QHash<QString, QRectF> ink; ///< tight boxes of the texts measured so far
 };
 const FontEntry& Font(WheelItem::Face face, int sizeTwips, bool bold)
 {
@@ -68,6 +70,19 @@ const FontEntry& Font(WheelItem::Face face, int sizeTwips, bool bold)
 const QFontMetricsF& Metrics(WheelItem::Face face, int sizeTwips, bool bold)
 {
     return Font(face, sizeTwips, bold).metrics;
+}
+
+// The box a text's ink covers from its baseline origin. A wheel draws the
+// same few dozen texts at every tick: each is measured once.
+QRectF InkBox(WheelItem::Face face, int sizeTwips, bool bold, const QString& text)
+{
+    constexpr qsizetype kMaxTexts = 512;
+    auto& entry = const_cast<FontEntry&>(Font(face, sizeTwips, bold));
+    if (const auto it = entry.ink.constFind(text); it != entry.ink.constEnd())
+        return *it;
+    if (entry.ink.size() >= kMaxTexts)
+        entry.ink.clear();
+    return *entry.ink.insert(text, entry.metrics.tightBoundingRect(text));
 }
 
 // Appends texts at the classic current point: each print moves x on by the
@@ -365,12 +380,14 @@ constexpr double kClearanceFactor = 0.3;
 // Where the legend's texts are: " Hard", " Soft", " Minor".
 const std::array<const char*, 3> kFamilyName{"Hard", "Soft", "Minor"};
 
-double DistanceToBox(const QPointF& p, const QRectF& box)
+double SquaredDistanceToBox(const QPointF& p, const QRectF& box)
 {
     const double dx = std::max({box.left() - p.x(), 0.0, p.x() - box.right()});
     const double dy = std::max({box.top() - p.y(), 0.0, p.y() - box.bottom()});
-    return std::hypot(dx, dy);
+    return dx * dx + dy * dy;
 }
+
+double DistanceToBox(const QPointF& p, const QRectF& box) { return std::sqrt(SquaredDistanceToBox(p, box)); }
 
 double FarthestCorner(const QPointF& p, const QRectF& box)
 {
@@ -403,8 +420,8 @@ struct Placement {
 // The wheel's size and centre: the reference ones when nothing collides;
 // else the largest wheel that keeps clear of the blocks and within the
 // surface, as near the reference centre as it can stand.
-Placement PlaceWheel(const WheelGeometry& g0, double extent, double clearance, const Blocks& blocks,
-                     const QRectF& bounds)
+Placement SearchPlace(const WheelGeometry& g0, double extent, double clearance, const Blocks& blocks,
+                      const QRectF& bounds)
 {
     const auto fits = [&](double scale, const QPointF& c) {
         const double reach = scale * g0.R * extent;
@@ -412,10 +429,11 @@ Placement PlaceWheel(const WheelGeometry& g0, double extent, double clearance, c
             c.y() + reach > bounds.bottom())
             return false;
         const double clear = reach + scale * clearance;
-        if (!blocks.header.isEmpty() && DistanceToBox(c, blocks.HeaderAt(scale)) < clear)
+        const double clear2 = clear * clear;
+        if (!blocks.header.isEmpty() && SquaredDistanceToBox(c, blocks.HeaderAt(scale)) < clear2)
             return false;
         return std::none_of(blocks.fixed.begin(), blocks.fixed.end(),
-                            [&](const QRectF& box) { return DistanceToBox(c, box) < clear; });
+                            [&](const QRectF& box) { return SquaredDistanceToBox(c, box) < clear2; });
     };
     const QPointF c0(g0.cx, g0.cy);
     if (fits(1, c0))
@@ -432,7 +450,7 @@ Placement PlaceWheel(const WheelGeometry& g0, double extent, double clearance, c
         const auto consider = [&](const QPointF& c) {
             if (!fits(scale, c))
                 return;
-            const double d = std::hypot(c.x() - c0.x(), c.y() - c0.y());
+            const double d = (c.x() - c0.x()) * (c.x() - c0.x()) + (c.y() - c0.y()) * (c.y() - c0.y());
             if (!best || d < bestDistance)
                 best = c, bestDistance = d;
         };
@@ -457,6 +475,37 @@ Placement PlaceWheel(const WheelGeometry& g0, double extent, double clearance, c
             high = mid;
     }
     return {low, *atLow};
+}
+
+// The same search again for the same surface and blocks (every tick of the
+// clock) gives the same place: the last few answers are kept.
+Placement PlaceWheel(const WheelGeometry& g0, double extent, double clearance, const Blocks& blocks,
+                     const QRectF& bounds)
+{
+    std::vector<double> key{g0.R,
+                            g0.cx,
+                            g0.cy,
+                            extent,
+                            clearance,
+                            blocks.headerRight,
+                            blocks.headerTop,
+                            blocks.header.width(),
+                            blocks.header.height(),
+                            bounds.left(),
+                            bounds.top(),
+                            bounds.right(),
+                            bounds.bottom()};
+    for (const QRectF& box : blocks.fixed)
+        key.insert(key.end(), {box.left(), box.top(), box.right(), box.bottom()});
+    static std::vector<std::pair<std::vector<double>, Placement>> kept;
+    for (const auto& [known, place] : kept)
+        if (known == key)
+            return place;
+    const Placement place = SearchPlace(g0, extent, clearance, blocks, bounds);
+    if (kept.size() >= 8)
+        kept.erase(kept.begin());
+    kept.emplace_back(std::move(key), place);
+    return place;
 }
 
 WheelGeometry Scaled(const WheelGeometry& g0, const Placement& at)
@@ -635,8 +684,8 @@ QRectF TextBox(const WheelItem& item)
     if (last <= first)
         return {};
     const QFontMetricsF& m = Metrics(item.face, item.fontTwips, item.bold);
-    const double lead = m.horizontalAdvance(item.text.left(first));
-    return m.tightBoundingRect(item.text.mid(first, last - first))
+    const double lead = first > 0 ? m.horizontalAdvance(item.text.left(first)) : 0;
+    return InkBox(item.face, item.fontTwips, item.bold, item.text.mid(first, last - first))
         .translated(item.a.x() + lead, item.a.y() + m.ascent());
 }
 
