@@ -550,15 +550,17 @@ TableColumns TableColumnsOf(const WheelGeometry& g0, const WheelStyle& style, in
     return c;
 }
 
-// The legend of the aspect families at the bottom left: a sample line and
-// the family's name on each of three lines.
-QRectF LegendBox(double surfaceHeight, const WheelStyle& style, double left, int fontTwips)
+// The legend of the aspect families at the bottom right, under the
+// header's edge (the table, when shown, stands at the top left): a sample
+// line and the family's name on each of three lines.
+QRectF LegendBox(double surfaceWidth, double surfaceHeight, const WheelStyle& style, int fontTwips)
 {
     const QFontMetricsF& m = Metrics(WheelItem::Face::Text, fontTwips, false);
     const double width = 3 * m.height() + m.horizontalAdvance(QStringLiteral("Minor"));
     const double height = 3 * m.height();
+    const double right = style.headerRightFactor * surfaceWidth - style.headerRightMargin;
     const double bottom = surfaceHeight - std::max(3 * style.tableTop, style.edgeMarginTwips);
-    return {left, bottom - height, width, height};
+    return {right - width, bottom - height, width, height};
 }
 
 // Where everything goes on a surface: the reference geometry, the wheel
@@ -603,7 +605,7 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
     if (out.withTable)
         blocks.fixed.emplace_back(out.columns.name, style.tableTop, out.columns.right - out.columns.name,
                                   tableRows * Metrics(WheelItem::Face::Text, out.tableTwips, false).height());
-    out.legend = LegendBox(heightTwips, style, out.columns.name, out.tableTwips);
+    out.legend = LegendBox(widthTwips, heightTwips, style, out.tableTwips);
     if (data.showLines)
         blocks.fixed.push_back(out.legend);
     // The outer ring's pen is the wheel's edge: the labels are kept inside it.

@@ -344,7 +344,7 @@ TEST(WheelLayout, NothingOverlapsAtAnySize)
         bool maximized;
     };
     const WheelData crowded = CrowdedData();
-    for (const Size& size : {Size{400, 400, false}, Size{640, 480, false}, Size{800, 600, true},
+    for (const Size& size : {Size{400, 400, false}, Size{640, 480, false}, Size{640, 480, true}, Size{800, 600, true},
                              Size{1400, 1000, false}, Size{1400, 1000, true}, Size{2000, 2000, false},
                              Size{3840, 2160, false}, Size{1000, 400, false}, Size{400, 1000, true}}) {
         for (const bool glyphs : {true, false}) {
