@@ -52,6 +52,12 @@ struct BodyMark {
     float HitRadius = 0;
     float Longitude = 0;
     double Speed = 0;
+    /// The box of the glyph or abbreviation beside the mark, twips; all 0
+    /// when the mark has none. The pointer over it names the body too.
+    float TagLeft = 0;
+    float TagTop = 0;
+    float TagRight = 0;
+    float TagBottom = 0;
 };
 
 /// `text` cut or blank-padded to exactly `width` characters.

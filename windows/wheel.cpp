@@ -826,6 +826,7 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
             continue; // heliocentric: no Moon, no node; those marks keep what they had
         BodyMark& m = marks[i];
         m.HitRadius = 0;
+        m.TagLeft = m.TagTop = m.TagRight = m.TagBottom = 0;
         if (!present(i))
             continue;
         const double lon = longitudeOf(i);
@@ -994,6 +995,10 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
                 best ? best->centre : PointAt(g, lon + beside / trackRadius * 180 / std::numbers::pi, trackRadius);
             const QRectF box = boxAt(chosen);
             taken.push_back(box);
+            marks[i].TagLeft = static_cast<float>(box.left());
+            marks[i].TagTop = static_cast<float>(box.top());
+            marks[i].TagRight = static_cast<float>(box.right());
+            marks[i].TagBottom = static_cast<float>(box.bottom());
             const QPointF mark = markAt(i);
             if (DistanceToBox(mark, box) - drawnRadius[i] > kLeaderGap * glyphTwips) {
                 const QPointF end = BoxEntry(box.adjusted(pad, pad, -pad, -pad), mark);
@@ -1230,6 +1235,12 @@ bool PointInCircle(int x, int y, const BodyMark& mark)
     const double dy = y - static_cast<double>(mark.Y);
     const double r = mark.HitRadius;
     return dx * dx + dy * dy < r * r;
+}
+
+bool PointOnMark(int x, int y, const BodyMark& mark)
+{
+    return PointInCircle(x, y, mark) ||
+           (x >= mark.TagLeft && x < mark.TagRight && y >= mark.TagTop && y < mark.TagBottom);
 }
 
 std::array<QString, 2> ReadoutLines(const BodyMark& mark, bool heliocentric)

@@ -244,6 +244,10 @@ void PrintWheel(QPainter& painter, double twipsPerDevicePixel, double pageWidthT
 /// the rim is outside.
 [[nodiscard]] bool PointInCircle(int x, int y, const BodyMark& mark);
 
+/// Whether a point (whole twips) lies on a mark: inside its hit circle or
+/// on the glyph beside it.
+[[nodiscard]] bool PointOnMark(int x, int y, const BodyMark& mark);
+
 /// The two readout lines for a mark: " NAME" and " Geo=5<glyph> 30   245.50"
 /// (" Helio=" in heliocentric mode).
 [[nodiscard]] std::array<QString, 2> ReadoutLines(const BodyMark& mark, bool heliocentric);

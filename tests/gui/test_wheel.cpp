@@ -474,6 +474,16 @@ TEST(WheelGlyphs, StelliumFansGlyphsWithLeaders)
     }
     EXPECT_GE(leaders, 1);
     ExpectNothingOverlaps(p);
+
+    // The pointer over a glyph names its body, as over its mark.
+    for (int i : {1, 3, 4, 6, 7, 10}) {
+        const int x = static_cast<int>(std::lround((marks[i].TagLeft + marks[i].TagRight) / 2));
+        const int y = static_cast<int>(std::lround((marks[i].TagTop + marks[i].TagBottom) / 2));
+        EXPECT_TRUE(PointOnMark(x, y, marks[i])) << i;
+        EXPECT_FALSE(PointInCircle(x, y, marks[i])) << i;
+        for (int j = 1; j <= kShownBodies; ++j)
+            EXPECT_TRUE(j == i || !PointOnMark(x, y, marks[j])) << i << " and " << j;
+    }
 }
 
 TEST(WheelColours, FaintPaletteEntriesGetADarkerShadeOfTheirHue)
