@@ -62,7 +62,7 @@ const FontEntry& Font(WheelItem::Face face, int sizeTwips, bool bold)
         if (cache.size() >= kMaxFonts)
             cache.clear();
         const QFont font = WheelFont(face, sizeTwips, bold);
-        it = cache.emplace(key, FontEntry{font, QFontMetricsF(font)}).first;
+        it = cache.emplace(key, FontEntry{font, QFontMetricsF(font), {}}).first;
     }
     return it->second;
 }
@@ -779,30 +779,19 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         items.back().colour = inks.ink;
     }
 
-    // Cusp labels: degrees and minutes either side of each cusp, its sign on it.
-    TextCursor label(items, fontTwips, true);
-    const double shift = kLabelShift * g.k;
-    const auto labelAt = [&](double lon) { return PointAt(g, lon, kLabelFactor * g.R) - QPointF(shift, shift); };
-    for (int i = 1; i <= 12; ++i) {
-        const double c = data.cusps[i];
-        const CuspLabel text = MakeCuspLabel(i, c);
-        QPointF p = labelAt(c - kLabelSpreadDeg);
-        label.MoveTo(p.x(), p.y());
-        label.Print(text.before, inks.ink);
-        p = labelAt(c + kLabelSpreadDeg);
-        label.MoveTo(p.x(), p.y());
-        label.Print(text.after, inks.ink);
-        p = labelAt(c);
-        label.MoveTo(p.x(), p.y());
-        label.Print(SignGlyph(text.sign), inks.ink, WheelItem::Face::Sign);
-    }
-    // A label that would touch the outer ring or the cusp ring moves along
-    // its radius into the band between them.
+    // Cusp labels: degrees and minutes either side of each cusp, its sign on
+    // it. A label that would touch the outer ring or the cusp ring moves
+    // along its radius into the band between them; where houses are so
+    // narrow that neighbouring labels would touch, the labels spread apart
+    // along the band, each keeping its order.
     {
+        std::vector<WheelItem> scratch;
+        TextCursor label(scratch, fontTwips, true);
+        const double shift = kLabelShift * g.k;
         const double half = style.basePen * penUnit / 2 + penUnit;
-        for (auto it = items.end() - 36; it != items.end(); ++it) {
+        const auto intoBand = [&](WheelItem& item) {
             for (int pass = 0; pass < 4; ++pass) {
-                const QRectF box = TextBox(*it);
+                const QRectF box = TextBox(item);
                 const double over = FarthestCorner(centre, box) - (g.R - half);
                 const double under = (ring + half) - DistanceToBox(centre, box);
                 if (over <= 0 && under <= 0)
@@ -811,14 +800,60 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
                 const double length = std::hypot(out.x(), out.y());
                 if (length <= 0)
                     break;
-                // Inwards from the outer ring, outwards from the cusp ring;
-                // a label too large for the band sits in its middle.
+                // A label too large for the band sits in its middle.
                 const double move = over > 0 && under > 0 ? (under - over) / 2 : over > 0 ? -over : under;
-                it->a += out * (move / length);
+                item.a += out * (move / length);
             }
+        };
+        std::array<std::array<WheelItem, 3>, 13> groups{};
+        const auto placeGroup = [&](int i, double offsetDeg) {
+            const double c = data.cusps[i] + offsetDeg;
+            const CuspLabel text = MakeCuspLabel(i, data.cusps[i]);
+            scratch.clear();
+            for (const double at : {c - kLabelSpreadDeg, c + kLabelSpreadDeg, c}) {
+                const QPointF p = PointAt(g, at, kLabelFactor * g.R) - QPointF(shift, shift);
+                label.MoveTo(p.x(), p.y());
+                if (at == c)
+                    label.Print(SignGlyph(text.sign), inks.ink, WheelItem::Face::Sign);
+                else
+                    label.Print(at < c ? text.before : text.after, inks.ink);
+            }
+            for (size_t n = 0; n < 3; ++n) {
+                intoBand(scratch[n]);
+                groups[static_cast<size_t>(i)][n] = scratch[n];
+            }
+        };
+        const double gap = 0.1 * fontTwips;
+        const auto touch = [&](int i, int j) {
+            for (const WheelItem& a : groups[static_cast<size_t>(i)])
+                for (const WheelItem& b : groups[static_cast<size_t>(j)])
+                    if (TextBox(a).adjusted(-gap, -gap, gap, gap).intersects(TextBox(b)))
+                        return true;
+            return false;
+        };
+        std::array<double, 13> offset{};
+        for (int i = 1; i <= 12; ++i)
+            placeGroup(i, 0);
+        constexpr double kSpreadStepDeg = 0.5;
+        for (int round = 0; round < 90; ++round) {
+            bool moved = false;
+            for (int i = 1; i <= 12; ++i) {
+                const int j = i % 12 + 1; // the next cusp, counter-clockwise
+                if (!touch(i, j))
+                    continue;
+                offset[static_cast<size_t>(i)] -= kSpreadStepDeg;
+                offset[static_cast<size_t>(j)] += kSpreadStepDeg;
+                placeGroup(i, offset[static_cast<size_t>(i)]);
+                placeGroup(j, offset[static_cast<size_t>(j)]);
+                moved = true;
+            }
+            if (!moved)
+                break;
         }
+        for (int i = 1; i <= 12; ++i)
+            for (const WheelItem& item : groups[static_cast<size_t>(i)])
+                items.push_back(item);
     }
-
     // Where each mark lies, each on its own track.
     std::array<double, kShownBodies + 1> drawnRadius{};
     for (int i = 1; i <= kShownBodies; ++i) {

@@ -294,6 +294,17 @@ WheelData CrowdedData()
     return d;
 }
 
+// The houses at 64 degrees north: six cusps within 25 degrees on each side.
+WheelData HighLatitudeData()
+{
+    WheelData d = CrowdedData();
+    const std::array<double, 13> cusps{0,      259.91, 341.40, 35.75, 55.65,  66.49, 73.93,
+                                       79.91, 161.40, 215.75, 235.65, 246.49, 253.93};
+    for (int i = 1; i <= 12; ++i)
+        d.cusps[i] = static_cast<float>(cusps[i]);
+    return d;
+}
+
 double Farthest(const QPointF& p, const QRectF& box)
 {
     const double dx = std::max(std::abs(box.left() - p.x()), std::abs(box.right() - p.x()));
@@ -350,7 +361,7 @@ TEST(WheelLayout, NothingOverlapsAtAnySize)
         for (const bool glyphs : {true, false}) {
             SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << (size.maximized ? " maximized" : "")
                                             << (glyphs ? " glyphs" : ""));
-            for (WheelData d : {SampleData(), crowded}) {
+            for (WheelData d : {SampleData(), crowded, HighLatitudeData()}) {
                 d.chart.windowState = size.maximized ? 2 : 0;
                 Marks marks = NamedMarks();
                 ExpectNothingOverlaps(BuildWheel(size.w * 15.0, size.h * 15.0, d, ScreenStyle(glyphs), kScreen, marks));
@@ -380,7 +391,7 @@ TEST(WheelLayout, MovesOnlyWhatCollides)
 // or abbreviations: the landscape table no longer sits on the ring.
 TEST(WheelLayout, PrintedPagesInBothOrientations)
 {
-    WheelData d = CrowdedData();
+    WheelData d = HighLatitudeData();
     d.chart.windowState = 0;
     for (const QSizeF page : {QSizeF(12240, 15840), QSizeF(15840, 12240), QSizeF(11906, 16838), QSizeF(16838, 11906)}) {
         for (const bool colour : {false, true}) {
@@ -494,8 +505,9 @@ TEST(WheelColours, FaintPaletteEntriesGetADarkerShadeOfTheirHue)
         const QColor shade = LegibleOn(faint, Qt::white, 3);
         EXPECT_GE(ContrastRatio(shade, Qt::white), 3);
         EXPECT_LT(ContrastRatio(faint, Qt::white), 3);
-        if (faint.hsvSaturation() > 0)
+        if (faint.hsvSaturation() > 0) {
             EXPECT_NEAR(shade.hsvHue(), faint.hsvHue(), 2);
+        }
     }
     EXPECT_EQ(LegibleOn(PaletteColour(12), Qt::white, 3), PaletteColour(12)); // red is left alone
 
