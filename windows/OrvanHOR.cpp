@@ -302,19 +302,26 @@ void OrvanHOR::LayoutWheel()
     const double tpp = TwipsPerPixel(*this);
     const WidgetPlacement placement(*this);
     const int width = ToPixels(placement.Width(), tpp);
-    int top = 0;
-    if (!m_hintBar->isHidden()) {
+    const int top = HintRoom(width);
+    if (top > 0) {
         const int margin = ToPixels(kHintMarginTwips, tpp);
-        const int barWidth = std::max(width - 2 * margin, 1);
-        const int barHeight = m_hintBar->hasHeightForWidth() ? m_hintBar->heightForWidth(barWidth)
-                                                             : m_hintBar->sizeHint().height();
-        m_hintBar->setGeometry(margin, margin, barWidth, barHeight);
-        top = barHeight + 2 * margin;
+        m_hintBar->setGeometry(margin, margin, std::max(width - 2 * margin, 1), top - 2 * margin);
     }
     const int height = ToPixels(placement.Height() - kWheelHeightAllowanceTwips, tpp) - top;
     if (width > 0 && height > 0)
         HOR->setGeometry(0, top, width, height);
-    KeepMinimumSize(top);
+    KeepMinimumSize();
+}
+
+int OrvanHOR::HintRoom(int width) const
+{
+    if (m_hintBar->isHidden())
+        return 0;
+    const int margin = ToPixels(kHintMarginTwips, TwipsPerPixel(*this));
+    const int barWidth = std::max(width - 2 * margin, 1);
+    const int barHeight = m_hintBar->hasHeightForWidth() ? m_hintBar->heightForWidth(barWidth)
+                                                         : m_hintBar->sizeHint().height();
+    return barHeight + 2 * margin;
 }
 
 void OrvanHOR::BuildHintBar()
@@ -426,7 +433,7 @@ WheelStyle OrvanHOR::WindowWheelStyle() const
     return ScreenStyle(m_ctx.settings.BodyGlyphs != 0, m_dark);
 }
 
-void OrvanHOR::KeepMinimumSize(int hintRoom)
+void OrvanHOR::KeepMinimumSize()
 {
     // The wheel surface keeps the side at which its labels stay readable.
     // Above it come the hint bar when shown and the classic allowance for
@@ -436,7 +443,9 @@ void OrvanHOR::KeepMinimumSize(int hintRoom)
     const int side = static_cast<int>(std::ceil(MinimumSurfaceTwips(WindowWheelStyle(), WheelScreen()) / tpp));
     const int decoration = std::max(frameGeometry().height() - geometry().height(), 0);
     const int above = std::max(ToPixels(kWheelHeightAllowanceTwips, tpp) - decoration, menuBar()->sizeHint().height());
-    const QSize least(side, side + above + hintRoom);
+    // The hint as it wraps in a window no narrower than the least width: a
+    // moment at a width the window refuses does not make it taller for good.
+    const QSize least(side, side + above + HintRoom(std::max(frameGeometry().width(), side)));
     if (minimumSize() != least)
         setMinimumSize(least);
 }

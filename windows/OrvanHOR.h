@@ -191,8 +191,11 @@ private:
     void Form_Resize();
     void LayoutWheel();
     /// Keeps the window at least as big as the wheel surface's readable
-    /// minimum with the menu bar and `hintRoom` pixels of hint bar above it.
-    void KeepMinimumSize(int hintRoom);
+    /// minimum with the menu bar and the hint bar above it.
+    void KeepMinimumSize();
+    /// The height the hint bar takes above the wheel (0 when hidden) in a
+    /// window `width` pixels wide.
+    [[nodiscard]] int HintRoom(int width) const;
     /// Takes the desktop palette's lightness for the wheel and the readout;
     /// true when it changed.
     bool FollowDesktopPalette();
