@@ -69,9 +69,9 @@ constexpr double kHintMarginTwips = 60;
 constexpr char kHeliocentricCaption[] = "&Heliocentric";
 constexpr char kGeocentricCaption[] = "&Geocentric";
 
-// The pointer readout on a dark wheel.
-const QColor kDarkReadoutBackground(0x20, 0x22, 0x26);
-const QColor kDarkReadoutText(0xe8, 0xe8, 0xe8);
+// The blank wheel and the pointer readout on a dark desktop.
+const QColor kDarkBackground(0x20, 0x22, 0x26);
+const QColor kDarkInk(0xe8, 0xe8, 0xe8);
 
 int ToPixels(double twips, double twipsPerPixel)
 {
@@ -417,8 +417,8 @@ bool OrvanHOR::FollowDesktopPalette()
 void OrvanHOR::ShowReadoutColours()
 {
     QPalette palette = Posicao->palette();
-    palette.setColor(QPalette::Window, m_dark ? kDarkReadoutBackground : QColor(Qt::white));
-    palette.setColor(QPalette::WindowText, m_dark ? kDarkReadoutText : QColor(Qt::black));
+    palette.setColor(QPalette::Window, m_dark ? kDarkBackground : QColor(Qt::white));
+    palette.setColor(QPalette::WindowText, m_dark ? kDarkInk : QColor(Qt::black));
     Posicao->setPalette(palette);
 }
 
@@ -639,7 +639,7 @@ void OrvanHOR::HOR_Paint()
     const double tpp = TwipsPerPixel(*this);
     if (!m_chart.HasData()) {
         // Nothing computed yet: a blank wheel until the first tick.
-        painter.fillRect(HOR->rect(), m_dark ? kDarkReadoutBackground : QColor(Qt::white));
+        painter.fillRect(HOR->rect(), m_dark ? kDarkBackground : QColor(Qt::white));
         return;
     }
     if (m_picture.widthTwips != HOR->width() * tpp || m_picture.heightTwips != HOR->height() * tpp)
