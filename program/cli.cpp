@@ -62,6 +62,7 @@ const OptionSpec kOptions[] = {
     {{"page"}, "a4|letter", "The paper of a --render PDF: a4 or letter (default: the locale's)."},
     {{"landscape"}, nullptr, "A --render PDF in landscape."},
     {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
+    {{"dark"}, nullptr, "A --render PNG or SVG of the dark wheel: light ink on a dark background."},
 };
 
 /// The help's lines end before this column.
@@ -151,6 +152,7 @@ const OptionModes kOptionModes[] = {
     {"page", {CliMode::Render}},
     {"landscape", {CliMode::Render}},
     {"color", {CliMode::Render}},
+    {"dark", {CliMode::Render}},
 };
 
 /// What the arguments set: each option given (under its row in kOptions)
@@ -306,6 +308,7 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     args.page = parsed.Value("page");
     args.landscape = parsed.IsSet("landscape");
     args.color = parsed.IsSet("color");
+    args.dark = parsed.IsSet("dark");
 
     const bool positions = parsed.IsSet("positions");
     const bool events = parsed.IsSet("events");

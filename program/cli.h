@@ -47,6 +47,7 @@ struct CliArgs {
     std::optional<std::string> page;     ///< --page a4|letter (--render FILE.pdf)
     bool landscape = false;              ///< --landscape (--render FILE.pdf)
     bool color = false;                  ///< --color (--render FILE.pdf)
+    bool dark = false;                   ///< --dark (--render FILE.png or .svg)
     std::string helpText;                ///< the full help text (always filled)
     std::string errorText;               ///< why the line is wrong (mode Error)
     bool suggestHelp = true;             ///< with mode Error: point to --help after the text

@@ -78,8 +78,8 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
     QSize size = kDefaultSize;
     QPageSize::PageSizeId paper = LocalePaper();
     if (kind == FileKind::Pdf) {
-        if (args.size || args.maximized)
-            return Fail(QStringLiteral("--size and --maximized belong to a PNG or SVG picture; a PDF "
+        if (args.size || args.maximized || args.dark)
+            return Fail(QStringLiteral("--size, --maximized and --dark belong to a PNG or SVG picture; a PDF "
                                        "takes --page, --landscape and --color"));
         if (args.page) {
             const QString page = QString::fromLocal8Bit(*args.page).toLower();
@@ -94,7 +94,7 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
     } else {
         if (args.page || args.landscape || args.color)
             return Fail(QStringLiteral("--page, --landscape and --color belong to a PDF; a picture "
-                                       "takes --size and --maximized"));
+                                       "takes --size, --maximized and --dark"));
         if (args.size) {
             static const QRegularExpression form(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
             const QRegularExpressionMatch m = form.match(QString::fromLocal8Bit(*args.size));
@@ -134,6 +134,9 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
         return 1;
     }
     auto marks = NamedMarks(context.settings.Heliocentric != 0);
+    // Pictures are light, as on a light desktop, unless asked for dark.
+    const bool glyphs = context.settings.BodyGlyphs != 0;
+    const WheelStyle pictureStyle = ScreenStyle(glyphs, args.dark);
 
     bool drawn = true;
     switch (kind) {
@@ -142,7 +145,7 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
         {
             QPainter painter(&image);
             DrawWheel(painter, kPictureTwipsPerPixel, size.width() * kPictureTwipsPerPixel,
-                      size.height() * kPictureTwipsPerPixel, chart.Data(), ScreenStyle(), kPictureScreen, marks);
+                      size.height() * kPictureTwipsPerPixel, chart.Data(), pictureStyle, kPictureScreen, marks);
         }
         drawn = image.save(&out, "PNG");
         break;
@@ -158,7 +161,7 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
         drawn = painter.begin(&svg);
         if (drawn) {
             DrawWheel(painter, kPictureTwipsPerPixel, size.width() * kPictureTwipsPerPixel,
-                      size.height() * kPictureTwipsPerPixel, chart.Data(), ScreenStyle(), kPictureScreen, marks);
+                      size.height() * kPictureTwipsPerPixel, chart.Data(), pictureStyle, kPictureScreen, marks);
             drawn = painter.end();
         }
         break;
@@ -169,7 +172,8 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
                            QPageLayout(QPageSize(paper),
                                        args.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                        QMarginsF()),
-                           chart.Data(), PrintStyle(args.color || context.settings.ColorPrint != 0), kPictureScreen, marks,
+                           chart.Data(), PrintStyle(args.color || context.settings.ColorPrint != 0, glyphs),
+                           kPictureScreen, marks,
                            error))
             return Fail(QStringLiteral("--render: cannot write \"%1\": %2").arg(file, error));
         return 0;

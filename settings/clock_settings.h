@@ -36,6 +36,9 @@ struct ClockSettings {
     /// of every instant; "" for the fixed GmtOffset and DaylightSaving. Ours.
     std::string TimeZoneName;
     std::string PlaceName;           ///< NC Place: the place's name ("Lisbon, Portugal"), "" none; ours
+    /// NC BodyGlyphs: -1 each mark carries its body's glyph, 0 the plain
+    /// marks (and the printed abbreviations). Ours; missing means on.
+    int16_t BodyGlyphs = -1;
 };
 
 } // namespace sarvelo::settings

@@ -48,6 +48,8 @@ constexpr Key kColorPrint{"PRINTER", "Color"};
 constexpr Key kLastFolder{"NC", "LastFolder"}; // ours: the host program has no such key
 constexpr Key kTimeZone{"NC", "TimeZone"};     // ours
 constexpr Key kPlace{"NC", "Place"};           // ours
+constexpr Key kBodyGlyphs{"NC", "BodyGlyphs"}; // ours
+constexpr int16_t kBodyGlyphsDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
 constexpr std::array<Key, 6> kSpecialAngles{{{"OPTIONS HOR", "ANG1"},
                                              {"OPTIONS HOR", "ANG2"},
@@ -108,10 +110,12 @@ bool SetAll(IniFile& file, const std::vector<Entry>& entries)
 {
     bool ok = true;
     for (const auto& [key, value] : entries) {
-        // Keys of ours that the clock has no value for are not added to a
-        // file that lacks them.
+        // Keys of ours that the clock has no value for, or that hold what a
+        // missing key means, are not added to a file that lacks them.
         const bool ours = SameKey(key, kTimeZone) || SameKey(key, kPlace);
-        if (ours && value.empty() && !file.Value(key.section, key.name))
+        const bool nothingToSay = (ours && value.empty())
+                               || (SameKey(key, kBodyGlyphs) && value == FormatClassicNumber(kBodyGlyphsDefault));
+        if (nothingToSay && !file.Value(key.section, key.name))
             continue;
         ok = file.SetValue(key.section, key.name, value) && ok;
     }
@@ -330,6 +334,7 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.LastFolder = read.Text(kLastFolder, "");
     s.TimeZoneName = std::string(core::TrimBlanks(read.Text(kTimeZone, "")));
     s.PlaceName = read.Text(kPlace, "");
+    s.BodyGlyphs = read.Int16(kBodyGlyphs, kBodyGlyphsDefault);
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -416,6 +421,7 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kColorPrint, FormatClassicNumber(s.ColorPrint)},
         {kTimeZone, s.TimeZoneName},
         {kPlace, s.PlaceName},
+        {kBodyGlyphs, FormatClassicNumber(s.BodyGlyphs)},
     });
 }
 

@@ -69,9 +69,19 @@ constexpr double kHintMarginTwips = 60;
 constexpr char kHeliocentricCaption[] = "&Heliocentric";
 constexpr char kGeocentricCaption[] = "&Geocentric";
 
+// The blank wheel and the pointer readout on a dark desktop.
+const QColor kDarkBackground(0x20, 0x22, 0x26);
+const QColor kDarkInk(0xe8, 0xe8, 0xe8);
+
 int ToPixels(double twips, double twipsPerPixel)
 {
     return static_cast<int>(std::lround(twips / twipsPerPixel));
+}
+
+/// Whether the desktop uses a dark scheme: its windows' background is dark.
+bool DesktopIsDark()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
 } // namespace
@@ -97,15 +107,12 @@ OrvanHOR::OrvanHOR(ClockModel& model, const OrvanHOROptions& options, QWidget* p
         font.setPointSize(8);
         font.setBold(false);
         Posicao->setFont(font);
-        QPalette palette = Posicao->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        palette.setColor(QPalette::WindowText, Qt::black);
-        Posicao->setPalette(palette);
         Posicao->setAutoFillBackground(true);
         Posicao->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         Posicao->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     Posicao->hide();
+    ShowReadoutColours();
     BuildHintBar();
     CheckWheelFonts();
     BuildMenus();
@@ -166,6 +173,8 @@ void OrvanHOR::BuildMenus()
             &OrvanHOR::HTipo_Click);
     connect(AddItem(options, "&Color Print", "HColorPRT", true), &QAction::triggered, this,
             &OrvanHOR::HColorPRT_Click);
+    connect(AddItem(options, "&Body Glyphs", "HGlyphs", true), &QAction::triggered, this,
+            &OrvanHOR::HGlyphs_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
             &OrvanHOR::HRealTime_Click);
     connect(AddItem(options, "Set &Date", "HSetDate", false, Qt::CTRL | Qt::Key_D), &QAction::triggered, this,
@@ -251,6 +260,8 @@ void OrvanHOR::Form_Load()
 
     const settings::ClockSettings& s = m_ctx.settings;
     findChild<QAction*>(QStringLiteral("HColorPRT"))->setChecked(s.ColorPrint != 0);
+    findChild<QAction*>(QStringLiteral("HGlyphs"))->setChecked(s.BodyGlyphs != 0);
+    FollowDesktopPalette();
     LayoutWheel();
 
     const double tpp = TwipsPerPixel(*this);
@@ -291,18 +302,26 @@ void OrvanHOR::LayoutWheel()
     const double tpp = TwipsPerPixel(*this);
     const WidgetPlacement placement(*this);
     const int width = ToPixels(placement.Width(), tpp);
-    int top = 0;
-    if (!m_hintBar->isHidden()) {
+    const int top = HintRoom(width);
+    if (top > 0) {
         const int margin = ToPixels(kHintMarginTwips, tpp);
-        const int barWidth = std::max(width - 2 * margin, 1);
-        const int barHeight = m_hintBar->hasHeightForWidth() ? m_hintBar->heightForWidth(barWidth)
-                                                             : m_hintBar->sizeHint().height();
-        m_hintBar->setGeometry(margin, margin, barWidth, barHeight);
-        top = barHeight + 2 * margin;
+        m_hintBar->setGeometry(margin, margin, std::max(width - 2 * margin, 1), top - 2 * margin);
     }
     const int height = ToPixels(placement.Height() - kWheelHeightAllowanceTwips, tpp) - top;
     if (width > 0 && height > 0)
         HOR->setGeometry(0, top, width, height);
+    KeepMinimumSize();
+}
+
+int OrvanHOR::HintRoom(int width) const
+{
+    if (m_hintBar->isHidden())
+        return 0;
+    const int margin = ToPixels(kHintMarginTwips, TwipsPerPixel(*this));
+    const int barWidth = std::max(width - 2 * margin, 1);
+    const int barHeight = m_hintBar->hasHeightForWidth() ? m_hintBar->heightForWidth(barWidth)
+                                                         : m_hintBar->sizeHint().height();
+    return barHeight + 2 * margin;
 }
 
 void OrvanHOR::BuildHintBar()
@@ -369,8 +388,77 @@ void OrvanHOR::resizeEvent(QResizeEvent* event)
 void OrvanHOR::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (m_loaded && event->type() == QEvent::WindowStateChange)
+    if (!m_loaded)
+        return;
+    switch (event->type()) {
+    case QEvent::WindowStateChange:
         Form_Resize();
+        break;
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationPaletteChange:
+        if (FollowDesktopPalette())
+            RedrawChart();
+        break;
+    default:
+        break;
+    }
+}
+
+bool OrvanHOR::FollowDesktopPalette()
+{
+    const bool dark = DesktopIsDark();
+    if (dark == m_dark)
+        return false;
+    m_dark = dark;
+    ShowReadoutColours();
+    return true;
+}
+
+void OrvanHOR::ShowReadoutColours()
+{
+    QPalette palette = Posicao->palette();
+    palette.setColor(QPalette::Window, m_dark ? kDarkBackground : QColor(Qt::white));
+    palette.setColor(QPalette::WindowText, m_dark ? kDarkInk : QColor(Qt::black));
+    Posicao->setPalette(palette);
+}
+
+WheelStyle OrvanHOR::PrintedStyle() const
+{
+    // Paper is light whatever the desktop.
+    return PrintStyle(m_ctx.settings.ColorPrint != 0, m_ctx.settings.BodyGlyphs != 0);
+}
+
+WheelStyle OrvanHOR::WindowWheelStyle() const
+{
+    return ScreenStyle(m_ctx.settings.BodyGlyphs != 0, m_dark);
+}
+
+void OrvanHOR::KeepMinimumSize()
+{
+    // The wheel surface keeps the side at which its labels stay readable.
+    // Above it come the hint bar when shown and the classic allowance for
+    // the caption, menu and frame, less the caption and frame the window
+    // manager adds outside the window (but never less than the menu bar).
+    const double tpp = TwipsPerPixel(*this);
+    const int side = static_cast<int>(std::ceil(MinimumSurfaceTwips(WindowWheelStyle(), WheelScreen()) / tpp));
+    const int decoration = std::max(frameGeometry().height() - geometry().height(), 0);
+    const int above = std::max(ToPixels(kWheelHeightAllowanceTwips, tpp) - decoration, menuBar()->sizeHint().height());
+    // The hint as it wraps in a window no narrower than the least width: a
+    // moment at a width the window refuses does not make it taller for good.
+    const QSize least(side, side + above + HintRoom(std::max(frameGeometry().width(), side)));
+    if (minimumSize() != least)
+        setMinimumSize(least);
+}
+
+void OrvanHOR::HGlyphs_Click()
+{
+    settings::ClockSettings& s = m_ctx.settings;
+    s.BodyGlyphs = s.BodyGlyphs != 0 ? 0 : -1;
+    findChild<QAction*>(QStringLiteral("HGlyphs"))->setChecked(s.BodyGlyphs != 0);
+    m_ctx.SaveSettings();
+    // The labels' readable size may differ with the glyphs.
+    LayoutWheel();
+    RedrawChart();
 }
 
 void OrvanHOR::HMEX_Click()
@@ -530,7 +618,7 @@ WheelPicture OrvanHOR::ScreenPicture()
 {
     const ScreenMetrics screenMetrics = WheelScreen();
     const double tpp = screenMetrics.twipsPerPixel;
-    return BuildWheel(HOR->width() * tpp, HOR->height() * tpp, m_chart.Data(), ScreenStyle(), screenMetrics,
+    return BuildWheel(HOR->width() * tpp, HOR->height() * tpp, m_chart.Data(), WindowWheelStyle(), screenMetrics,
                       BodyMarks);
 }
 
@@ -551,7 +639,7 @@ void OrvanHOR::HOR_Paint()
     const double tpp = TwipsPerPixel(*this);
     if (!m_chart.HasData()) {
         // Nothing computed yet: a blank wheel until the first tick.
-        painter.fillRect(HOR->rect(), Qt::white);
+        painter.fillRect(HOR->rect(), m_dark ? kDarkBackground : QColor(Qt::white));
         return;
     }
     if (m_picture.widthTwips != HOR->width() * tpp || m_picture.heightTwips != HOR->height() * tpp)
@@ -716,7 +804,7 @@ void OrvanHOR::HMPRT_Click()
                         ? printer.printerName().isEmpty() || QPrinterInfo::availablePrinters().isEmpty()
                         : printer.outputFileName().isEmpty();
         if (!noPrinter)
-            printed = PrintChart(printer, m_chart.Data(), PrintStyle(m_ctx.settings.ColorPrint != 0), WheelScreen(), BodyMarks);
+            printed = PrintChart(printer, m_chart.Data(), PrintedStyle(), WheelScreen(), BodyMarks);
     }
     // The screen wheel and its marks again.
     RedrawChart();
@@ -754,7 +842,7 @@ void OrvanHOR::OfferPdf(bool noPrinter)
             if (!out.open(QIODevice::WriteOnly))
                 error = out.errorString();
             else
-                saved = WriteChartPdf(out, Printer().pageLayout(), m_chart.Data(), PrintStyle(m_ctx.settings.ColorPrint != 0),
+                saved = WriteChartPdf(out, Printer().pageLayout(), m_chart.Data(), PrintedStyle(),
                                       WheelScreen(), BodyMarks, error);
         }
         RedrawChart();

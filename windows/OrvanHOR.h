@@ -121,6 +121,13 @@ public:
     [[nodiscard]] int RepaintCount() const { return m_repaints; }
     /// The screen facts the wheel scales by.
     [[nodiscard]] ScreenMetrics WheelScreen() const;
+    /// The style of the window's wheel: body glyphs as the settings say,
+    /// dark when the desktop's palette is.
+    [[nodiscard]] WheelStyle WindowWheelStyle() const;
+    /// The style of the printed chart and the PDF offered in its place.
+    [[nodiscard]] WheelStyle PrintedStyle() const;
+    /// The picture the window paints (the last one built).
+    [[nodiscard]] const WheelPicture& Picture() const { return m_picture; }
 
     /// The printer of this session: chosen in Printer Setup, used by Print.
     [[nodiscard]] QPrinter& Printer();
@@ -144,6 +151,8 @@ public slots:
     void HMPRTST_Click();
     /// Color Print: switches ColorPrint and saves the settings.
     void HColorPRT_Click();
+    /// Body Glyphs: switches BodyGlyphs, saves the settings and redraws.
+    void HGlyphs_Click();
     /// Exit: closes the aspect list window and then this one.
     void HMEX_Click();
     /// Location setup: the dialog, a redraw, the day searches again, then the
@@ -181,6 +190,16 @@ private:
     void Form_Load();
     void Form_Resize();
     void LayoutWheel();
+    /// Keeps the window at least as big as the wheel surface's readable
+    /// minimum with the menu bar and the hint bar above it.
+    void KeepMinimumSize();
+    /// The height the hint bar takes above the wheel (0 when hidden) in a
+    /// window `width` pixels wide.
+    [[nodiscard]] int HintRoom(int width) const;
+    /// Takes the desktop palette's lightness for the wheel and the readout;
+    /// true when it changed.
+    bool FollowDesktopPalette();
+    void ShowReadoutColours();
     void OpenHostLink();
     void RestoreFromOtherStart();
 
@@ -237,6 +256,7 @@ private:
     WheelPicture m_picture;
     WheelBackdrop m_backdrop;
     std::unique_ptr<QPrinter> m_printer;
+    bool m_dark = false; ///< the desktop's palette is dark
     bool m_wheelPainted = false;
     bool m_paintAwaited = false;
     int m_repaints = 0;

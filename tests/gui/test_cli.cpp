@@ -113,6 +113,7 @@ TEST(ParseArgs, ErrorTexts)
         {{"--positions", "--events", "--render", "x"}, "Choose one of --positions, --events and --render."},
         {{"--heliocentric"}, "--heliocentric belongs to --positions or --events or --render."},
         {{"--render", "f", "--day", "2"}, "--day belongs to --events."},
+        {{"--dark"}, "--dark belongs to --render."},
     };
     for (const auto& row : rows) {
         std::vector<std::string> arguments{"sarvelo"};
@@ -131,7 +132,7 @@ TEST(ParseArgs, HelpNamesEveryOptionAndTheProgram)
     for (const char* option :
          {"--help", "--version", "--settings", "--positions", "--at", "--json", "--events",
           "--day", "--days", "--format", "--render", "--size", "--maximized", "--heliocentric", "--page",
-          "--landscape", "--color", "--place", "--zone"})
+          "--landscape", "--color", "--dark", "--place", "--zone"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     // The options' descriptions wrap beside them, within 79 columns.
     for (std::size_t start = help.find("Options:"), end; (end = help.find('\n', start)) != std::string::npos;

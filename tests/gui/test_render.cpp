@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,28 @@ TEST_F(HeadlessRender, PictureFiles)
     EXPECT_FALSE(text.contains("MOON")); // no Moon in the heliocentric table
     std::ifstream in(settings.toStdString());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before); // the mode was for this run only
+
+    // --dark: the wheel of a dark desktop, dark to the corners.
+    r = Run({"--render", png, "--size", "400x400", "--dark", "--at", "2026-12-13 09:00"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage dark(png);
+    for (const QPoint corner : {QPoint(1, 1), QPoint(398, 398)})
+        EXPECT_LT(dark.pixelColor(corner).lightness(), 128) << corner.x();
+}
+
+// The printed chart takes the body glyph choice of the settings: without
+// glyphs each mark carries its two-letter abbreviation.
+TEST_F(HeadlessRender, GlyphChoiceOfTheSettingsReachesThePdf)
+{
+    for (const bool glyphs : {false, true}) {
+        SCOPED_TRACE(glyphs);
+        WriteSettings(std::string("[SETUP]\nGMT=-5\n[NC]\nBodyGlyphs=") + (glyphs ? "-1" : "0") + "\n");
+        const QString pdf = dir.filePath("chart.pdf");
+        const Result r = Run({"--render", pdf, "--at", "2026-12-13 09:00"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QString text = QString::fromUtf8(Poppler("pdftotext", {"-layout", pdf, "-"}).out);
+        EXPECT_EQ(text.contains(QRegularExpression(QStringLiteral("\\bTN\\b"))), !glyphs) << text.toStdString();
+    }
 }
 
 TEST_F(HeadlessRender, PrintedChartAsPdf)
@@ -106,6 +129,7 @@ TEST_F(HeadlessRender, BadOptionsExit2AndLeaveNoFile)
         {"--render", pdf, "--page", "a3"},
         {"--render", pdf, "--size", "100x100"},
         {"--render", pdf, "--day", "2026-01-01"},
+        {"--render", pdf, "--dark"},
     };
     for (const QStringList& row : rows) {
         SCOPED_TRACE(row.join(' ').toStdString());
@@ -113,6 +137,9 @@ TEST_F(HeadlessRender, BadOptionsExit2AndLeaveNoFile)
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ORVANS.INI"});
+        // A picture's option given for a PDF is named.
+        if (row.endsWith("--dark"))
+            EXPECT_TRUE(r.err.contains("--dark")) << r.err.toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "session/clock_context.h"
 #include "clock/clock_model.h"
+#include "core/datetime.h"
 #include "platform/qt/placement.h"
 #include "gui_fixture.h"
 #include "running_clock.h"
@@ -35,6 +36,7 @@ using sarvelo::testing::Exists;
 using sarvelo::testing::ReadAll;
 using sarvelo::testing::SettingsText;
 using sarvelo::testing::WriteAll;
+using sarvelo::core::DateTimeValue;
 
 QAction* Item(const OrvanHOR& window, const char* name)
 {
@@ -66,6 +68,7 @@ TEST(MainWindow, MenusCaptionsAndNames)
          {{"&Setup", "HSetup"},
           {"&Heliocentric", "HTipo"},
           {"&Color Print", "HColorPRT"},
+          {"&Body Glyphs", "HGlyphs"},
           {"&Real Time", "HRealTime"},
           {"Set &Date", "HSetDate"}}},
         {"&Aspects",
@@ -109,17 +112,18 @@ TEST(MainWindow, CheckMarksFollowTheSettings)
         const char* lines;
         bool h24, h1h, h5a, lines_, colour;
         const char* tipo;
+        bool glyphs = true;
     } rows[] = {
         {"defaults", "", true, false, false, true, false, "&Heliocentric"},
-        {"one hour, heliocentric", "[NC]\nInterval=1H\nTipo=-1\nShowAspectsLines= 0\n", false, true,
-         false, false, false, "&Geocentric"},
+        {"one hour, heliocentric, no glyphs", "[NC]\nInterval=1H\nTipo=-1\nShowAspectsLines= 0\nBodyGlyphs= 0\n",
+         false, true, false, false, false, "&Geocentric", false},
         {"five minutes, colour", "[NC]\nInterval=5M\n[PRINTER]\nColor=-1\n", false, false, true,
          true, true, "&Heliocentric"},
         {"2H marks no interval", "[NC]\nInterval=2H\n", false, false, false, true, false,
          "&Heliocentric"},
         {"lower-case d marks none", "[NC]\nInterval=d\n", false, false, false, true, false,
          "&Heliocentric"},
-        {"any non-zero Tipo is heliocentric", "[NC]\nTipo=99999\n", true, false, false, true, false,
+        {"any non-zero Tipo is heliocentric", "[NC]\nTipo=99999\nBodyGlyphs=1\n", true, false, false, true, false,
          "&Geocentric"},
     };
     for (const Row& row : rows) {
@@ -135,6 +139,8 @@ TEST(MainWindow, CheckMarksFollowTheSettings)
         EXPECT_EQ(Item(window, "HShLines")->isChecked(), row.lines_);
         EXPECT_EQ(Item(window, "HColorPRT")->isChecked(), row.colour);
         EXPECT_EQ(Item(window, "HTipo")->text(), row.tipo);
+        EXPECT_EQ(Item(window, "HGlyphs")->isChecked(), row.glyphs);
+        EXPECT_EQ(window.WindowWheelStyle().glyphs, row.glyphs);
         EXPECT_TRUE(Item(window, "HRealTime")->isChecked());
     }
 }
@@ -175,6 +181,114 @@ TEST(MainWindow, LoadFillsTablesTimerAndLayout)
               QRect(0, 0, std::lround(9000 / tpp), std::lround((7500 - 890) / tpp)));
     EXPECT_EQ(window.Posicao->pos(), QPoint(std::lround(10 / tpp), std::lround(10 / tpp)));
     EXPECT_EQ(window.Posicao->parentWidget(), window.HOR);
+}
+
+/// The picture the window's wheel would show in `style`, for comparing with
+/// the one it holds.
+sarvelo::clock::WheelPicture PictureIn(const OrvanHOR& window, const sarvelo::clock::WheelStyle& style)
+{
+    const double tpp = sarvelo::clock::TwipsPerPixel(window);
+    auto marks = window.BodyMarks;
+    return BuildWheel(window.HOR->width() * tpp, window.HOR->height() * tpp, window.ChartData(), style,
+                      window.WheelScreen(), marks);
+}
+
+// Body Glyphs turns over, is saved at once and the wheel follows it at
+// once; the printed chart takes the same choice.
+TEST(MainWindow, BodyGlyphsSwitchSavesAndRedraws)
+{
+    sarvelo::testing::RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    const double tpp = sarvelo::clock::TwipsPerPixel(*c.window);
+    QAction* glyphs = c.Item("HGlyphs");
+    ASSERT_TRUE(glyphs->isChecked());
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        glyphs->trigger();
+        EXPECT_EQ(glyphs->isChecked(), on);
+        EXPECT_EQ(c.context->settings.BodyGlyphs, on ? -1 : 0);
+        EXPECT_NE(ReadAll(c.tree.settings).find(on ? "BodyGlyphs=-1" : "BodyGlyphs= 0"), std::string::npos);
+        EXPECT_EQ(c.window->WindowWheelStyle().glyphs, on);
+        EXPECT_TRUE(SamePicture(c.window->Picture(), PictureIn(*c.window, sarvelo::clock::ScreenStyle(on)), tpp));
+        EXPECT_EQ(c.window->PrintedStyle().abbreviations, !on);
+    }
+}
+
+/// Sets the application's palette for one scope and puts the old one back.
+class ScopedPalette {
+public:
+    explicit ScopedPalette(const QPalette& palette) : m_old(QApplication::palette())
+    {
+        QApplication::setPalette(palette);
+    }
+    ~ScopedPalette() { QApplication::setPalette(m_old); }
+
+private:
+    QPalette m_old;
+};
+
+// A dark desktop darkens the window's wheel and its readout as soon as the
+// palette changes, and back; paper stays light.
+TEST(MainWindow, DarkDesktopDarkensTheScreenWheelOnly)
+{
+    sarvelo::testing::RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    const double tpp = sarvelo::clock::TwipsPerPixel(*c.window);
+    const auto readoutDark = [&] {
+        const QPalette p = c.window->Posicao->palette();
+        return p.color(QPalette::Window).lightness() < 128 && p.color(QPalette::WindowText).lightness() >= 128;
+    };
+    QPalette light = QApplication::palette();
+    light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+    light.setColor(QPalette::WindowText, Qt::black);
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x2a, 0x2a, 0x2e));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    const struct {
+        const QPalette& palette;
+        bool dark;
+    } steps[] = {{light, false}, {dark, true}, {light, false}};
+
+    ScopedPalette keep(QApplication::palette());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.dark);
+        QApplication::setPalette(step.palette);
+        QApplication::processEvents();
+        EXPECT_EQ(c.window->WindowWheelStyle().dark, step.dark);
+        EXPECT_EQ(readoutDark(), step.dark);
+        const QPalette readout = c.window->Posicao->palette();
+        EXPECT_NE(readout.color(QPalette::Window), readout.color(QPalette::WindowText));
+        EXPECT_TRUE(
+            SamePicture(c.window->Picture(), PictureIn(*c.window, sarvelo::clock::ScreenStyle(true, step.dark)), tpp));
+        EXPECT_FALSE(c.window->PrintedStyle().dark);
+    }
+}
+
+// However small the window is made, the wheel surface keeps the side at
+// which its labels stay readable, with the hint bar shown as well; and the
+// window goes down to about that size.
+TEST(MainWindow, WindowKeepsTheWheelReadable)
+{
+    sarvelo::testing::RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    OrvanHOR& window = *c.window;
+    ASSERT_TRUE(sarvelo::testing::ShowActive(window));
+    const double tpp = sarvelo::clock::TwipsPerPixel(window);
+    for (const bool hint : {false, true}) {
+        SCOPED_TRACE(hint);
+        if (hint)
+            window.ShowHint(QStringLiteral("A hint that takes room above the wheel."));
+        for (const bool glyphs : {true, false}) {
+            if (window.WindowWheelStyle().glyphs != glyphs)
+                c.Item("HGlyphs")->trigger();
+            const int side =
+                static_cast<int>(std::ceil(MinimumSurfaceTwips(window.WindowWheelStyle(), window.WheelScreen()) / tpp));
+            ASSERT_GT(side, 100);
+            window.resize(side / 3, side / 4);
+            EXPECT_GE(window.HOR->width(), side);
+            EXPECT_GE(window.HOR->height(), side);
+            // The wheel is visible, below the menu and the hint.
+            EXPECT_GE(window.centralWidget()->height(), window.HOR->geometry().bottom() + 1);
+            EXPECT_LE(window.HOR->height(), side + window.menuBar()->height() + 2);
+        }
+    }
 }
 
 // Exit, the close box and the application quitting all take one path, and

@@ -59,7 +59,7 @@ ClockSettings Scribbled()
     s.AspectMask = s.EventMask = 9;
     s.LongitudeDegrees = s.LongitudeMinutes = s.LatitudeDegrees = s.LatitudeMinutes = 9;
     s.LongitudeDirection = s.LatitudeDirection = s.AspectInterval = "old";
-    s.DaylightSaving = s.ShowAspectLines = s.Heliocentric = s.ColorPrint = 9;
+    s.DaylightSaving = s.ShowAspectLines = s.Heliocentric = s.ColorPrint = s.BodyGlyphs = 9;
     s.SpecialAngles.fill(9);
     return s;
 }
@@ -153,6 +153,7 @@ void ExpectSameRecord(const ClockSettings& got, const ClockSettings& want)
     EXPECT_EQ(got.AspectInterval, want.AspectInterval);
     EXPECT_EQ(got.Heliocentric, want.Heliocentric);
     EXPECT_EQ(got.ColorPrint, want.ColorPrint);
+    EXPECT_EQ(got.BodyGlyphs, want.BodyGlyphs);
     for (std::size_t i = 1; i <= 6; ++i)
         EXPECT_EQ(got.SpecialAngles[i], want.SpecialAngles[i]) << "ANG" << i;
 }
@@ -270,6 +271,34 @@ TEST(SettingsFile, SavingKeepsForeignLinesAndWritesTipo)
     s.Heliocentric = 0;
     ASSERT_TRUE(SaveSettings(path, s));
     EXPECT_NE(ReadBytes(path).find("Tipo= 0\r\n"), std::string::npos);
+}
+
+// Body glyphs are on unless the file says otherwise; the key is ours, so it
+// joins a file only once the glyphs have been turned off, and stays then.
+TEST(SettingsFile, BodyGlyphsKeyIsWrittenOnceTurnedOff)
+{
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n");
+    ClockSettings s = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+    EXPECT_EQ(s.BodyGlyphs, -1);
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_EQ(ReadBytes(path).find("BodyGlyphs"), std::string::npos) << ReadBytes(path);
+
+    for (const int16_t value : {int16_t(0), int16_t(-1)}) {
+        s.BodyGlyphs = value;
+        ASSERT_TRUE(SaveSettings(path, s));
+        const std::string written = ReadBytes(path);
+        EXPECT_NE(written.find(value == 0 ? "[NC]\nTipo= 0\nShowAspectsLines=-1\nInterval=D\nBodyGlyphs= 0\n"
+                                          : "\nBodyGlyphs=-1\n"),
+                  std::string::npos)
+            << written;
+        ClockSettings back = Scribbled();
+        ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
+        EXPECT_EQ(back.BodyGlyphs, value);
+        ExpectSameRecord(back, s);
+    }
 }
 
 TEST(SettingsFile, SpecialAngleEmptyKeepsMissingClears)
