@@ -69,10 +69,6 @@ constexpr double kHintMarginTwips = 60;
 constexpr char kHeliocentricCaption[] = "&Heliocentric";
 constexpr char kGeocentricCaption[] = "&Geocentric";
 
-// The blank wheel and the pointer readout on a dark desktop.
-const QColor kDarkBackground(0x20, 0x22, 0x26);
-const QColor kDarkInk(0xe8, 0xe8, 0xe8);
-
 int ToPixels(double twips, double twipsPerPixel)
 {
     return static_cast<int>(std::lround(twips / twipsPerPixel));
@@ -417,8 +413,10 @@ bool OrvanHOR::FollowDesktopPalette()
 void OrvanHOR::ShowReadoutColours()
 {
     QPalette palette = Posicao->palette();
-    palette.setColor(QPalette::Window, m_dark ? kDarkBackground : QColor(Qt::white));
-    palette.setColor(QPalette::WindowText, m_dark ? kDarkInk : QColor(Qt::black));
+    // The readout stands on the wheel, in the wheel's own colours.
+    const WheelStyle style = WindowWheelStyle();
+    palette.setColor(QPalette::Window, PaperOf(style));
+    palette.setColor(QPalette::WindowText, InkOf(style));
     Posicao->setPalette(palette);
 }
 
@@ -639,7 +637,7 @@ void OrvanHOR::HOR_Paint()
     const double tpp = TwipsPerPixel(*this);
     if (!m_chart.HasData()) {
         // Nothing computed yet: a blank wheel until the first tick.
-        painter.fillRect(HOR->rect(), m_dark ? kDarkBackground : QColor(Qt::white));
+        painter.fillRect(HOR->rect(), PaperOf(WindowWheelStyle()));
         return;
     }
     if (m_picture.widthTwips != HOR->width() * tpp || m_picture.heightTwips != HOR->height() * tpp)
@@ -682,7 +680,7 @@ void OrvanHOR::HOR_MouseMove(double x, double y)
     for (int i = 1; i <= kShownBodies; ++i) {
         if (helio && !kBodyList[i].heliocentric)
             continue;
-        if (!PointInCircle(xi, yi, BodyMarks[i]))
+        if (!PointOnMark(xi, yi, BodyMarks[i]))
             continue;
         // Overlapping marks: the last one hit is the one shown.
         hit = true;

@@ -36,6 +36,9 @@ constexpr double kPrintPenUnitTwips = 1440.0 / 300.0;
 // The smallest cusp label font the window allows, pixels per em (digits of
 // about 8 pixels).
 constexpr double kMinLabelPixels = 11;
+// The smallest wheel that holds its labels at that size: the diameter in
+// label sizes (the reference layout has about 31).
+constexpr double kMinDiameterInLabels = 25;
 
 // The last characters of the number text of a non-negative whole number
 // (the zero-padded digits).
@@ -402,13 +405,15 @@ double FarthestCorner(const QPointF& p, const QRectF& box)
 struct Blocks {
     double headerRight = 0;
     double headerTop = 0;
-    QSizeF header; ///< at the reference size
+    QSizeF header;        ///< at the reference size
+    double font = 0;      ///< the labels' and header's font at the reference size
+    double fontFloor = 0; ///< the smallest that font becomes
     std::vector<QRectF> fixed;
 
     [[nodiscard]] QRectF HeaderAt(double scale) const
     {
-        return {headerRight - scale * header.width(), headerTop, scale * header.width(),
-                scale * header.height()};
+        const double grow = font > 0 ? std::max(scale * font, fontFloor) / std::max(font, fontFloor) : scale;
+        return {headerRight - grow * header.width(), headerTop, grow * header.width(), grow * header.height()};
     }
 };
 
@@ -491,6 +496,8 @@ Placement PlaceWheel(const WheelGeometry& g0, double extent, double clearance, c
                             blocks.headerTop,
                             blocks.header.width(),
                             blocks.header.height(),
+                            blocks.font,
+                            blocks.fontFloor,
                             bounds.left(),
                             bounds.top(),
                             bounds.right(),
@@ -508,13 +515,13 @@ Placement PlaceWheel(const WheelGeometry& g0, double extent, double clearance, c
     return place;
 }
 
-WheelGeometry Scaled(const WheelGeometry& g0, const Placement& at)
+WheelGeometry Scaled(const WheelGeometry& g0, const Placement& at, double fontFloor)
 {
     WheelGeometry g = g0;
     g.D = at.scale * g0.D;
     g.R = g.D / 2;
     g.k = at.scale * g0.k;
-    g.fontTwips = at.scale * g0.fontTwips;
+    g.fontTwips = std::max(at.scale * g0.fontTwips, fontFloor);
     g.cx = at.centre.x();
     g.cy = at.centre.y();
     return g;
@@ -572,7 +579,12 @@ struct WheelLayout {
     TableColumns columns;
     QRectF legend;
     std::vector<QString> headerLines;
+    double labelGrowth = 1; ///< the labels' size over the wheel's proportion of it (1 but at the floor)
 };
+
+// The labels and the header never go below a readable size, whatever the
+// wheel's: a small window on a wide screen keeps them as large as this.
+double LabelFontFloor(const ScreenMetrics& screen) { return kMinLabelPixels * screen.twipsPerPixel; }
 
 double PenUnit(const WheelStyle& style, const ScreenMetrics& screen)
 {
@@ -593,8 +605,11 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
         if (!data.heliocentric || kBodyList[i].heliocentric)
             tableRows += (data.heliocentric ? data.helLon[i] : data.geoLon[i]) >= 0 ? 1 : 0;
     Blocks blocks;
+    blocks.font = g0.fontTwips;
+    blocks.fontFloor = LabelFontFloor(screen);
     {
-        const QFontMetricsF m = Metrics(WheelItem::Face::Text, static_cast<int>(std::lround(g0.fontTwips)), true);
+        const QFontMetricsF m = Metrics(WheelItem::Face::Text,
+                                        static_cast<int>(std::lround(std::max(g0.fontTwips, blocks.fontFloor))), true);
         double width = 0;
         for (const QString& line : out.headerLines)
             width = std::max(width, m.horizontalAdvance(line));
@@ -613,7 +628,10 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
     const QRectF bounds = QRectF(0, 0, widthTwips, heightTwips)
                               .adjusted(style.edgeMarginTwips, style.edgeMarginTwips, -style.edgeMarginTwips,
                                         -style.edgeMarginTwips);
-    out.g = Scaled(g0, PlaceWheel(g0, extent, kClearanceFactor * g0.fontTwips, blocks, bounds));
+    const Placement place = PlaceWheel(g0, extent, kClearanceFactor * g0.fontTwips, blocks, bounds);
+    out.g = Scaled(g0, place, blocks.fontFloor);
+    if (g0.fontTwips > 0)
+        out.labelGrowth = std::max(1.0, out.g.fontTwips / (place.scale * g0.fontTwips));
     return out;
 }
 
@@ -674,6 +692,9 @@ QPointF BoxEntry(const QRectF& box, const QPointF& from)
 }
 
 } // namespace
+
+QColor PaperOf(const WheelStyle& style) { return InksOf(style).paper; }
+QColor InkOf(const WheelStyle& style) { return InksOf(style).ink; }
 
 QRectF TextBox(const WheelItem& item)
 {
@@ -787,7 +808,9 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
     {
         std::vector<WheelItem> scratch;
         TextCursor label(scratch, fontTwips, true);
-        const double shift = kLabelShift * g.k;
+        // Labels kept at their least size stand further apart.
+        const double shift = kLabelShift * g.k * layout.labelGrowth;
+        const double spread = kLabelSpreadDeg * layout.labelGrowth;
         const double half = style.basePen * penUnit / 2 + penUnit;
         const auto intoBand = [&](WheelItem& item) {
             for (int pass = 0; pass < 4; ++pass) {
@@ -806,11 +829,14 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
             }
         };
         std::array<std::array<WheelItem, 3>, 13> groups{};
+        std::array<double, 13> groupSpread{};
+        groupSpread.fill(spread);
         const auto placeGroup = [&](int i, double offsetDeg) {
+            const double halfSpan = groupSpread[static_cast<size_t>(i)];
             const double c = data.cusps[i] + offsetDeg;
             const CuspLabel text = MakeCuspLabel(i, data.cusps[i]);
             scratch.clear();
-            for (const double at : {c - kLabelSpreadDeg, c + kLabelSpreadDeg, c}) {
+            for (const double at : {c - halfSpan, c + halfSpan, c}) {
                 const QPointF p = PointAt(g, at, kLabelFactor * g.R) - QPointF(shift, shift);
                 label.MoveTo(p.x(), p.y());
                 if (at == c)
@@ -831,21 +857,39 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
                         return true;
             return false;
         };
+        const auto touchWithin = [&](int i) {
+            const auto& group = groups[static_cast<size_t>(i)];
+            const auto near = [&](size_t a, size_t b) {
+                return TextBox(group[a]).adjusted(-gap, -gap, gap, gap).intersects(TextBox(group[b]));
+            };
+            return near(0, 2) || near(1, 2) || near(0, 1);
+        };
         std::array<double, 13> offset{};
         for (int i = 1; i <= 12; ++i)
             placeGroup(i, 0);
         constexpr double kSpreadStepDeg = 0.5;
-        for (int round = 0; round < 90; ++round) {
+        for (int round = 0; round < 240; ++round) {
             bool moved = false;
             for (int i = 1; i <= 12; ++i) {
-                const int j = i % 12 + 1; // the next cusp, counter-clockwise
-                if (!touch(i, j))
-                    continue;
-                offset[static_cast<size_t>(i)] -= kSpreadStepDeg;
-                offset[static_cast<size_t>(j)] += kSpreadStepDeg;
-                placeGroup(i, offset[static_cast<size_t>(i)]);
-                placeGroup(j, offset[static_cast<size_t>(j)]);
-                moved = true;
+                if (touchWithin(i)) {
+                    groupSpread[static_cast<size_t>(i)] += kSpreadStepDeg;
+                    placeGroup(i, offset[static_cast<size_t>(i)]);
+                    moved = true;
+                }
+                for (int j = i + 1; j <= 12; ++j) {
+                    if (!touch(i, j))
+                        continue;
+                    // The one counter-clockwise of the other moves on, the
+                    // other back.
+                    const double ahead = core::Mod360D(data.cusps[j] + offset[static_cast<size_t>(j)] -
+                                                       data.cusps[i] - offset[static_cast<size_t>(i)]);
+                    const double step = ahead < 180 ? kSpreadStepDeg : -kSpreadStepDeg;
+                    offset[static_cast<size_t>(i)] -= step;
+                    offset[static_cast<size_t>(j)] += step;
+                    placeGroup(i, offset[static_cast<size_t>(i)]);
+                    placeGroup(j, offset[static_cast<size_t>(j)]);
+                    moved = true;
+                }
             }
             if (!moved)
                 break;
@@ -928,8 +972,10 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
     // leader joins it to its mark.
     if (style.glyphs || style.abbreviations) {
         const double spacing = style.trackSpanFactor * g.R / kShownBodies;
-        const int glyphTwips = static_cast<int>(std::lround(std::min(g.fontTwips, 1.3 * spacing)));
-        const int markTwips = static_cast<int>(std::lround(0.55 * glyphTwips));
+        const int glyphTwips = static_cast<int>(
+            std::lround(std::max(std::min(g.fontTwips, 1.3 * spacing), LabelFontFloor(screen))));
+        const int markTwips =
+            static_cast<int>(std::lround(std::max(0.55 * glyphTwips, 0.75 * LabelFontFloor(screen))));
         const double pad = 0.08 * glyphTwips;
         const double ringPen = style.basePen * penUnit;
         std::vector<QRectF> taken;
@@ -1290,20 +1336,29 @@ std::array<QString, 2> ReadoutLines(const BodyMark& mark, bool heliocentric)
 
 double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen)
 {
-    // The labels grow with the surface; a square one, where the header
-    // takes the most room from the wheel, sets the size at which they reach
-    // the smallest readable size. Measured on a square of the screen's
-    // width with a header of the longest lines.
+    // The labels keep a readable size, and the wheel must stay large enough
+    // to hold them; a square surface, where the header takes the most room
+    // from the wheel, sets the side. Measured with a header of the longest
+    // lines, once per style and screen.
+    static std::map<std::tuple<double, double, bool, bool, double>, double> kept;
+    const auto key = std::make_tuple(screen.widthTwips, screen.twipsPerPixel, style.glyphs, style.dark,
+                                     style.diameterFactor);
+    if (const auto it = kept.find(key); it != kept.end())
+        return it->second;
     WheelData probe;
     probe.chart.year = 2026, probe.chart.month = 9, probe.chart.day = 30;
     probe.chart.longitude = 100, probe.chart.longitudeSide = "W";
     probe.chart.latitude = 40, probe.chart.latitudeSide = "N";
     probe.chart.zoneAbbreviation = "AKDT";
     probe.heliocentric = true;
-    const double side = screen.widthTwips;
-    const WheelLayout layout = LayOut(side, side, probe, style, screen);
-    const double labelPixels = layout.g.fontTwips / screen.twipsPerPixel;
-    return labelPixels > 0 ? side * kMinLabelPixels / labelPixels : side;
+    const double wheel = kMinDiameterInLabels * LabelFontFloor(screen);
+    double low = wheel, high = 4 * wheel;
+    for (int n = 0; n < 16; ++n) {
+        const double side = (low + high) / 2;
+        (LayOut(side, side, probe, style, screen).g.D >= wheel ? high : low) = side;
+    }
+    kept.emplace(key, high);
+    return high;
 }
 
 } // namespace sarvelo::clock

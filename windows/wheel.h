@@ -88,6 +88,10 @@ struct WheelStyle {
 /// each mark carries its two-letter abbreviation instead.
 [[nodiscard]] WheelStyle PrintStyle(bool colour, bool glyphs = true);
 
+/// The background and the ink of a wheel in `style`.
+[[nodiscard]] QColor PaperOf(const WheelStyle& style);
+[[nodiscard]] QColor InkOf(const WheelStyle& style);
+
 /// The smallest side (twips) a wheel surface may have before its cusp
 /// labels become too small to read; the window keeps at least this size.
 [[nodiscard]] double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen);

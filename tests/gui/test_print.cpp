@@ -77,10 +77,11 @@ TEST(PrintedChart, MarksNamesAndTable)
                     ++names;
                     // In colour: the body's hue, dark enough to read on paper.
                     const QColor palette = PaletteColour(kBodyColour[i]);
-                    if (!colour)
+                    if (!colour) {
                         EXPECT_EQ(item.colour, QColor(Qt::black)) << i;
-                    else if (palette.hsvSaturation() > 0)
+                    } else if (palette.hsvSaturation() > 0) {
                         EXPECT_NEAR(item.colour.hsvHue(), palette.hsvHue(), 2) << i;
+                    }
                     EXPECT_GE(ContrastRatio(item.colour, Qt::white), 4.5) << i;
                 }
                 if (item.text == QString::fromUtf8(kBodyList[i].abbrev.data(), static_cast<int>(kBodyList[i].abbrev.size()))) {

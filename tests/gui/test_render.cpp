@@ -62,6 +62,11 @@ TEST_F(HeadlessRender, PictureFiles)
     for (const char* want : {"<svg", "HELIOCENTRIC", "Dec 13, 2026", "09:00:30", "074W01", "40N43", "EARTH"})
         EXPECT_TRUE(text.contains(want)) << want;
     EXPECT_FALSE(text.contains("MOON")); // no Moon in the heliocentric table
+    // Each shown body's glyph: the Earth for the Sun's row, no Moon, no node.
+    for (const char* glyph : {"\u2641", "\u263F", "\u2640", "\u2642", "\u2643", "\u2644", "\u2645", "\u2646", "\u2647"})
+        EXPECT_TRUE(text.contains(glyph)) << glyph;
+    for (const char* glyph : {"\u2609", "\u263D", "\u260A"})
+        EXPECT_FALSE(text.contains(glyph)) << glyph;
     std::ifstream in(settings.toStdString());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before); // the mode was for this run only
 
@@ -138,8 +143,9 @@ TEST_F(HeadlessRender, BadOptionsExit2AndLeaveNoFile)
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ORVANS.INI"});
         // A picture's option given for a PDF is named.
-        if (row.endsWith("--dark"))
+        if (row.endsWith("--dark")) {
             EXPECT_TRUE(r.err.contains("--dark")) << r.err.toStdString();
+        }
     }
 }
 

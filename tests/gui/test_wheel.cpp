@@ -406,16 +406,27 @@ TEST(WheelLayout, PrintedPagesInBothOrientations)
     }
 }
 
-TEST(WheelLayout, MinimumSurfaceKeepsLabelsReadable)
+// The window's least size: labels and header no smaller than about 11
+// pixels, and still nothing overlaps, on a small and on a wide screen.
+TEST(WheelLayout, SmallestSurfaceKeepsLabelsReadableAndClear)
 {
-    const double side = MinimumSurfaceTwips(ScreenStyle(), kScreen);
-    Marks marks = NamedMarks();
-    for (const double scale : {1.0, 1.5}) {
-        const WheelPicture p = BuildWheel(side * scale, side * scale, SampleData(), ScreenStyle(), kScreen, marks);
-        const auto texts = ItemsOf(p, WheelItem::Kind::Text);
-        const auto label = std::find_if(texts.begin(), texts.end(), [](const WheelItem& t) { return t.text == "00'"; });
-        ASSERT_NE(label, texts.end());
-        EXPECT_GE(label->fontTwips / 15.0, 10.9 * scale * 0.99); // pixels of 15 twips
+    for (const double screenPixels : {1024.0, 1920.0, 3840.0}) {
+        const ScreenMetrics screen{screenPixels * 15, 15};
+        const double side = MinimumSurfaceTwips(ScreenStyle(), screen);
+        SCOPED_TRACE(testing::Message() << screenPixels << " pixels wide, least side " << side / 15);
+        EXPECT_LT(side / 15, 420); // a corner of the desktop
+        for (const bool glyphs : {true, false}) {
+            for (const WheelData& d : {CrowdedData(), HighLatitudeData()}) {
+                Marks marks = NamedMarks();
+                const WheelPicture p = BuildWheel(side, side, d, ScreenStyle(glyphs), screen, marks);
+                ExpectNothingOverlaps(p);
+                for (const WheelItem& t : ItemsOf(p, WheelItem::Kind::Text)) {
+                    if (t.bold && t.face == WheelItem::Face::Text && t.text != "R") { // labels and header
+                        EXPECT_GE(t.fontTwips / 15.0, 10.9) << t.text.toStdString();
+                    }
+                }
+            }
+        }
     }
 }
 
