@@ -357,7 +357,7 @@ QColor FamilyColour(AspectFamily family, const Inks& inks)
 {
     static const std::array<QColor, 3> kFamily{QColor(0xC6, 0x28, 0x28), QColor(0x15, 0x65, 0xC0),
                                                 QColor(0x2E, 0x7D, 0x32)};
-    return LegibleOn(kFamily[static_cast<size_t>(family)], inks.paper, kShapeContrast);
+    return LegibleOn(kFamily[static_cast<size_t>(family)], inks.paper, kTextContrast);
 }
 
 WheelItem::Dash FamilyDash(AspectFamily family)
