@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QStaticText>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -54,6 +55,7 @@ struct FontEntry {
     QFont font;
     QFontMetricsF metrics;
     QHash<QString, QRectF> ink; ///< tight boxes of the texts measured so far
+    QHash<QString, QStaticText> laid; ///< the texts laid out for drawing so far
 };
 const FontEntry& Font(WheelItem::Face face, int sizeTwips, bool bold)
 {
@@ -65,7 +67,7 @@ const FontEntry& Font(WheelItem::Face face, int sizeTwips, bool bold)
         if (cache.size() >= kMaxFonts)
             cache.clear();
         const QFont font = WheelFont(face, sizeTwips, bold);
-        it = cache.emplace(key, FontEntry{font, QFontMetricsF(font), {}}).first;
+        it = cache.emplace(key, FontEntry{font, QFontMetricsF(font), {}, {}}).first;
     }
     return it->second;
 }
@@ -1226,9 +1228,19 @@ void PaintItems(QPainter& painter, const WheelPicture& picture, bool rings, bool
             break;
         case WheelItem::Kind::Text: {
             painter.setPen(item.colour);
-            const FontEntry& font = Font(item.face, item.fontTwips, item.bold);
+            auto& font = const_cast<FontEntry&>(Font(item.face, item.fontTwips, item.bold));
             painter.setFont(font.font);
-            painter.drawText(QPointF(item.a.x(), item.a.y() + font.metrics.ascent()), item.text);
+            // Laid out once and drawn from the layout at every repaint.
+            auto laid = font.laid.find(item.text);
+            if (laid == font.laid.end()) {
+                if (font.laid.size() >= 512)
+                    font.laid.clear();
+                QStaticText text(item.text);
+                text.setTextFormat(Qt::PlainText);
+                text.setPerformanceHint(QStaticText::AggressiveCaching);
+                laid = font.laid.insert(item.text, text);
+            }
+            painter.drawStaticText(item.a, *laid);
             break;
         }
         }
