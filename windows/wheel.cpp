@@ -30,6 +30,11 @@ constexpr double kLabelFactor = 0.93;
 // text's corner 150 k twips up and left of its point.
 constexpr double kLabelSpreadDeg = 5;
 constexpr double kLabelShift = 150;
+// A birth chart's ring: from the inner circle to this x R, its marks at
+// this share of the ring's width out, drawn at this share of their size.
+constexpr double kNatalRingFactor = 0.45;
+constexpr double kNatalTrackShare = 0.3;
+constexpr double kNatalMarkShare = 0.6;
 // Mark radius drawn: the screen size x k x this.
 constexpr double kMarkDrawFactor = 1.7;
 // Pen unit of the printed chart: one dot of a 300 dpi printer.
@@ -643,6 +648,8 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
 constexpr double kMaxFanRadians = 1.05;
 // A glyph on a cusp line counts as moved this many steps further.
 constexpr double kCuspLineCost = 2.5;
+// A glyph on a mark or another glyph counts as moved this many steps.
+constexpr double kCrowdedCost = 100;
 // A glyph farther than this from its mark (x its size) gets a leader.
 constexpr double kLeaderGap = 0.3;
 
@@ -900,48 +907,158 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
             for (const WheelItem& item : groups[static_cast<size_t>(i)])
                 items.push_back(item);
     }
-    // Where each mark lies, each on its own track.
-    std::array<double, kShownBodies + 1> drawnRadius{};
+    // A birth chart stands on a ring of its own inside the live bodies:
+    // the live tracks then start at its outer circle.
+    const bool biWheel = data.natal.has_value();
+    const double natalOuter = kNatalRingFactor * g.R;
+    WheelStyle trackStyle = style;
+    if (biWheel) {
+        trackStyle.trackSpanFactor =
+            style.trackSpanFactor * (style.cuspRingFactor - kNatalRingFactor) / (style.cuspRingFactor - kInnerFactor);
+        items.push_back(Circle(centre, natalOuter, style.minorCuspPen * penUnit));
+        items.back().colour = inks.ink;
+    }
+    const double liveInner = biWheel ? natalOuter : inner;
+    const int firstTrack = data.heliocentric ? 0 : 1 + style.geocentricTrackShift;
+    const auto trackRadius = [&](int t) {
+        // Beside a birth chart each live body keeps the middle of its own
+        // slot, clear of the birth chart's ring.
+        if (biWheel)
+            return liveInner + (t - firstTrack + 0.5) * (ring - liveInner) / kShownBodies;
+        return liveInner + t * trackStyle.trackSpanFactor * g.R / kShownBodies;
+    };
+
+    // Every mark drawn, live and natal, with what its glyph needs.
+    struct Mark {
+        BodyMark* record = nullptr;
+        int row = 0;           ///< body-list row
+        QPointF at;            ///< centre
+        double radius = 0;     ///< drawn
+        double lon = 0;
+        double bandInner = 0;  ///< the glyph stays between these radii
+        double bandOuter = 0;
+        double spacing = 0;    ///< a step in or out
+        QColor fill, outline, glyph;
+        bool retrograde = false;
+        bool natal = false;
+    };
+    std::vector<Mark> all;
+    all.reserve(2 * kShownBodies);
+    std::array<int, kShownBodies + 1> liveIndex{};
+    liveIndex.fill(-1);
+    const auto colours = [&](Mark& m, int i) {
+        const QColor palette = style.colourMarks ? PaletteColour(data.chart.colour[i]) : inks.ink;
+        m.outline = BodyInk(palette, inks, kShapeContrast);
+        m.fill = style.dark ? m.outline : palette;
+        m.glyph = BodyInk(palette, inks, kTextContrast);
+    };
     for (int i = 1; i <= kShownBodies; ++i) {
         if (!shown(i))
             continue; // heliocentric: no Moon, no node; those marks keep what they had
-        BodyMark& m = marks[i];
-        m.HitRadius = 0;
-        m.TagLeft = m.TagTop = m.TagRight = m.TagBottom = 0;
+        BodyMark& rec = marks[i];
+        rec.HitRadius = 0;
+        rec.TagLeft = rec.TagTop = rec.TagRight = rec.TagBottom = 0;
         if (!present(i))
             continue;
         const double lon = longitudeOf(i);
         const int track = data.heliocentric ? i - 1 : i + style.geocentricTrackShift;
-        const QPointF p = PointAt(g, lon, TrackRadius(g, style, track));
-        drawnRadius[i] = data.sizes[i] * screen.twipsPerPixel * g.k * kMarkDrawFactor;
-        m.X = static_cast<float>(p.x());
-        m.Y = static_cast<float>(p.y());
-        m.HitRadius = static_cast<float>(data.sizes[i] * screen.twipsPerPixel);
-        m.Longitude = static_cast<float>(lon);
+        const QPointF p = PointAt(g, lon, trackRadius(track));
+        rec.X = static_cast<float>(p.x());
+        rec.Y = static_cast<float>(p.y());
+        rec.HitRadius = static_cast<float>(data.sizes[i] * screen.twipsPerPixel);
+        rec.Longitude = static_cast<float>(lon);
         if (!data.heliocentric)
-            m.Speed = data.geoSpeed[i];
+            rec.Speed = data.geoSpeed[i];
+        Mark m;
+        m.record = &rec;
+        m.row = i;
+        m.at = p;
+        m.radius = data.sizes[i] * screen.twipsPerPixel * g.k * kMarkDrawFactor;
+        m.lon = lon;
+        m.bandInner = liveInner;
+        m.bandOuter = ring;
+        m.spacing = trackStyle.trackSpanFactor * g.R / kShownBodies;
+        m.retrograde = !data.heliocentric && rec.Speed < 0;
+        colours(m, i);
+        liveIndex[i] = static_cast<int>(all.size());
+        all.push_back(m);
     }
-    const auto markAt = [&](int i) { return QPointF(marks[i].X, marks[i].Y); };
+    std::array<int, kShownBodies + 1> natalIndex{};
+    natalIndex.fill(-1);
+    if (biWheel) {
+        const NatalRing& natal = *data.natal;
+        const double natalTrack = inner + kNatalTrackShare * (natalOuter - inner);
+        for (int i = 1; i <= kShownBodies; ++i) {
+            BodyMark& rec = picture.natalMarks[i];
+            rec.Name = std::string(ephemeris::ListedName(i, false)) + " (natal)";
+            rec.Abbrev = FixedWidth(std::string(kBodyList[i].abbrev), 2);
+            if (natal.lon[i] < 0)
+                continue;
+            const QPointF p = PointAt(g, natal.lon[i], natalTrack);
+            rec.X = static_cast<float>(p.x());
+            rec.Y = static_cast<float>(p.y());
+            rec.HitRadius = static_cast<float>(kNatalMarkShare * data.sizes[i] * screen.twipsPerPixel);
+            rec.Longitude = natal.lon[i];
+            rec.Speed = natal.speed[i];
+            Mark m;
+            m.record = &rec;
+            m.row = i;
+            m.at = p;
+            m.radius = kNatalMarkShare * data.sizes[i] * screen.twipsPerPixel * g.k * kMarkDrawFactor;
+            m.lon = natal.lon[i];
+            m.bandInner = inner;
+            m.bandOuter = natalOuter;
+            m.spacing = (natalOuter - inner) / 2;
+            m.retrograde = natal.speed[i] < 0;
+            m.natal = true;
+            colours(m, i);
+            natalIndex[i] = static_cast<int>(all.size());
+            all.push_back(m);
+        }
+    }
 
     // Aspect lines, under the marks: conjunctions join the two marks, other
-    // aspects are chords of the inner circle; each in its family's colour,
-    // or (on black paper) its family's dashes.
+    // aspects are chords of the inner circle (so are the lines to a birth
+    // chart's points); each in its family's colour, or (on black paper) its
+    // family's dashes.
+    const auto aspectLine = [&](const QPointF& from, const QPointF& to, int16_t code) {
+        items.push_back(Line(from, to, style.aspectPen * penUnit));
+        const AspectFamily family = FamilyOf(code);
+        if (style.familyDashes) {
+            items.back().colour = inks.ink;
+            items.back().dash = FamilyDash(family);
+        } else {
+            items.back().colour = FamilyColour(family, inks);
+        }
+    };
     if (data.showLines) {
         for (int i = 1; i <= kShownBodies; ++i) {
             for (int j = i + 1; j <= kShownBodies; ++j) {
                 const int16_t code = data.lines[static_cast<size_t>(i)][static_cast<size_t>(j)];
-                if (code == 0 || !present(i) || !present(j))
+                if (code == 0 || liveIndex[i] < 0 || liveIndex[j] < 0)
                     continue;
-                const bool conjunction = code == 1;
-                const QPointF from = conjunction ? markAt(i) : PointAt(g, marks[i].Longitude, inner);
-                const QPointF to = conjunction ? markAt(j) : PointAt(g, marks[j].Longitude, inner);
-                items.push_back(Line(from, to, style.aspectPen * penUnit));
-                const AspectFamily family = FamilyOf(code);
-                if (style.familyDashes) {
-                    items.back().colour = inks.ink;
-                    items.back().dash = FamilyDash(family);
-                } else {
-                    items.back().colour = FamilyColour(family, inks);
+                const Mark& a = all[static_cast<size_t>(liveIndex[i])];
+                const Mark& b = all[static_cast<size_t>(liveIndex[j])];
+                if (code == 1)
+                    aspectLine(a.at, b.at, code);
+                else
+                    aspectLine(PointAt(g, a.lon, inner), PointAt(g, b.lon, inner), code);
+            }
+        }
+        if (biWheel) {
+            for (int i = 1; i <= kShownBodies; ++i) {
+                for (int j = 1; j <= kNatalPoints; ++j) {
+                    const int16_t code = data.natalLines[static_cast<size_t>(i)][static_cast<size_t>(j)];
+                    if (code == 0 || liveIndex[i] < 0)
+                        continue;
+                    const double to = j == kNatalAscPoint  ? data.natal->asc
+                                      : j == kNatalMcPoint ? data.natal->mc
+                                      : j <= kShownBodies  ? data.natal->lon[j]
+                                                           : -1;
+                    if (to < 0)
+                        continue;
+                    aspectLine(PointAt(g, all[static_cast<size_t>(liveIndex[i])].lon, inner), PointAt(g, to, inner),
+                               code);
                 }
             }
         }
@@ -949,31 +1066,24 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
 
     // The marks: filled in their palette colour; a faint colour gets a
     // darker outline of its hue (on a dark wheel, a lighter shade).
-    // The glyphs, thinner than the marks, take a darker shade still.
-    std::array<QColor, kShownBodies + 1> bodyColour{};
-    std::array<QColor, kShownBodies + 1> glyphColour{};
-    for (int i = 1; i <= kShownBodies; ++i) {
-        if (!present(i))
-            continue;
-        const QColor palette = style.colourMarks ? PaletteColour(data.chart.colour[i]) : inks.ink;
-        bodyColour[i] = BodyInk(palette, inks, kShapeContrast);
-        glyphColour[i] = BodyInk(palette, inks, kTextContrast);
+    for (const Mark& m : all) {
         WheelItem disc;
         disc.kind = WheelItem::Kind::Disc;
-        disc.a = markAt(i);
-        disc.radius = drawnRadius[i];
+        disc.a = m.at;
+        disc.radius = m.radius;
         disc.pen = style.basePen * penUnit;
-        disc.colour = style.dark ? bodyColour[i] : palette;
-        disc.outline = bodyColour[i];
+        disc.colour = m.fill;
+        disc.outline = m.outline;
         items.push_back(disc);
     }
 
-    // Body glyphs beside their marks, on the mark's track. Where the place
+    // Body glyphs beside their marks, on the mark's track; the glyphs,
+    // thinner than the marks, take a darker shade still. Where the place
     // beside a mark is taken (a stellium, two bodies in the same degrees)
     // the glyph moves along the track to the nearest free place and a thin
     // leader joins it to its mark.
     if (style.glyphs || style.abbreviations) {
-        const double spacing = style.trackSpanFactor * g.R / kShownBodies;
+        const double spacing = trackStyle.trackSpanFactor * g.R / kShownBodies;
         const int glyphTwips = static_cast<int>(
             std::lround(std::max(std::min(g.fontTwips, 1.3 * spacing), LabelFontFloor(screen))));
         const int markTwips =
@@ -981,9 +1091,15 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         const double pad = 0.08 * glyphTwips;
         const double ringPen = style.basePen * penUnit;
         std::vector<QRectF> taken;
-        for (int i = 1; i <= kShownBodies; ++i) {
-            if (!present(i))
-                continue;
+        const auto onCuspLine = [&](const QRectF& box) {
+            for (int c = 1; c <= 12; ++c)
+                if (BoxCrossesSegment(box, cuspLines[static_cast<size_t>(c)].first,
+                                      cuspLines[static_cast<size_t>(c)].second))
+                    return true;
+            return false;
+        };
+        for (const Mark& m : all) {
+            const int i = m.row;
             // The glyph, or without glyphs the printed chart's abbreviation
             // (its own place is half the mark's radius right and down of
             // the mark's centre, kept while it is free).
@@ -994,26 +1110,26 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
             if (style.glyphs) {
                 glyph.face = WheelItem::Face::Sign;
                 glyph.fontTwips = glyphTwips;
-                glyph.colour = glyphColour[i];
-                glyph.text = data.heliocentric && kBodyList[i].number == ephemeris::body::kSun
+                glyph.colour = m.glyph;
+                glyph.text = !m.natal && data.heliocentric && kBodyList[i].number == ephemeris::body::kSun
                                  ? QStringLiteral("\u2641") // the Earth
                                  : QString::fromUtf8(kBodyList[i].glyph.data(),
                                                      static_cast<qsizetype>(kBodyList[i].glyph.size()));
             } else {
                 glyph.fontTwips = fontTwips;
                 glyph.colour = inks.ink;
-                glyph.text = QString::fromStdString(marks[i].Abbrev);
-                own = markAt(i) + QPointF(drawnRadius[i] / 2, drawnRadius[i] / 2);
+                glyph.text = QString::fromStdString(m.record->Abbrev);
+                own = m.at + QPointF(m.radius / 2, m.radius / 2);
             }
             const QRectF ink = TextBox(glyph); // at a = (0, 0)
             WheelItem retro;
-            const bool retrograde = style.glyphs && !data.heliocentric && marks[i].Speed < 0;
+            const bool retrograde = style.glyphs && m.retrograde;
             QRectF retroInk;
             if (retrograde) {
                 retro.kind = WheelItem::Kind::Text;
                 retro.fontTwips = markTwips;
                 retro.bold = true;
-                retro.colour = glyphColour[i];
+                retro.colour = m.glyph;
                 retro.text = QStringLiteral("R");
                 retroInk = TextBox(retro);
             }
@@ -1022,40 +1138,36 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
             const auto boxAt = [&](const QPointF& c) {
                 return QRectF(c.x() - width / 2 - pad, c.y() - height / 2 - pad, width + 2 * pad, height + 2 * pad);
             };
+            // A place outside the glyph's band is never taken; one on a mark
+            // or another glyph only when nothing free is near.
+            const auto inBand = [&](const QRectF& box) {
+                return FarthestCorner(centre, box) <= m.bandOuter - ringPen &&
+                       DistanceToBox(centre, box) >= m.bandInner + ringPen;
+            };
             const auto free = [&](const QRectF& box) {
-                if (FarthestCorner(centre, box) > ring - ringPen || DistanceToBox(centre, box) < inner + ringPen)
-                    return false;
-                for (int j = 1; j <= kShownBodies; ++j)
-                    if (present(j) && DistanceToBox(markAt(j), box) < drawnRadius[j] + ringPen)
+                for (const Mark& other : all)
+                    if (DistanceToBox(other.at, box) < other.radius + ringPen)
                         return false;
                 return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(box); });
             };
-            const auto onCuspLine = [&](const QRectF& box) {
-                for (int c = 1; c <= 12; ++c)
-                    if (BoxCrossesSegment(box, cuspLines[static_cast<size_t>(c)].first,
-                                          cuspLines[static_cast<size_t>(c)].second))
-                        return true;
-                return false;
-            };
-            const double trackRadius = std::hypot(marks[i].X - g.cx, marks[i].Y - g.cy);
-            const double lon = marks[i].Longitude;
+            const double track = std::hypot(m.at.x() - g.cx, m.at.y() - g.cy);
             // Beside the mark (the arc from its centre to the glyph's), or
             // fanned out along the track in steps of a third of the glyph
             // either way, or half a track in or out: the free place that
             // moves least, a place on a cusp line counting as a few steps.
-            const double beside = drawnRadius[i] + pad + std::max(width, height) / 2 + pad;
+            const double beside = m.radius + pad + std::max(width, height) / 2 + pad;
             const double step = glyphTwips / 3.0;
             struct Place {
                 double cost;
                 QPointF centre;
             };
             std::optional<Place> best;
-            if (own && free(boxAt(*own + ink.center())))
+            if (own && inBand(boxAt(*own + ink.center())) && free(boxAt(*own + ink.center())))
                 best = Place{-1, *own + ink.center()};
             for (const auto& [dr, penalty] :
                  {std::pair{0.0, 0.0}, {-0.5, 3.0}, {0.5, 3.0}, {-1.0, 6.0}, {1.0, 6.0}}) {
-                const double r = trackRadius + dr * spacing;
-                if (r <= inner || r >= ring)
+                const double r = track + dr * m.spacing;
+                if (r <= m.bandInner || r >= m.bandOuter)
                     continue;
                 for (int n = 0; (beside + n * step) / r < kMaxFanRadians; ++n) {
                     const double base = penalty + n;
@@ -1063,11 +1175,12 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
                         break;
                     for (const int side : {1, -1}) {
                         const double arc = beside + n * step;
-                        const QPointF c = PointAt(g, lon + side * arc / r * 180 / std::numbers::pi, r);
+                        const QPointF c = PointAt(g, m.lon + side * arc / r * 180 / std::numbers::pi, r);
                         const QRectF box = boxAt(c);
-                        if (!free(box))
+                        if (!inBand(box))
                             continue;
-                        const double cost = base + (onCuspLine(box) ? kCuspLineCost : 0) + (side < 0 ? 0.1 : 0);
+                        const double cost = base + (onCuspLine(box) ? kCuspLineCost : 0) + (side < 0 ? 0.1 : 0) +
+                                            (free(box) ? 0 : kCrowdedCost);
                         if (!best || cost < best->cost)
                             best = Place{cost, c};
                     }
@@ -1075,19 +1188,18 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
             }
             // No free place anywhere near: beside the mark all the same.
             const QPointF chosen =
-                best ? best->centre : PointAt(g, lon + beside / trackRadius * 180 / std::numbers::pi, trackRadius);
+                best ? best->centre : PointAt(g, m.lon + beside / track * 180 / std::numbers::pi, track);
             const QRectF box = boxAt(chosen);
             taken.push_back(box);
-            marks[i].TagLeft = static_cast<float>(box.left());
-            marks[i].TagTop = static_cast<float>(box.top());
-            marks[i].TagRight = static_cast<float>(box.right());
-            marks[i].TagBottom = static_cast<float>(box.bottom());
-            const QPointF mark = markAt(i);
-            if (DistanceToBox(mark, box) - drawnRadius[i] > kLeaderGap * glyphTwips) {
-                const QPointF end = BoxEntry(box.adjusted(pad, pad, -pad, -pad), mark);
-                const double length = std::hypot(end.x() - mark.x(), end.y() - mark.y());
-                if (length > drawnRadius[i]) {
-                    const QPointF start = mark + (end - mark) * (drawnRadius[i] / length);
+            m.record->TagLeft = static_cast<float>(box.left());
+            m.record->TagTop = static_cast<float>(box.top());
+            m.record->TagRight = static_cast<float>(box.right());
+            m.record->TagBottom = static_cast<float>(box.bottom());
+            if (DistanceToBox(m.at, box) - m.radius > kLeaderGap * glyphTwips) {
+                const QPointF end = BoxEntry(box.adjusted(pad, pad, -pad, -pad), m.at);
+                const double length = std::hypot(end.x() - m.at.x(), end.y() - m.at.y());
+                if (length > m.radius) {
+                    const QPointF start = m.at + (end - m.at) * (m.radius / length);
                     items.push_back(Line(start, end, 0.75 * penUnit));
                     items.back().colour = glyph.colour;
                 }

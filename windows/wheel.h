@@ -21,6 +21,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -96,6 +98,21 @@ struct WheelStyle {
 /// labels become too small to read; the window keeps at least this size.
 [[nodiscard]] double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen);
 
+/// The points of a birth chart the live bodies aspect: body-list rows 1 to
+/// 11, then its Ascendant and Midheaven.
+inline constexpr int kNatalAscPoint = kShownBodies + 1;
+inline constexpr int kNatalMcPoint = kShownBodies + 2;
+inline constexpr int kNatalPoints = kNatalMcPoint;
+
+/// A birth chart shown inside the live bodies (the bi-wheel).
+struct NatalRing {
+    std::string name;
+    std::array<float, kShownBodies + 1> lon{};    ///< by body-list row; -1 without a position
+    std::array<double, kShownBodies + 1> speed{}; ///< degrees per day, negative while retrograde
+    float asc = -1;
+    float mc = -1;
+};
+
 /// What one drawing needs: the shown bodies' places from a chart, the
 /// header, the marks' sizes and the aspect lines.
 struct WheelData {
@@ -108,6 +125,10 @@ struct WheelData {
     bool heliocentric = false;
     bool showLines = false;                  ///< ShowAspectLines is exactly -1
     aspects::AspectLineMatrix lines{};
+    std::optional<NatalRing> natal;          ///< a birth chart: the bi-wheel
+    /// The aspect (1 to 9) each live body (1 to 11) perfects with each birth
+    /// point (1 to kNatalPoints) within the lines' window; 0 none.
+    std::array<std::array<int16_t, kNatalPoints + 1>, kShownBodies + 1> natalLines{};
 };
 
 /// Fills the cusps and the body columns of `data` from a chart.
@@ -172,6 +193,9 @@ struct WheelPicture {
     double widthTwips = 0;
     double heightTwips = 0;
     QColor paper = Qt::white; ///< the background
+    /// Where a birth chart's marks were drawn, by body-list row (the pointer
+    /// readout names them "SUN (natal)"); HitRadius 0 without a birth chart.
+    std::array<BodyMark, kShownBodies + 1> natalMarks{};
     std::vector<WheelItem> items;
 };
 

@@ -305,6 +305,28 @@ WheelData HighLatitudeData()
     return d;
 }
 
+// A birth chart inside `d`: bodies spread round the wheel with a stellium
+// of three, one retrograde, and lines from live bodies to birth points.
+WheelData WithNatal(WheelData d)
+{
+    NatalRing natal;
+    natal.name = "Ada";
+    const std::array<double, kShownBodies + 1> lon{0, 10, 200, 12.5, 14, 95, 160, 250, 300, 330, 41, 225};
+    for (int i = 1; i <= kShownBodies; ++i) {
+        natal.lon[i] = static_cast<float>(lon[i]);
+        natal.speed[i] = 1;
+    }
+    natal.speed[7] = -0.05;
+    natal.asc = 17.5f;
+    natal.mc = 281;
+    d.natal = natal;
+    d.showLines = true;
+    d.natalLines[1][1] = 5;               // Sun square natal Sun
+    d.natalLines[2][kNatalAscPoint] = 6;  // Moon trine the Ascendant
+    d.natalLines[5][kNatalMcPoint] = 1;   // Mars conjunct the Midheaven
+    return d;
+}
+
 double Farthest(const QPointF& p, const QRectF& box)
 {
     const double dx = std::max(std::abs(box.left() - p.x()), std::abs(box.right() - p.x()));
@@ -361,7 +383,7 @@ TEST(WheelLayout, NothingOverlapsAtAnySize)
         for (const bool glyphs : {true, false}) {
             SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << (size.maximized ? " maximized" : "")
                                             << (glyphs ? " glyphs" : ""));
-            for (WheelData d : {SampleData(), crowded, HighLatitudeData()}) {
+            for (WheelData d : {SampleData(), crowded, HighLatitudeData(), WithNatal(crowded)}) {
                 d.chart.windowState = size.maximized ? 2 : 0;
                 Marks marks = NamedMarks();
                 ExpectNothingOverlaps(BuildWheel(size.w * 15.0, size.h * 15.0, d, ScreenStyle(glyphs), kScreen, marks));
@@ -391,7 +413,7 @@ TEST(WheelLayout, MovesOnlyWhatCollides)
 // or abbreviations: the landscape table no longer sits on the ring.
 TEST(WheelLayout, PrintedPagesInBothOrientations)
 {
-    WheelData d = HighLatitudeData();
+    for (WheelData d : {HighLatitudeData(), WithNatal(CrowdedData())}) {
     d.chart.windowState = 0;
     for (const QSizeF page : {QSizeF(12240, 15840), QSizeF(15840, 12240), QSizeF(11906, 16838), QSizeF(16838, 11906)}) {
         for (const bool colour : {false, true}) {
@@ -403,6 +425,7 @@ TEST(WheelLayout, PrintedPagesInBothOrientations)
                     BuildWheel(page.width(), page.height(), d, PrintStyle(colour, glyphs), kScreen, marks));
             }
         }
+    }
     }
 }
 
@@ -506,6 +529,62 @@ TEST(WheelGlyphs, StelliumFansGlyphsWithLeaders)
         for (int j = 1; j <= kShownBodies; ++j)
             EXPECT_TRUE(j == i || !PointOnMark(x, y, marks[j])) << i << " and " << j;
     }
+}
+
+// The bi-wheel: the birth chart's marks and glyphs on a ring of their own
+// inside the live ones, named "(natal)" for the readout, and lines from live
+// bodies to birth points as chords of the inner circle.
+TEST(WheelGlyphs, BirthChartStandsOnItsOwnRingInside)
+{
+    const WheelData d = WithNatal(CrowdedData());
+    Marks marks = NamedMarks();
+    const WheelPicture p = BuildWheel(21000, 15000, d, ScreenStyle(), kScreen, marks);
+    const auto rings = ItemsOf(p, WheelItem::Kind::Circle);
+    ASSERT_EQ(rings.size(), 4u);
+    const QPointF centre = rings[0].a;
+    const double natalRing = rings[3].radius, inner = rings[2].radius;
+    EXPECT_GT(natalRing, inner);
+    const auto distance = [&](float x, float y) { return std::hypot(x - centre.x(), y - centre.y()); };
+    for (int i = 1; i <= kShownBodies; ++i) {
+        const BodyMark& natal = p.natalMarks[i];
+        EXPECT_GT(natal.HitRadius, 0) << i;
+        EXPECT_GT(distance(natal.X, natal.Y), inner) << i;
+        EXPECT_LT(distance(natal.X, natal.Y), natalRing) << i;
+        EXPECT_GT(distance(marks[i].X, marks[i].Y), natalRing) << i; // the live one outside
+        // The same zodiac: the birth mark lies at its longitude's angle.
+        const WheelGeometry g = ComputeGeometry(21000, 15000, d.cusps[1], ScreenStyle(), kScreen);
+        const QPointF at = PointAt(g, d.natal->lon[i], 1000) - QPointF(g.cx, g.cy);
+        const QPointF got = QPointF(natal.X, natal.Y) - centre;
+        EXPECT_NEAR(std::atan2(got.y(), got.x()), std::atan2(at.y(), at.x()), 1e-4) << i;
+        EXPECT_EQ(ReadoutLines(natal, false)[0].trimmed().toStdString(),
+                  std::string(sarvelo::ephemeris::ListedName(i, false)) + " (natal)");
+        // A point on its glyph names it too.
+        const int x = static_cast<int>(std::lround((natal.TagLeft + natal.TagRight) / 2));
+        const int y = static_cast<int>(std::lround((natal.TagTop + natal.TagBottom) / 2));
+        EXPECT_TRUE(PointOnMark(x, y, natal)) << i;
+    }
+    // Two glyphs per body (live and natal), one "R" for each retrograde mark.
+    const auto texts = ItemsOf(p, WheelItem::Kind::Text);
+    const QString sun = QString::fromUtf8("\u2609");
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [&](const WheelItem& t) { return t.text == sun; }), 2);
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const WheelItem& t) { return t.text == "R"; }), 3);
+
+    // Lines to birth points: chords of the inner circle at both longitudes.
+    const auto chordTo = [&](double fromLon, double toLon) {
+        const WheelGeometry g = ComputeGeometry(21000, 15000, d.cusps[1], ScreenStyle(), kScreen);
+        const QPointF shift = centre - QPointF(g.cx, g.cy);
+        const QPointF a = PointAt(g, fromLon, inner) + shift, b = PointAt(g, toLon, inner) + shift;
+        const auto lines = ItemsOf(p, WheelItem::Kind::Line);
+        return std::any_of(lines.begin(), lines.end(), [&](const WheelItem& l) { return Near(l.a, a) && Near(l.b, b); });
+    };
+    EXPECT_TRUE(chordTo(d.geoLon[1], d.natal->lon[1]));
+    EXPECT_TRUE(chordTo(d.geoLon[2], d.natal->asc));
+    EXPECT_TRUE(chordTo(d.geoLon[5], d.natal->mc));
+
+    // Without a birth chart: no natal ring, no natal marks.
+    const WheelPicture plain = BuildWheel(21000, 15000, CrowdedData(), ScreenStyle(), kScreen, marks);
+    EXPECT_EQ(ItemsOf(plain, WheelItem::Kind::Circle).size(), 3u);
+    EXPECT_EQ(plain.natalMarks[1].HitRadius, 0);
 }
 
 TEST(WheelColours, FaintPaletteEntriesGetADarkerShadeOfTheirHue)
