@@ -19,6 +19,14 @@ int64_t WholeSeconds(double value)
 
 } // namespace
 
+void WheelChart::SetNatal(std::optional<NatalInput> natal)
+{
+    if (natal == m_natalInput)
+        return;
+    m_natalInput = std::move(natal);
+    m_natalRing.reset();
+}
+
 void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
                          const std::array<int16_t, kShownBodies + 1>& colours,
                          const std::array<int16_t, kShownBodies + 1>& sizes)
@@ -64,6 +72,27 @@ void WheelChart::Compute(ClockContext& ctx, const settings::ClockMoment& moment,
         m_lineKey = std::move(key);
     }
     data.lines = m_lines;
+
+    // The birth chart, once for its instant and place (and data folder).
+    if (m_natalInput && (!m_natalRing || m_natalDirectory != s.EphemDirectory)) {
+        ephemeris::ChartRequest request;
+        request.utc = m_natalInput->utc;
+        request.latitudeDeg = m_natalInput->latitudeDeg;
+        request.longitudeDeg = m_natalInput->longitudeDeg;
+        const ephemeris::Chart birth = ephemeris::ComputeChart(ctx.ephemeris, request, s.EphemDirectory);
+        NatalRing ring;
+        ring.name = m_natalInput->name;
+        for (int i = 1; i <= kShownBodies; ++i) {
+            const ephemeris::BodyPlace& place = birth.Body(kBodyList[i].number);
+            ring.lon[i] = static_cast<float>(place.lon);
+            ring.speed[i] = place.speed;
+        }
+        ring.asc = static_cast<float>(birth.Body(ephemeris::body::kAscendant).lon);
+        ring.mc = static_cast<float>(birth.Body(ephemeris::body::kMidheaven).lon);
+        m_natalRing = std::move(ring);
+        m_natalDirectory = s.EphemDirectory;
+    }
+    data.natal = m_natalInput ? m_natalRing : std::nullopt;
     m_data = std::move(data);
     m_have = true;
 }

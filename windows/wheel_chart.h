@@ -17,8 +17,23 @@ namespace sarvelo::clock {
 
 struct ClockContext;
 
+/// A birth chart to show inside the live bodies: its name, its universal
+/// instant (a date-time value) and its place.
+struct NatalInput {
+    std::string name;
+    double utc = 0;
+    float latitudeDeg = 0;  ///< north positive
+    float longitudeDeg = 0; ///< west positive, as the clock's own place
+    friend bool operator==(const NatalInput&, const NatalInput&) = default;
+};
+
 class WheelChart {
 public:
+    /// The birth chart the next Compute draws inside the live bodies (none:
+    /// the plain wheel). Its positions are computed once, at that Compute.
+    void SetNatal(std::optional<NatalInput> natal);
+    [[nodiscard]] const std::optional<NatalInput>& Natal() const { return m_natalInput; }
+
     /// Computes the chart of the clock's moment `moment` under the context's
     /// settings and the aspect lines of its interval into Data(); the chart
     /// record carries `windowState` and `colours`, and the marks `sizes`.
@@ -56,6 +71,9 @@ private:
     WheelData m_data;
     ephemeris::Chart m_chart;
     std::optional<LineKey> m_lineKey;
+    std::optional<NatalInput> m_natalInput;
+    std::optional<NatalRing> m_natalRing; ///< computed for m_natalInput
+    std::string m_natalDirectory;         ///< the data folder it was computed from
     aspects::AspectLineMatrix m_lines{};
     int m_lineSearches = 0;
     bool m_have = false;
