@@ -677,18 +677,24 @@ void OrvanHOR::HOR_MouseMove(double x, double y)
     const int xi = static_cast<int>(std::lround(x));
     const int yi = static_cast<int>(std::lround(y));
     bool hit = false;
-    for (int i = 1; i <= kShownBodies; ++i) {
-        if (helio && !kBodyList[i].heliocentric)
-            continue;
-        if (!PointOnMark(xi, yi, BodyMarks[i]))
-            continue;
-        // Overlapping marks: the last one hit is the one shown.
+    const auto show = [&](const BodyMark& mark, bool heliocentric) {
         hit = true;
-        const auto lines = ReadoutLines(BodyMarks[i], helio);
+        const auto lines = ReadoutLines(mark, heliocentric);
         Posicao->setText(lines[0] + QLatin1Char('\n') + lines[1]);
         Posicao->show();
         Posicao->raise();
+    };
+    for (int i = 1; i <= kShownBodies; ++i) {
+        if (helio && !kBodyList[i].heliocentric)
+            continue;
+        // Overlapping marks: the last one hit is the one shown.
+        if (PointOnMark(xi, yi, BodyMarks[i]))
+            show(BodyMarks[i], helio);
     }
+    // A birth chart's marks, named "(natal)", geocentric as drawn.
+    for (int i = 1; !hit && i <= kShownBodies; ++i)
+        if (PointOnMark(xi, yi, m_picture.natalMarks[i]))
+            show(m_picture.natalMarks[i], false);
     if (!hit && Posicao->isVisible())
         Posicao->hide();
 }

@@ -607,6 +607,8 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
     out.tableTwips = TableFontTwips(g0, style);
     out.columns = TableColumnsOf(g0, style, out.tableTwips);
     out.headerLines = HeaderLines(data.chart, data.heliocentric, style.headerModeLast);
+    if (data.natal)
+        out.headerLines.push_back(QStringLiteral("Natal: ") + QString::fromStdString(data.natal->name));
     int tableRows = 0;
     for (int i = 1; i <= kShownBodies; ++i)
         if (!data.heliocentric || kBodyList[i].heliocentric)

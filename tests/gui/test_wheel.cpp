@@ -581,6 +581,8 @@ TEST(WheelGlyphs, BirthChartStandsOnItsOwnRingInside)
     EXPECT_TRUE(chordTo(d.geoLon[2], d.natal->asc));
     EXPECT_TRUE(chordTo(d.geoLon[5], d.natal->mc));
 
+    EXPECT_TRUE(HasText(p, "Natal: Ada")); // the header names the birth chart
+
     // Without a birth chart: no natal ring, no natal marks.
     const WheelPicture plain = BuildWheel(21000, 15000, CrowdedData(), ScreenStyle(), kScreen, marks);
     EXPECT_EQ(ItemsOf(plain, WheelItem::Kind::Circle).size(), 3u);
