@@ -39,6 +39,9 @@ struct ClockSettings {
     /// NC BodyGlyphs: -1 each mark carries its body's glyph, 0 the plain
     /// marks (and the printed abbreviations). Ours; missing means on.
     int16_t BodyGlyphs = -1;
+    /// NC Chart: the name of the birth chart shown inside the live bodies
+    /// (one of the charts file's), "" none; ours
+    std::string ChartName;
 };
 
 } // namespace sarvelo::settings

@@ -49,6 +49,7 @@ constexpr Key kLastFolder{"NC", "LastFolder"}; // ours: the host program has no 
 constexpr Key kTimeZone{"NC", "TimeZone"};     // ours
 constexpr Key kPlace{"NC", "Place"};           // ours
 constexpr Key kBodyGlyphs{"NC", "BodyGlyphs"}; // ours
+constexpr Key kChart{"NC", "Chart"};           // ours
 constexpr int16_t kBodyGlyphsDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
 constexpr std::array<Key, 6> kSpecialAngles{{{"OPTIONS HOR", "ANG1"},
@@ -112,7 +113,7 @@ bool SetAll(IniFile& file, const std::vector<Entry>& entries)
     for (const auto& [key, value] : entries) {
         // Keys of ours that the clock has no value for, or that hold what a
         // missing key means, are not added to a file that lacks them.
-        const bool ours = SameKey(key, kTimeZone) || SameKey(key, kPlace);
+        const bool ours = SameKey(key, kTimeZone) || SameKey(key, kPlace) || SameKey(key, kChart);
         const bool nothingToSay = (ours && value.empty())
                                || (SameKey(key, kBodyGlyphs) && value == FormatClassicNumber(kBodyGlyphsDefault));
         if (nothingToSay && !file.Value(key.section, key.name))
@@ -335,6 +336,7 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.TimeZoneName = std::string(core::TrimBlanks(read.Text(kTimeZone, "")));
     s.PlaceName = read.Text(kPlace, "");
     s.BodyGlyphs = read.Int16(kBodyGlyphs, kBodyGlyphsDefault);
+    s.ChartName = read.Text(kChart, "");
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -422,6 +424,7 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kTimeZone, s.TimeZoneName},
         {kPlace, s.PlaceName},
         {kBodyGlyphs, FormatClassicNumber(s.BodyGlyphs)},
+        {kChart, s.ChartName},
     });
 }
 

@@ -60,6 +60,7 @@ ClockSettings Scribbled()
     s.LongitudeDegrees = s.LongitudeMinutes = s.LatitudeDegrees = s.LatitudeMinutes = 9;
     s.LongitudeDirection = s.LatitudeDirection = s.AspectInterval = "old";
     s.DaylightSaving = s.ShowAspectLines = s.Heliocentric = s.ColorPrint = s.BodyGlyphs = 9;
+    s.ChartName = "old";
     s.SpecialAngles.fill(9);
     return s;
 }
@@ -154,6 +155,7 @@ void ExpectSameRecord(const ClockSettings& got, const ClockSettings& want)
     EXPECT_EQ(got.Heliocentric, want.Heliocentric);
     EXPECT_EQ(got.ColorPrint, want.ColorPrint);
     EXPECT_EQ(got.BodyGlyphs, want.BodyGlyphs);
+    EXPECT_EQ(got.ChartName, want.ChartName);
     for (std::size_t i = 1; i <= 6; ++i)
         EXPECT_EQ(got.SpecialAngles[i], want.SpecialAngles[i]) << "ANG" << i;
 }
@@ -553,6 +555,28 @@ TEST(SettingsFile, TheZoneByNameIsKeptBesideTheClassicZone)
     EXPECT_FALSE(SyncFixedZone(s, 40000));
     ASSERT_TRUE(SaveSettings(path, s));
     EXPECT_NE(ReadBytes(path).find("TimeZone=Europe/Atlantis\n"), std::string::npos);
+}
+
+// The birth chart shown is ours: not added while none is chosen, kept by
+// name (blanks and all) once one is.
+TEST(SettingsFile, ChosenChartIsKeptByName)
+{
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    WriteBytes(path, "[EPHEM]\nDirectory=/e/\n[SETUP]\nGMT=2\n");
+    ClockSettings s;
+    ASSERT_EQ(LoadSettings(path, FirstRunValues{}, s), LoadStatus::Ok);
+    EXPECT_EQ(s.ChartName, "");
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_EQ(ReadBytes(path).find("Chart"), std::string::npos) << ReadBytes(path);
+    s.ChartName = "Ada Lovelace";
+    ASSERT_TRUE(SaveSettings(path, s));
+    ClockSettings back;
+    ASSERT_EQ(LoadSettings(path, FirstRunValues{}, back), LoadStatus::Ok);
+    EXPECT_EQ(back.ChartName, "Ada Lovelace");
+    back.ChartName.clear(); // None chosen again: the key stays, empty
+    ASSERT_TRUE(SaveSettings(path, back));
+    EXPECT_NE(ReadBytes(path).find("Chart=\n"), std::string::npos) << ReadBytes(path);
 }
 
 // Binary data or a stray text file named as the settings is never added to,
