@@ -31,6 +31,15 @@ bool AspectShown(const Event& e, int32_t aspectMask)
 
 bool ValidPosition(int p) { return p >= 1 && p <= kPositions; }
 
+// The aspect of a pair as the list writes it: "Trine", or a special angle's
+// "72.00 Degrees".
+std::string AspectWords(const Event& e, float specialAngle)
+{
+    if (e.aspect <= kClassicAspects)
+        return std::string(kAspectName[e.aspect]);
+    return FormatSpecialAngle(specialAngle) + " Degrees";
+}
+
 } // namespace
 
 std::string_view EventKindName(EventKind kind)
@@ -44,6 +53,8 @@ std::string_view EventKindName(EventKind kind)
         return "Station";
     case EventKind::Ingress:
         return "Ingress";
+    case EventKind::Transit:
+        return "Transit";
     }
     return "";
 }
@@ -147,15 +158,26 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
                 || !AspectShown(e, settings.AspectMask))
                 continue;
             item.secondName = name(e.second);
-            if (e.kind == EventKind::Aspect) {
-                item.text = item.time + " " + item.firstName + " " + std::string(kAspectName[e.aspect]) + " "
-                    + item.secondName;
-            } else {
+            if (e.kind == EventKind::Special)
                 item.angle = settings.SpecialAngles[e.aspect - kClassicAspects];
-                item.text = item.time + " " + item.firstName + " " + FormatSpecialAngle(item.angle) + " Degrees "
-                    + item.secondName;
-            }
+            item.text = item.time + " " + item.firstName + " " + AspectWords(e, item.angle) + " " + item.secondName;
             break;
+        case EventKind::Transit: {
+            // The Moon's switch is about the moving Moon; a transit to the
+            // birth Moon is as slow as its moving body.
+            Event moving = e;
+            moving.second = 0;
+            if (helio || e.second < 1 || e.second > kNatalPoints || e.aspect < 1 || e.aspect > kAllAspects
+                || !AspectShown(moving, settings.AspectMask))
+                continue;
+            item.secondName = std::string(NatalPointName(e.second));
+            item.natal = day.natalName;
+            if (e.aspect > kClassicAspects)
+                item.angle = settings.SpecialAngles[e.aspect - kClassicAspects];
+            item.text = item.time + " " + item.firstName + " " + AspectWords(e, item.angle) + " " + item.secondName
+                + " (natal)";
+            break;
+        }
         case EventKind::Station:
             if ((settings.EventMask & kStationsBit) == 0 || (e.direction != 1 && e.direction != -1))
                 continue;
@@ -237,6 +259,14 @@ std::string JsonEvent(const ListItem& item)
     case EventKind::Ingress:
         out += "\"ingress\", \"body\": " + JsonString(item.firstName) + ", \"sign\": "
             + JsonString(kSignName[item.event.sign]);
+        break;
+    case EventKind::Transit:
+        out += "\"transit\", \"aspect\": " + std::to_string(item.event.aspect)
+            + ", \"name\": " + JsonString(AspectWords(item.event, item.angle));
+        if (item.event.aspect > kClassicAspects)
+            out += ", \"angle\": " + JsonAngle(item.angle);
+        out += ", \"first\": " + JsonString(item.firstName) + ", \"second\": " + JsonString(item.secondName)
+            + ", \"natal\": " + JsonString(item.natal);
         break;
     }
     return out + "}";

@@ -19,11 +19,13 @@ struct ListItem {
     std::string time;          ///< local clock time of the event, "HH:MM"
     float angle = 0;           ///< Special: the special angle as set, degrees
     std::string firstName;     ///< name of the event's first body (the body of a station or an ingress)
-    std::string secondName;    ///< name of its second body (Aspect, Special)
+    std::string secondName;    ///< name of its second body (Aspect, Special), or a transit's birth point ("SUN", "ASC", "MC")
+    std::string natal;         ///< Transit: the birth chart's name
     std::string text;          ///< the line as listed
 };
 
-/// The kind as a word for people: "Aspect", "Special angle", "Station", "Ingress".
+/// The kind as a word for people: "Aspect", "Special angle", "Station",
+/// "Ingress", "Transit".
 [[nodiscard]] std::string_view EventKindName(EventKind kind);
 
 /// A station's direction as the exports give it: "direct" (1) or
@@ -62,11 +64,14 @@ struct ListItem {
 ///   kind with the Moon (position 2) only when bit 9 is set too;
 /// - stations when bit 0 of `EventMask` is set: "03:12 MERCURY Retrogade",
 ///   "03:12 MERCURY Direct";
-/// - ingresses when bit 1 of `EventMask` is set: "22:57 VENUS Ingress Gemini".
+/// - ingresses when bit 1 of `EventMask` is set: "22:57 VENUS Ingress Gemini";
+/// - transits to a birth chart (the chart's name from `day`), under the same
+///   aspect choices, the Moon's switch counting for the moving Moon:
+///   "14:05 MARS Square SUN (natal)", "09:41 MOON 72.00 Degrees ASC (natal)".
 /// Body names are those of the body list ("EARTH" for the Sun's row in
 /// heliocentric mode); the clock time is that of the event's instant in the
 /// settings' zone. Sorted by clock time; lines of the same minute keep
-/// the order aspects (by number and positions), stations, ingresses.
+/// the order aspects (by number and positions), stations, ingresses, transits.
 [[nodiscard]] std::vector<ListItem> BuildAspectListItems(const DayEvents& day,
                                                          const settings::ClockSettings& settings);
 
@@ -104,7 +109,11 @@ struct DayListing {
 /// "name", "first", "second"}, {"time", "utc", "kind": "special", "angle",
 /// "first", "second"}, {"time", "utc", "kind": "station", "body",
 /// "direction"} with StationDirectionWord ("direct" or "retrograde"), {"time", "utc", "kind":
-/// "ingress", "body", "sign"}. "utc" is FormatUtcInstant of the item's
+/// "ingress", "body", "sign"}, {"time", "utc", "kind": "transit", "aspect",
+/// "name", "first", "second", "natal"} with "name" the aspect's name or the
+/// special angle's "72.00 Degrees" (a special angle adds "angle"), "first"
+/// the moving body, "second" the birth point ("SUN" ... "NORTH T.N.", "ASC",
+/// "MC") and "natal" the chart's name. "utc" is FormatUtcInstant of the item's
 /// instant, null when it has none.
 [[nodiscard]] std::string FormatDayJson(const DayListing& day);
 

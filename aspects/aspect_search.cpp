@@ -471,6 +471,128 @@ void FindStations(SearchContext& ctx, double day, EventList& events)
     }
 }
 
+namespace {
+
+// A stretch of a day over which one body moves one way only, with the
+// body's longitude and rate at its ends.
+struct OneWay {
+    TimeWindow w;
+    CrossingValue start, end; ///< offset: the longitude, degrees; rate per second
+};
+
+// Whether a body's motion may change sign within the day, judged from its
+// daily motions at the ends (GeoSpeed, the geometric motion, which turns up
+// to a light time, a quarter of a day for Pluto, before the apparent one):
+// when the two differ in sign, or when the nearer to zero is within a whole
+// day's change of it. A body without a daily motion (the node) may always
+// turn.
+bool MayTurn(float speedStart, float speedEnd)
+{
+    if (speedStart == 0.0f || speedEnd == 0.0f || (speedStart < 0.0f) != (speedEnd < 0.0f))
+        return true;
+    return std::min(std::fabs(speedStart), std::fabs(speedEnd)) <= std::fabs(speedEnd - speedStart);
+}
+
+// The stretches of the window w over which position p's apparent longitude
+// moves one way: w itself, or w cut at the turn of the apparent motion.
+std::vector<OneWay> OneWayStretches(SearchContext& ctx, const TimeWindow& w, int p, const PositionSample& atStart,
+                                    const PositionSample& atEnd)
+{
+    const CrossingValue s{atStart.lon[p], atStart.rate[p]};
+    const CrossingValue e{atEnd.lon[p], atEnd.rate[p]};
+    const int16_t body = kBodyList[p].number;
+    if (p == kMoonPosition || body == ephemeris::body::kSun || !MayTurn(atStart.speed[p], atEnd.speed[p]))
+        return {{w, s, e}};
+    const auto motion = [&](int64_t second) {
+        return ApparentMotion(ctx, body, w.start + static_cast<double>(second) / 86400.0);
+    };
+    const int64_t n = WindowSeconds(w);
+    const double atLo = motion(0), atHi = motion(n);
+    if (MotionSign(atLo) == MotionSign(atHi))
+        return {{w, s, e}};
+    const auto turnSecond = static_cast<int64_t>(std::llround(CrossingRoot(motion, 0, atLo, n, atHi)));
+    if (turnSecond <= 0 || turnSecond >= n)
+        return {{w, s, e}};
+    const double turn = w.start + static_cast<double>(turnSecond) / 86400.0;
+    ComputeAfterSun(ctx, InstantJulianDay(turn), {body});
+    const CrossingValue t{ctx.positions.GeoLongitude(body), RatePerSecond(ctx.positions.Table(), body, false)};
+    return {{{w.start, turn}, s, t}, {{turn, w.end}, t, e}};
+}
+
+} // namespace
+
+void FindTransits(SearchContext& ctx, double day, const NatalPoints& natal, EventList& events)
+{
+    if (IsHeliocentric(ctx.request))
+        return;
+    core::CleanVectorState();
+    const auto angles = BuildAngleList(ctx.request.specialAngles);
+    const TimeWindow w = DayWindow(ctx.request, day);
+    const Sample atStart = SampleAll(ctx, w.start);
+    const Sample atEnd = SampleAll(ctx, w.end);
+
+    std::array<std::vector<OneWay>, kPositions + 1> stretches;
+    for (int i = 1; i <= kPositions; ++i)
+        if (AvailableAtBoth(atStart, atEnd, i))
+            stretches[i] = OneWayStretches(ctx, w, i, atStart, atEnd);
+
+    // The offset of a stretch's end from a form of the aspect to a point.
+    const auto offset = [](double lon, double point, double form) {
+        return core::SignedDiffDeg(lon - point, form);
+    };
+    for (int k = 1; k <= kAllAspects; ++k) {
+        float angle = angles[k];
+        if (k > kClassicAspects) {
+            angle = SearchedSpecialAngle(angle);
+            if (angle < 0.0f)
+                continue;
+        }
+        // The separation passes +angle or -angle; 0 and 180 are one form each.
+        const bool oneForm = angle == 0.0f || angle == 180.0f;
+        const double forms[2] = {angle, -static_cast<double>(angle)};
+        for (int i = 1; i <= kPositions; ++i) {
+            const int16_t body = kBodyList[i].number;
+            for (int p = 1; p <= kNatalPoints; ++p) {
+                if (!natal.present[p])
+                    continue;
+                const double point = natal.lon[p];
+                std::vector<double> found;
+                for (size_t part = 0; part < stretches[i].size(); ++part) {
+                    const OneWay& s = stretches[i][part];
+                    for (int f = 0; f < (oneForm ? 1 : 2); ++f) {
+                        const double form = forms[f];
+                        const double f0 = offset(s.start.offset, point, form);
+                        const double f1 = offset(s.end.offset, point, form);
+                        // A crossing in [start, end): one exact at a window's
+                        // end is the next day's, one exact at a turn only
+                        // touches the point.
+                        if (!Brackets(f0, f1) || f1 == 0.0 || (f0 == 0.0 && part > 0))
+                            continue;
+                        const auto offsetAt = [&](int64_t second) {
+                            ComputeAfterSun(ctx, InstantJulianDay(s.w.start + static_cast<double>(second) / 86400.0),
+                                            {body});
+                            return CrossingValue{offset(ctx.positions.GeoLongitude(body), point, form),
+                                                 RatePerSecond(ctx.positions.Table(), body, false)};
+                        };
+                        found.push_back(ClampToWindow(
+                            CrossingInstant(s.w, offsetAt, {f0, s.start.rate}, {f1, s.end.rate}), w));
+                    }
+                }
+                std::sort(found.begin(), found.end());
+                for (double t : found) {
+                    Event e;
+                    e.kind = EventKind::Transit;
+                    e.utc = t;
+                    e.first = static_cast<int16_t>(i);
+                    e.second = static_cast<int16_t>(p);
+                    e.aspect = static_cast<int16_t>(k);
+                    events.push_back(e);
+                }
+            }
+        }
+    }
+}
+
 double StationTime(SearchContext& ctx, double start, int16_t body)
 {
     const double J = InstantJulianDay(start);
@@ -577,6 +699,10 @@ DayEvents SearchDay(SearchContext& ctx, double day)
         FindAspectEvents(ctx, day, true, d.events);
         FindStations(ctx, day, d.events);
         FindIngresses(ctx, day, d.events);
+        if (ctx.request.natal != nullptr) {
+            FindTransits(ctx, day, *ctx.request.natal, d.events);
+            d.natalName = ctx.request.natal->name;
+        }
     } catch (...) {
         ctx.memo = before;
         throw;

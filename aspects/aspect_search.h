@@ -18,6 +18,7 @@
 #include "aspects/aspect_table.h"
 #include "aspects/crossing.h"
 #include "aspects/event.h"
+#include "aspects/natal.h"
 #include "core/clock_zone.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/position_service.h"
@@ -109,6 +110,9 @@ struct SearchRequest {
     bool heliocentric = false;
     std::array<float, 7> specialAngles{}; ///< special angles 1 to 6, degrees (0 and below: none)
     core::ClockZone zone;     ///< the clock of the local days and times (universal time by default)
+    /// A birth chart whose points the day's search adds transits to, or null
+    /// (none). Not owned: it must outlive the searches that use the request.
+    const NatalPoints* natal = nullptr;
 };
 
 /// What every search reads: the positions and the request.
@@ -131,6 +135,7 @@ using AspectLineMatrix = std::array<std::array<int16_t, kPositions + 1>, kPositi
 /// stations and then the ingresses (each by body), as found.
 struct DayEvents {
     EventList events;
+    std::string natalName; ///< the birth chart of the transits (NatalPoints::name); "" without one
 };
 
 /// The universal-time window of the local calendar day holding `day` (only
@@ -195,8 +200,21 @@ void FindStations(SearchContext& ctx, double day, EventList& events);
 /// the same sign at both ends, the estimate stands.
 [[nodiscard]] double StationTime(SearchContext& ctx, double start, int16_t body);
 
+/// Appends every transit of the local day holding `day`: each instant at
+/// which a live body's apparent longitude less the fixed longitude of a
+/// birth point (`natal`, those present) passes an aspect angle (1 to 9) or
+/// a searched special angle (10 to 15), either way round (+90 and -90 for
+/// the square), the Moon included. A body that turns within the day (a
+/// station, the node's wobble) is searched on either side of its turn, so
+/// a point it passes twice gives two transits. In the order aspect number,
+/// moving body, birth point, time. Geocentric only: the birth points are
+/// places in the sky seen from the Earth (the angles have no heliocentric
+/// meaning), so in heliocentric mode it returns at once.
+void FindTransits(SearchContext& ctx, double day, const NatalPoints& natal, EventList& events);
+
 /// The three day searches for the local day holding `day`, in the order
-/// aspect events (Moon included), stations, ingresses, into fresh results.
+/// aspect events (Moon included), stations, ingresses, into fresh results;
+/// then, when the request names a birth chart, its transits (FindTransits).
 [[nodiscard]] DayEvents SearchDay(SearchContext& ctx, double day);
 
 /// The aspect lines: an Aspect event (without its instant, utc 0) for each

@@ -13,6 +13,7 @@ enum class EventKind {
     Special, ///< a special angle (aspect number 10 to 15) between two bodies
     Station, ///< a body turns retrograde or direct
     Ingress, ///< a body enters a sign
+    Transit, ///< a live body reaches an aspect (1 to 15) to a point of a birth chart
 };
 
 /// One event. Bodies are rows of the body list (ephemeris/body_list.h).
@@ -21,9 +22,15 @@ struct Event {
     /// The exact instant, a universal-time date-time value, to the second;
     /// 0 for an aspect line, which is only known to fall in its window.
     double utc = 0;
-    int16_t first = 0;     ///< the first (lower) body of a pair, or the body that stations or enters a sign
-    int16_t second = 0;    ///< the second (higher) body of a pair; 0 otherwise
-    int16_t aspect = 0;    ///< Aspect 1 to 9, Special 10 to 15 (special angle 1 to 6); 0 otherwise
+    /// The first (lower) body of a pair, the body that stations or enters a
+    /// sign, or the moving body of a transit.
+    int16_t first = 0;
+    /// The second (higher) body of a pair; a transit's birth point (1 to 11
+    /// the body list's rows, then the Ascendant and the Midheaven, see
+    /// aspects/natal.h); 0 otherwise.
+    int16_t second = 0;
+    /// Aspect 1 to 9, Special 10 to 15 (special angle 1 to 6), Transit either; 0 otherwise.
+    int16_t aspect = 0;
     int16_t sign = 0;      ///< Ingress: the sign entered, 1 Aries to 12 Pisces; 0 otherwise
     int16_t direction = 0; ///< Station: 1 turns direct, -1 turns retrograde; 0 otherwise
 

@@ -52,10 +52,18 @@ std::string CsvRow(const DayListing& day, const ListItem& item)
         body = item.firstName;
         sign = kSignName[item.event.sign];
         break;
+    case EventKind::Transit:
+        first = item.firstName;
+        second = item.secondName;
+        if (item.event.aspect <= kClassicAspects)
+            aspect = kAspectName[item.event.aspect];
+        else
+            angle = FormatSpecialAngle(item.angle);
+        break;
     }
     const std::string fields[] = {ListingDate(day), item.time, FormatUtcInstant(item.event.utc),
                                   std::string(EventKindName(item.event.kind)), first, aspect, second, angle,
-                                  body, sign, direction, item.text};
+                                  body, sign, direction, item.text, item.natal};
     std::string row;
     for (const std::string& f : fields)
         row += (row.empty() ? "" : ",") + CsvField(f);
@@ -92,7 +100,7 @@ std::string CsvField(std::string_view field)
 
 std::string_view CsvHeader()
 {
-    return "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line";
+    return "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal";
 }
 
 std::string EventUid(const ListItem& item, bool heliocentric)
@@ -116,6 +124,12 @@ std::string EventUid(const ListItem& item, bool heliocentric)
         break;
     case EventKind::Ingress:
         what = "ingress-" + UidWord(item.firstName) + "-" + UidWord(kSignName[item.event.sign]);
+        break;
+    case EventKind::Transit:
+        what = "transit-"
+            + (item.event.aspect <= kClassicAspects ? UidWord(kAspectName[item.event.aspect])
+                                                   : UidWord(FormatSpecialAngle(item.angle)))
+            + "-" + UidWord(item.firstName) + "-" + UidWord(item.secondName) + "-natal-" + UidWord(item.natal);
         break;
     }
     return std::string(stamp) + "-" + what + (heliocentric ? "-helio" : "-geo") + kUidDomain;

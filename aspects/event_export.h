@@ -25,12 +25,14 @@ enum class ExportFormat { Text, Json, Csv, Ics };
 [[nodiscard]] std::string CsvField(std::string_view field);
 
 /// The CSV header row, without its line end:
-/// "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line".
+/// "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal".
+/// Each row fills the columns of its kind and leaves the others empty; a
+/// transit's "second" is the birth point and "natal" the birth chart's name.
 [[nodiscard]] std::string_view CsvHeader();
 
 /// The UID of an item's calendar event: made of its instant to the second,
-/// its kind, what it is (aspect, angle, direction or sign), its bodies and the
-/// mode, so the same event gets the same UID on every run, and a calendar
+/// its kind, what it is (aspect, angle, direction or sign), its bodies (and
+/// a transit's birth chart) and the mode, so the same event gets the same UID on every run, and a calendar
 /// that imports it again updates it instead of adding a copy.
 [[nodiscard]] std::string EventUid(const ListItem& item, bool heliocentric);
 

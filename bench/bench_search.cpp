@@ -1,9 +1,11 @@
 // Speed of the searches: the three day searches together for one day (as the
 // clock runs them when the day changes), and the aspect lines of one redraw
 // for each interval. Targets: day searches under 10 ms median, aspect lines
-// under 0.2 ms.
+// under 0.2 ms. A year of days as `--events` runs it, without and with the
+// transits to one birth chart: the second at most twice the first.
 
 #include "aspects/aspect_search.h"
+#include "aspects/natal.h"
 #include "core/datetime.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +45,32 @@ void BM_DaySearches(benchmark::State& state)
     state.counters["events/day"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DaySearches)->Unit(benchmark::kMillisecond);
+
+// The days of 2027 in a row, sharing one memo of the day ends (as the
+// command line does); state.range(0) 1 adds the transits to a birth chart
+// (1990-06-15 14:30 UT in New York).
+void BM_Year(benchmark::State& state)
+{
+    Fixture f;
+    eph::ChartRequest birth;
+    birth.utc = sarvelo::core::DateTimeValue(1990, 6, 15, 14, 30, 0);
+    birth.latitudeDeg = 40.7128f;
+    birth.longitudeDeg = 74.006f;
+    const asp::NatalPoints natal = asp::NatalPointsOf(eph::ComputeChart(f.ephem, birth, f.dir), "bench");
+    if (state.range(0) != 0)
+        f.request.natal = &natal;
+    size_t events = 0;
+    for (auto _ : state) {
+        asp::SampleMemo memo;
+        f.ctx.memo = &memo;
+        const double first = sarvelo::core::DateTimeValue(2027, 1, 1);
+        for (int d = 0; d < 365; ++d)
+            events += asp::SearchDay(f.ctx, first + d).events.size();
+        f.ctx.memo = nullptr;
+    }
+    state.counters["events/year"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Year)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond);
 
 void BM_AspectLines(benchmark::State& state, const char* interval)
 {

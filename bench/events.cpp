@@ -305,6 +305,8 @@ std::vector<Event> ProgramDay(const asp::DayEvents& d)
         case asp::EventKind::Station:
             out.push_back({Kind::Station, e.direction, e.first, 0, e.utc});
             break;
+        case asp::EventKind::Transit: // no birth chart here
+            break;
         }
     }
     return out;

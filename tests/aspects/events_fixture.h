@@ -40,4 +40,15 @@ inline aspects::Event IngressAt(int body, int sign, double utc)
     return e;
 }
 
+inline aspects::Event TransitAt(int aspect, int moving, int point, double utc)
+{
+    aspects::Event e;
+    e.kind = aspects::EventKind::Transit;
+    e.utc = utc;
+    e.first = static_cast<int16_t>(moving);
+    e.second = static_cast<int16_t>(point);
+    e.aspect = static_cast<int16_t>(aspect);
+    return e;
+}
+
 } // namespace sarvelo::testing

@@ -182,13 +182,13 @@ TEST(Csv, HeaderAndOneRowPerItemWithEmptyFieldsEmpty)
 {
     const auto s = NewYork();
     EXPECT_EQ(FormatListing(ExportFormat::Csv, TwoDays(s), s, 0),
-              "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line\r\n"
-              "2026-12-12,03:12,2026-12-12T08:12:30Z,Station,,,,,MERCURY,,retrograde,03:12 MERCURY Retrogade\r\n"
-              "2026-12-12,09:41,2026-12-12T14:41:02Z,Special angle,MARS,,PLUTO,72.00,,,,09:41 MARS 72.00 Degrees PLUTO\r\n"
-              "2026-12-12,14:05,2026-12-12T19:05:37Z,Aspect,SUN,Trine,MOON,,,,,14:05 SUN Trine MOON\r\n"
-              "2026-12-12,14:05,2026-12-12T19:05:37Z,Special angle,SUN,,MOON,120.00,,,,14:05 SUN 120.00 Degrees MOON\r\n"
-              "2026-12-12,23:59,2026-12-13T04:59:00Z,Aspect,VENUS,Sextile,URANUS,,,,,23:59 VENUS Sextile URANUS\r\n"
-              "2026-12-13,22:57,2026-12-14T03:57:00Z,Ingress,,,,,VENUS,Gemini,,22:57 VENUS Ingress Gemini\r\n");
+              "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal\r\n"
+              "2026-12-12,03:12,2026-12-12T08:12:30Z,Station,,,,,MERCURY,,retrograde,03:12 MERCURY Retrogade,\r\n"
+              "2026-12-12,09:41,2026-12-12T14:41:02Z,Special angle,MARS,,PLUTO,72.00,,,,09:41 MARS 72.00 Degrees PLUTO,\r\n"
+              "2026-12-12,14:05,2026-12-12T19:05:37Z,Aspect,SUN,Trine,MOON,,,,,14:05 SUN Trine MOON,\r\n"
+              "2026-12-12,14:05,2026-12-12T19:05:37Z,Special angle,SUN,,MOON,120.00,,,,14:05 SUN 120.00 Degrees MOON,\r\n"
+              "2026-12-12,23:59,2026-12-13T04:59:00Z,Aspect,VENUS,Sextile,URANUS,,,,,23:59 VENUS Sextile URANUS,\r\n"
+              "2026-12-13,22:57,2026-12-14T03:57:00Z,Ingress,,,,,VENUS,Gemini,,22:57 VENUS Ingress Gemini,\r\n");
     EXPECT_EQ(FormatListing(ExportFormat::Csv, {}, s, 0), std::string(CsvHeader()) + "\r\n");
 }
 
@@ -203,8 +203,8 @@ TEST(Export, StationDirectionValues)
     const std::vector<DayListing> days{{2026, 12, 12, BuildAspectListItems(d, s)}};
 
     const std::string csv = FormatListing(ExportFormat::Csv, days, s, 0);
-    EXPECT_NE(csv.find(",MERCURY,,retrograde,03:12 MERCURY Retrogade\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",SATURN,,direct,14:05 SATURN Direct\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",MERCURY,,retrograde,03:12 MERCURY Retrogade,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",SATURN,,direct,14:05 SATURN Direct,\r\n"), std::string::npos) << csv;
     const std::string json = FormatListing(ExportFormat::Json, days, s, 0);
     EXPECT_NE(json.find("\"body\": \"MERCURY\", \"direction\": \"retrograde\"}"), std::string::npos) << json;
     EXPECT_NE(json.find("\"body\": \"SATURN\", \"direction\": \"direct\"}"), std::string::npos) << json;
@@ -295,3 +295,69 @@ TEST(UtcInstant, AgreesWithTheClockTimeUnderZoneAndSummerTime)
 }
 
 } // namespace
+
+// Transits to a birth chart: the list's line with "(natal)", masked by the
+// same choices as the aspects (the Moon's switch for the moving Moon), and
+// the same event in JSON, CSV and the calendar with the chart's name.
+TEST(Export, TransitsInTheListAndEveryFormat)
+{
+    using sarvelo::testing::TransitAt;
+    auto s = NewYork();
+    DayEvents d;
+    d.natalName = "Ada, \"the first\"";
+    d.events = {TransitAt(5, 5, 1, DateTimeValue(2026, 12, 12, 19, 5, 37)),   // MARS Square SUN
+                TransitAt(14, 2, kNatalAsc, DateTimeValue(2026, 12, 12, 14, 41, 2)), // MOON 72 Degrees ASC
+                TransitAt(1, 6, 2, DateTimeValue(2026, 12, 12, 16, 0, 0)),    // JUPITER Conjunction natal MOON
+                TransitAt(9, 2, kNatalMc, DateTimeValue(2026, 12, 12, 20, 0, 0))}; // MOON Opposition MC
+
+    const auto lines = [&] {
+        std::vector<std::string> out;
+        for (const ListItem& item : BuildAspectListItems(d, s))
+            out.push_back(item.text);
+        return out;
+    };
+    EXPECT_EQ(lines(), (std::vector<std::string>{"09:41 MOON 72.00 Degrees ASC (natal)",
+                                                 "11:00 JUPITER Conjunction MOON (natal)",
+                                                 "14:05 MARS Square SUN (natal)", "15:00 MOON Opposition MC (natal)"}));
+    s.AspectMask &= ~(1 << 9 | 1 << 4); // no Moon aspects, no squares
+    EXPECT_EQ(lines(), (std::vector<std::string>{"11:00 JUPITER Conjunction MOON (natal)"}));
+    s.AspectMask = 131071;
+    s.Heliocentric = -1; // the birth points are geocentric places
+    EXPECT_TRUE(lines().empty());
+    s.Heliocentric = 0;
+
+    const std::vector<DayListing> days{{2026, 12, 12, BuildAspectListItems(d, s)}};
+    const std::string json = FormatListing(ExportFormat::Json, days, s, 0);
+    EXPECT_NE(json.find("{\"time\": \"14:05\", \"utc\": \"2026-12-12T19:05:37Z\", \"kind\": \"transit\", \"aspect\": 5, "
+                        "\"name\": \"Square\", \"first\": \"MARS\", \"second\": \"SUN\", "
+                        "\"natal\": \"Ada, \\\"the first\\\"\"}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"kind\": \"transit\", \"aspect\": 14, \"name\": \"72.00 Degrees\", \"angle\": 72.0, "
+                        "\"first\": \"MOON\", \"second\": \"ASC\""),
+              std::string::npos)
+        << json;
+
+    const std::string csv = FormatListing(ExportFormat::Csv, days, s, 0);
+    EXPECT_NE(csv.find("2026-12-12,14:05,2026-12-12T19:05:37Z,Transit,MARS,Square,SUN,,,,,14:05 MARS Square SUN (natal),"
+                       "\"Ada, \"\"the first\"\"\"\r\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find(",Transit,MOON,,ASC,72.00,,,,09:41 MOON 72.00 Degrees ASC (natal),"), std::string::npos) << csv;
+
+    std::map<std::string, std::string> byUid;
+    for (const auto& [uid, event] : ParseCalendar(FormatListing(ExportFormat::Ics, days, s, 0))) {
+        EXPECT_EQ(event.categories, "Transit");
+        byUid[uid] = event.summary;
+    }
+    EXPECT_EQ(byUid["20261212T190537Z-transit-square-mars-sun-natal-ada-the-first-geo@sarvelo"],
+              "MARS Square SUN (natal)");
+    EXPECT_EQ(byUid.size(), 4u);
+
+    // The same transit to another chart is another calendar event.
+    DayEvents other = d;
+    other.natalName = "Bo";
+    const std::vector<DayListing> otherDays{{2026, 12, 12, BuildAspectListItems(other, s)}};
+    for (const auto& [uid, event] : ParseCalendar(FormatListing(ExportFormat::Ics, otherDays, s, 0)))
+        EXPECT_EQ(byUid.count(uid), 0u) << uid;
+}
