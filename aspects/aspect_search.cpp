@@ -523,11 +523,15 @@ std::vector<OneWay> OneWayStretches(SearchContext& ctx, const TimeWindow& w, int
 
 void FindTransits(SearchContext& ctx, double day, const NatalPoints& natal, EventList& events)
 {
+    FindTransitsIn(ctx, DayWindow(ctx.request, day), natal, events);
+}
+
+void FindTransitsIn(SearchContext& ctx, const TimeWindow& w, const NatalPoints& natal, EventList& events)
+{
     if (IsHeliocentric(ctx.request))
         return;
     core::CleanVectorState();
     const auto angles = BuildAngleList(ctx.request.specialAngles);
-    const TimeWindow w = DayWindow(ctx.request, day);
     const Sample atStart = SampleAll(ctx, w.start);
     const Sample atEnd = SampleAll(ctx, w.end);
 

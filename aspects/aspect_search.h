@@ -211,6 +211,9 @@ void FindStations(SearchContext& ctx, double day, EventList& events);
 /// places in the sky seen from the Earth (the angles have no heliocentric
 /// meaning), so in heliocentric mode it returns at once.
 void FindTransits(SearchContext& ctx, double day, const NatalPoints& natal, EventList& events);
+/// The same within any window of universal time (the wheel's aspect lines
+/// to a birth chart take the lines' window).
+void FindTransitsIn(SearchContext& ctx, const TimeWindow& w, const NatalPoints& natal, EventList& events);
 
 /// The three day searches for the local day holding `day`, in the order
 /// aspect events (Moon included), stations, ingresses, into fresh results;

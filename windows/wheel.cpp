@@ -1053,8 +1053,8 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
                     const int16_t code = data.natalLines[static_cast<size_t>(i)][static_cast<size_t>(j)];
                     if (code == 0 || liveIndex[i] < 0)
                         continue;
-                    const double to = j == kNatalAscPoint  ? data.natal->asc
-                                      : j == kNatalMcPoint ? data.natal->mc
+                    const double to = j == kNatalAsc  ? data.natal->asc
+                                      : j == kNatalMc ? data.natal->mc
                                       : j <= kShownBodies  ? data.natal->lon[j]
                                                            : -1;
                     if (to < 0)

@@ -99,10 +99,10 @@ struct WheelStyle {
 [[nodiscard]] double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen);
 
 /// The points of a birth chart the live bodies aspect: body-list rows 1 to
-/// 11, then its Ascendant and Midheaven.
-inline constexpr int kNatalAscPoint = kShownBodies + 1;
-inline constexpr int kNatalMcPoint = kShownBodies + 2;
-inline constexpr int kNatalPoints = kNatalMcPoint;
+/// 11, then its Ascendant and Midheaven (as the transit search numbers them).
+using aspects::kNatalAsc;
+using aspects::kNatalMc;
+using aspects::kNatalPoints;
 
 /// A birth chart shown inside the live bodies (the bi-wheel).
 struct NatalRing {

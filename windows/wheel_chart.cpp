@@ -5,6 +5,7 @@
 #include "core/datetime.h"
 #include "settings/chart_request.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sarvelo::clock {
@@ -90,9 +91,32 @@ void WheelChart::Compute(ClockContext& ctx, const settings::ClockMoment& moment,
         ring.asc = static_cast<float>(birth.Body(ephemeris::body::kAscendant).lon);
         ring.mc = static_cast<float>(birth.Body(ephemeris::body::kMidheaven).lon);
         m_natalRing = std::move(ring);
+        m_natalPoints = aspects::NatalPointsOf(birth, m_natalInput->name);
         m_natalDirectory = s.EphemDirectory;
+        m_natalLinesKey.reset();
     }
     data.natal = m_natalInput ? m_natalRing : std::nullopt;
+
+    // Lines from live bodies to the birth points they aspect exactly within
+    // the lines' window: the classic aspects the lines show, the Moon as
+    // the Moon switch says.
+    if (m_natalInput && m_natalLinesKey != std::make_optional(std::make_pair(*m_lineKey, *m_natalInput))) {
+        aspects::EphemerisSource source(ctx.ephemeris, ctx.settings.EphemWorkPath);
+        aspects::SearchContext search{source, request};
+        aspects::EventList transits;
+        aspects::FindTransitsIn(search, window, m_natalPoints, transits);
+        m_natalLines = {};
+        for (const aspects::Event& e : transits) {
+            if (e.aspect < 1 || e.aspect > aspects::kClassicAspects || (s.AspectMask & (1 << (e.aspect - 1))) == 0 ||
+                (!moon && e.first == aspects::kMoonPosition))
+                continue;
+            int16_t& code = m_natalLines[static_cast<size_t>(e.first)][static_cast<size_t>(e.second)];
+            code = std::max(code, e.aspect);
+        }
+        m_natalLinesKey = std::make_pair(*m_lineKey, *m_natalInput);
+    }
+    if (m_natalInput)
+        data.natalLines = m_natalLines;
     m_data = std::move(data);
     m_have = true;
 }

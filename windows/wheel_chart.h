@@ -73,6 +73,10 @@ private:
     std::optional<LineKey> m_lineKey;
     std::optional<NatalInput> m_natalInput;
     std::optional<NatalRing> m_natalRing; ///< computed for m_natalInput
+    aspects::NatalPoints m_natalPoints;    ///< the same, as the searches take it
+    /// The lines to the birth chart and the window and chart they are for.
+    std::array<std::array<int16_t, kNatalPoints + 1>, kShownBodies + 1> m_natalLines{};
+    std::optional<std::pair<LineKey, NatalInput>> m_natalLinesKey;
     std::string m_natalDirectory;         ///< the data folder it was computed from
     aspects::AspectLineMatrix m_lines{};
     int m_lineSearches = 0;

@@ -322,8 +322,8 @@ WheelData WithNatal(WheelData d)
     d.natal = natal;
     d.showLines = true;
     d.natalLines[1][1] = 5;               // Sun square natal Sun
-    d.natalLines[2][kNatalAscPoint] = 6;  // Moon trine the Ascendant
-    d.natalLines[5][kNatalMcPoint] = 1;   // Mars conjunct the Midheaven
+    d.natalLines[2][kNatalAsc] = 6;  // Moon trine the Ascendant
+    d.natalLines[5][kNatalMc] = 1;   // Mars conjunct the Midheaven
     return d;
 }
 
