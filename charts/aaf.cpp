@@ -161,7 +161,7 @@ bool ParseTime(std::string_view text, int& hour, int& minute, int& second)
 /// "74w00:21"; or a plain signed number of degrees. `positive` / `negative`
 /// are the letters of either sign. Nullopt when impossible (minutes or seconds
 /// past 59, more than `limit` degrees).
-std::optional<double> ParseAngle(std::string_view text, char positive, char negative, double limit)
+std::optional<double> ParseAngleExactly(std::string_view text, char positive, char negative, double limit)
 {
     double value = 0;
     std::size_t letter = std::string_view::npos;
@@ -197,6 +197,15 @@ std::optional<double> ParseAngle(std::string_view text, char positive, char nega
     if (value > limit)
         return std::nullopt;
     return minus ? -value : value;
+}
+
+/// The same rounded to the second, as it is written.
+std::optional<double> ParseAngle(std::string_view text, char positive, char negative, double limit)
+{
+    const std::optional<double> value = ParseAngleExactly(text, positive, negative, limit);
+    if (!value)
+        return std::nullopt;
+    return std::round(*value * 3600.0) / 3600.0;
 }
 
 /// The zone field: "1he00", "1he", "5hw30", "0e21:48", "1" (hours east).
@@ -266,7 +275,8 @@ std::variant<BirthChart, Failure> ReadRecord(const std::vector<Chunk>& chunks)
         }
         if (kind != kNone && !found[kind]) {
             found[kind] = &chunk;
-            last = kind;
+            // Written in the order A93, B93, ZNAM, COM: a chunk goes after all that came before it.
+            last = std::max(last, kind);
         } else {
             chart.otherChunks.push_back({chunk.Raw(), last});
         }
@@ -303,7 +313,7 @@ std::variant<BirthChart, Failure> ReadRecord(const std::vector<Chunk>& chunks)
         double jd = 0;
         if (!ParseNumber(b[0], jd) || !(jd > 0 && jd < 5373484.5))
             return Failure{b93.line, "bad Julian day " + Quoted(b[0])};
-        chart.julianDayUt = jd;
+        chart.julianDayUt = std::round(jd * 1e6) / 1e6; // as it is written
     }
     if (b[1] == "*" || b[2] == "*")
         return Failure{b93.line, "no coordinates (latitude or longitude is \"*\")"};
@@ -525,10 +535,17 @@ std::string AafRecord(const BirthChart& chart)
     out += "#B93:" + jd + "," + DegreesText(chart.latitudeDeg, 'n', 's') + ","
          + DegreesText(chart.eastLongitudeDeg, 'e', 'w') + "," + zone + "," + summer + "\n";
     others(kB93);
-    if (!Trim(znam).empty())
+    // An empty chunk stands in for one left out when a second one is kept, which would otherwise be read first.
+    auto keeps = [&](const char* id) {
+        return std::any_of(chart.otherChunks.begin(), chart.otherChunks.end(),
+                           [&](const RawChunk& chunk) { return chunk.text.rfind(id, 0) == 0; });
+    };
+    if (!Trim(znam).empty() || keeps("#ZNAM:"))
         out += "#ZNAM:" + std::string(Trim(znam)) + "\n";
     others(kZnam);
     const std::string_view note = Trim(chart.note);
+    if (note.empty() && keeps("#COM:"))
+        out += "#COM:\n";
     if (!note.empty()) {
         out += "#COM:";
         for (std::string_view line : SplitLines(note)) {
