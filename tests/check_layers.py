@@ -18,6 +18,7 @@ import sys
 LAYERS = [
     ("core", False),              # angles and dates
     ("platform", False),          # files, paths, the program's process, time zones
+    ("charts", False),            # the birth charts the user keeps, their AAF file
     ("ephemeris", False),         # positions and data files
     ("settings", False),          # the settings file
     ("aspects", False),           # the searches and their exports

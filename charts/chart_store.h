@@ -1,0 +1,99 @@
+#pragma once
+// The user's birth charts: one AAF file of ours beside the settings file,
+// read whole, changed in memory and written back atomically. Records of the
+// file that cannot be read as charts, and whatever the file holds beyond the
+// charts, are kept and written back; a file that is not AAF is never
+// overwritten.
+
+#include "charts/aaf.h"
+#include "charts/birth_chart.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sarvelo::charts {
+
+/// "sarvelo-charts.aaf" in the folder of the settings file `settingsPath`.
+[[nodiscard]] std::string ChartsFilePath(const std::string& settingsPath);
+
+/// The chart named `name` (its FullName or its name): an exact match first,
+/// then one without regard to ASCII case. Nullopt when none.
+[[nodiscard]] std::optional<std::size_t> FindChart(const std::vector<BirthChart>& charts, std::string_view name);
+
+/// The full names of the charts whose names are near `name` (differing by a
+/// few letters, or holding it), nearest first, at most `limit` of them: for
+/// an error message about an unknown name.
+[[nodiscard]] std::vector<std::string> NearChartNames(const std::vector<BirthChart>& charts, std::string_view name,
+                                                      std::size_t limit = 5);
+
+/// Whether two charts are the same chart: the same full name and the same
+/// universal instant (within a second).
+[[nodiscard]] bool SameChart(const BirthChart& a, const BirthChart& b);
+
+/// What an import did.
+struct ImportReport {
+    std::size_t added = 0;
+    /// One line per record not imported: "line 12: bad date \"31.2.1970\"",
+    /// "line 30: \"Ada Lovelace\" is already among the charts".
+    std::vector<std::string> skipped;
+};
+
+class ChartStore {
+public:
+    explicit ChartStore(std::string path);
+
+    [[nodiscard]] const std::string& Path() const { return m_path; }
+
+    /// Reads the file. A missing file gives no charts. Returns false, with
+    /// `why`, when the file exists but cannot be read or is not AAF; the
+    /// store then holds no charts and refuses to save. Records that cannot
+    /// be read are listed in SkippedRecords() and kept.
+    bool Load(std::string* why = nullptr);
+
+    [[nodiscard]] const std::vector<BirthChart>& Charts() const { return m_charts; }
+    /// The file's records that could not be read as charts, with line and reason.
+    [[nodiscard]] const std::vector<AafProblem>& SkippedRecords() const { return m_skipped; }
+
+    /// Adds a chart at the end; false, with why (CheckChart), when it cannot be kept.
+    bool Add(BirthChart chart, std::string* why = nullptr);
+    /// Replaces the chart at `index` (an edit). A changed date, time, zone or
+    /// place drops the record's computed chunks (positions, cusps, aspects),
+    /// which no longer hold. False, with why, for a bad index or chart.
+    bool Replace(std::size_t index, BirthChart chart, std::string* why = nullptr);
+    /// Deletes the chart at `index`; false for a bad index.
+    bool Delete(std::size_t index);
+
+    /// Adds the charts of AAF `text` that are not already here (SameChart),
+    /// also once only when the text holds one twice.
+    ImportReport Import(std::string_view text);
+    /// The charts at `indices` as AAF text (bad indices are left out).
+    [[nodiscard]] std::string Export(const std::vector<std::size_t>& indices) const;
+
+    [[nodiscard]] std::optional<std::size_t> Find(std::string_view name) const { return FindChart(m_charts, name); }
+    [[nodiscard]] std::vector<std::string> NearMatches(std::string_view name) const
+    {
+        return NearChartNames(m_charts, name);
+    }
+
+    /// Whether Save may write the file; `why` says why not.
+    [[nodiscard]] bool CanSave(std::string* why = nullptr) const;
+    /// Writes the file atomically (nothing when it already holds these
+    /// bytes). False, with why, when refused or the write failed; the old
+    /// file is then intact.
+    bool Save(std::string* why = nullptr);
+
+    /// The text Save writes.
+    [[nodiscard]] std::string Text() const;
+
+private:
+    std::string m_path;
+    std::vector<BirthChart> m_charts;
+    std::vector<AafProblem> m_skipped;
+    std::vector<std::string> m_fileChunks;
+    std::string m_refusal; ///< why the file may not be written, "" when it may
+};
+
+} // namespace sarvelo::charts
