@@ -147,6 +147,17 @@ std::string FormatPositionsText(const ChartTextInput& in)
         std::snprintf(buf, sizeof buf, "HOUSE %d", house);
         out += TableLine(buf, in.chart.cusps[house], false, "");
     }
+    if (in.natal && in.natal->chart) {
+        // The birth chart: its places as seen from the Earth, its angles.
+        const Chart& n = *in.natal->chart;
+        out += "\nNATAL " + in.natal->name + "\n" + in.natal->utc + "\n\n";
+        for (int i = 1; i <= kListedBodies; ++i) {
+            const BodyPlace& place = n.Body(kBodyList[i].number);
+            out += TableLine(std::string(ListedName(i, false)), place.lon, true, place.speed < 0.0 ? "R" : "");
+        }
+        out += TableLine("ASC", n.Body(body::kAscendant).lon, true, "");
+        out += TableLine("MC", n.Body(body::kMidheaven).lon, true, "");
+    }
     return out;
 }
 
@@ -199,31 +210,42 @@ std::string FormatPositionsJson(const ChartTextInput& in)
     out += ", \"sidereal_time\": " + Number(g.localSiderealTime);
     out += ", \"obliquity\": " + Number(g.obliquity);
     out += ", \"nutation\": " + Number(g.nutationLon);
-    out += ", \"bodies\": [";
-    for (int i = 1; i <= kListedBodies; ++i) {
-        const int16_t b = kBodyList[i].number;
-        if (i > 1)
-            out += ", ";
-        out += "{\"name\": " + JsonString(std::string(ListedName(i, in.heliocentric)));
-        out += ", \"body\": " + std::to_string(b);
-        const BodyPlace& p = g.Body(b);
-        out += ", \"lon\": " + single(p.lon);
-        out += ", \"lat\": " + single(p.lat);
-        out += ", \"dist\": " + single(p.dist);
-        out += ", \"speed\": " + single(p.speed);
-        out += ", \"helio_lon\": " + single(p.helLon);
-        out += ", \"helio_lat\": " + single(p.helLat);
-        out += ", \"helio_dist\": " + single(p.helDist);
-        out += std::string(", \"retrograde\": ") + (p.speed < 0.0 ? "true" : "false") + "}";
-    }
-    out += "], \"cusps\": [";
-    for (int house = 1; house <= 12; ++house)
-        out += (house > 1 ? ", " : "") + Number(g.cusps[house]);
-    out += "]";
-    out += ", \"asc\": " + single(g.Body(body::kAscendant).lon);
-    out += ", \"mc\": " + single(g.Body(body::kMidheaven).lon);
+    // The bodies, cusps and angles of a chart, in one shape for the live
+    // chart and a birth chart.
+    const auto places = [&](const Chart& chart, bool heliocentric) {
+        std::string text = "\"bodies\": [";
+        for (int i = 1; i <= kListedBodies; ++i) {
+            const int16_t b = kBodyList[i].number;
+            if (i > 1)
+                text += ", ";
+            text += "{\"name\": " + JsonString(std::string(ListedName(i, heliocentric)));
+            text += ", \"body\": " + std::to_string(b);
+            const BodyPlace& p = chart.Body(b);
+            text += ", \"lon\": " + single(p.lon);
+            text += ", \"lat\": " + single(p.lat);
+            text += ", \"dist\": " + single(p.dist);
+            text += ", \"speed\": " + single(p.speed);
+            text += ", \"helio_lon\": " + single(p.helLon);
+            text += ", \"helio_lat\": " + single(p.helLat);
+            text += ", \"helio_dist\": " + single(p.helDist);
+            text += std::string(", \"retrograde\": ") + (p.speed < 0.0 ? "true" : "false") + "}";
+        }
+        text += "], \"cusps\": [";
+        for (int house = 1; house <= 12; ++house)
+            text += (house > 1 ? ", " : "") + Number(chart.cusps[house]);
+        text += "]";
+        text += ", \"asc\": " + single(chart.Body(body::kAscendant).lon);
+        text += ", \"mc\": " + single(chart.Body(body::kMidheaven).lon);
+        return text;
+    };
+    out += ", " + places(g, in.heliocentric);
     out += ", \"vertex\": " + single(g.Body(body::kVertex).lon);
     out += ", \"east_point\": " + single(g.Body(body::kEastPoint).lon);
+    if (in.natal && in.natal->chart) {
+        out += ", \"natal\": {\"name\": " + JsonString(in.natal->name);
+        out += ", \"utc\": " + JsonString(in.natal->utc);
+        out += ", " + places(*in.natal->chart, false) + "}";
+    }
     out += "}\n";
     return out;
 }

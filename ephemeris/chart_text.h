@@ -15,6 +15,14 @@ namespace sarvelo::ephemeris {
 /// What the chart texts are made from: the header and the chart of one
 /// moment, the mode and the summer-time setting. The bodies are those of
 /// the body list, in its order.
+/// A birth chart printed after the live one: its name, its universal
+/// instant ("YYYY-MM-DDTHH:MM:SSZ", proleptic Gregorian) and its chart.
+struct NatalText {
+    std::string name;
+    std::string utc;
+    const Chart* chart = nullptr;
+};
+
 struct ChartTextInput {
     const ChartRecord& record;
     const Chart& chart;
@@ -22,6 +30,7 @@ struct ChartTextInput {
     int16_t daylightSaving;
     std::string zoneName;   ///< the named zone in use; "" for the fixed offset
     double utcOffsetHours;  ///< clock time less universal time at the chart's instant
+    std::optional<NatalText> natal = std::nullopt; ///< with --natal
 };
 
 /// The local clock moment of "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS"

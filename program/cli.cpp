@@ -1,6 +1,8 @@
 #include "program/cli.h"
 
 #include "atlas/geonames_places.h"
+#include "charts/aaf.h"
+#include "charts/chart_store.h"
 #include "core/datetime.h"
 #include "core/text.h"
 #include "ephemeris/chart_text.h"
@@ -14,7 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <string_view>
 
@@ -63,6 +68,10 @@ const OptionSpec kOptions[] = {
     {{"landscape"}, nullptr, "A --render PDF in landscape."},
     {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
     {{"dark"}, nullptr, "A --render PNG or SVG of the dark wheel: light ink on a dark background."},
+    {{"natal"},
+     "NAME|FILE.aaf[#NAME]",
+     "A birth chart for --positions (its places), --events (adds the transits to it) and --render (the "
+     "bi-wheel): a chart of the charts file, or the first chart (or NAME) of an AAF file."},
 };
 
 /// The help's lines end before this column.
@@ -153,6 +162,7 @@ const OptionModes kOptionModes[] = {
     {"landscape", {CliMode::Render}},
     {"color", {CliMode::Render}},
     {"dark", {CliMode::Render}},
+    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render}},
 };
 
 /// What the arguments set: each option given (under its row in kOptions)
@@ -309,6 +319,7 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     args.landscape = parsed.IsSet("landscape");
     args.color = parsed.IsSet("color");
     args.dark = parsed.IsSet("dark");
+    args.natal = parsed.Value("natal");
 
     const bool positions = parsed.IsSet("positions");
     const bool events = parsed.IsSet("events");
@@ -503,6 +514,73 @@ std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,
         return 2;
     if (args.heliocentric)
         context.settings.Heliocentric = -1;
+    return std::nullopt;
+}
+
+ephemeris::Chart ComputeRunNatal(const RunNatal& natal, ClockContext& context)
+{
+    ephemeris::ChartRequest request;
+    request.utc = natal.utc;
+    request.latitudeDeg = natal.latitudeDeg;
+    request.longitudeDeg = natal.longitudeDeg;
+    return ephemeris::ComputeChart(context.ephemeris, request, context.settings.EphemDirectory);
+}
+
+std::optional<int> LoadRunNatal(const CliArgs& args, const ClockContext& context, std::optional<RunNatal>& natal)
+{
+    natal.reset();
+    if (!args.natal)
+        return std::nullopt;
+    const std::string& text = *args.natal;
+    const auto fail = [](const std::string& why) {
+        Print("sarvelo: --natal: " + why + "\n", stderr);
+        return 2;
+    };
+    // FILE.aaf or FILE.aaf#NAME: a file of its own; otherwise a name in the
+    // charts file beside the settings.
+    std::string folded = text;
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string::size_type dot = folded.find(".aaf");
+    const bool ownFile = dot != std::string::npos && (dot + 4 == text.size() || text[dot + 4] == '#');
+    std::vector<charts::BirthChart> list;
+    std::string name = text;
+    std::string source;
+    if (ownFile) {
+        source = text.substr(0, dot + 4);
+        name = dot + 4 < text.size() ? text.substr(dot + 5) : std::string();
+        std::ifstream in(source, std::ios::binary);
+        if (!in)
+            return fail("cannot read " + ephemeris::JsonString(source));
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!charts::LooksLikeAaf(bytes))
+            return fail(ephemeris::JsonString(source) + " is not an AAF file");
+        list = charts::ParseAaf(bytes).charts;
+        if (list.empty())
+            return fail(ephemeris::JsonString(source) + " holds no chart that can be read");
+    } else {
+        source = charts::ChartsFilePath(context.settingsPath);
+        charts::ChartStore store(source);
+        std::string why;
+        if (!store.Load(&why))
+            return fail(why);
+        list = store.Charts();
+    }
+    const std::optional<std::size_t> index =
+        name.empty() ? std::optional<std::size_t>(0) : charts::FindChart(list, name);
+    if (!index) {
+        std::string near;
+        for (const std::string& n : charts::NearChartNames(list, name))
+            near += (near.empty() ? "" : ", ") + ephemeris::JsonString(n);
+        return fail("no chart " + ephemeris::JsonString(name) + " in " + ephemeris::JsonString(source) +
+                    (!near.empty() ? " (near: " + near + ")" : list.empty() ? " (it holds no charts)" : ""));
+    }
+    const charts::BirthChart& chart = list[*index];
+    const charts::BirthMoment moment = charts::BirthInstant(chart);
+    if (!moment.ok)
+        return fail(ephemeris::JsonString(charts::FullName(chart)) + ": " + moment.error);
+    natal = RunNatal{charts::FullName(chart), moment.utc, static_cast<float>(chart.latitudeDeg),
+                     static_cast<float>(charts::WestLongitudeDeg(chart.eastLongitudeDeg))};
     return std::nullopt;
 }
 

@@ -48,6 +48,7 @@ struct CliArgs {
     bool landscape = false;              ///< --landscape (--render FILE.pdf)
     bool color = false;                  ///< --color (--render FILE.pdf)
     bool dark = false;                   ///< --dark (--render FILE.png or .svg)
+    std::optional<std::string> natal;    ///< --natal NAME, FILE.aaf or FILE.aaf#NAME
     std::string helpText;                ///< the full help text (always filled)
     std::string errorText;               ///< why the line is wrong (mode Error)
     bool suggestHelp = true;             ///< with mode Error: point to --help after the text
@@ -127,6 +128,28 @@ bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context);
 /// to go on.
 [[nodiscard]] std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,
                                                  const std::optional<std::string>& installDirectory = std::nullopt);
+
+/// The birth chart of --natal: its full name, universal instant (a
+/// date-time value) and place (latitude north positive, longitude west
+/// positive, as the clock's own).
+struct RunNatal {
+    std::string name;
+    double utc = 0;
+    float latitudeDeg = 0;
+    float longitudeDeg = 0;
+};
+
+/// The chart --natal names: NAME in the charts file beside the settings,
+/// or FILE.aaf's first chart (FILE.aaf#NAME: that one). Without --natal
+/// `natal` stays empty. A name no chart has, a file that cannot be read or
+/// a chart whose instant cannot be found prints one line on standard error
+/// (the near names where there are some) and gives exit status 2.
+[[nodiscard]] std::optional<int> LoadRunNatal(const CliArgs& args, const ClockContext& context,
+                                              std::optional<RunNatal>& natal);
+
+/// The chart of a --natal birth (its places seen from the Earth, its houses
+/// and angles at its place).
+[[nodiscard]] ephemeris::Chart ComputeRunNatal(const RunNatal& natal, ClockContext& context);
 
 /// Headless --positions: writes to standard output, returns the exit status.
 /// Never opens a window or waits for input.

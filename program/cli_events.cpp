@@ -111,11 +111,25 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
     if (const std::optional<int> status = LoadRunSettings(args, context))
         return *status;
+    std::optional<RunNatal> natal;
+    if (const std::optional<int> status = LoadRunNatal(args, context, natal))
+        return *status;
     const double start = first ? *first : std::floor(context.Now());
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);
     aspects::SampleMemo midnights; // one day's end is the next day's start
-    const aspects::SearchRequest request = aspects::SearchRequestFor(context.settings);
+    aspects::SearchRequest request = aspects::SearchRequestFor(context.settings);
+    // With --natal the days add the transits to the birth chart.
+    aspects::NatalPoints points;
+    if (natal) {
+        try {
+            points = aspects::NatalPointsOf(ComputeRunNatal(*natal, context), natal->name);
+        } catch (const core::ArithmeticError& e) {
+            Print(std::string("sarvelo: the birth chart could not be computed: ") + e.what() + "\n", stderr);
+            return 1;
+        }
+        request.natal = &points;
+    }
     aspects::SearchContext search{source, request, &midnights};
     const std::unique_ptr<aspects::ListingWriter> writer =
         writers != nullptr ? writers(format, context.settings, aspects::UtcNow())

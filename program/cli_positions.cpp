@@ -8,6 +8,7 @@
 #include "windows/tables.h"
 #include "core/arith.h"
 #include "session/cli_prompts.h"
+#include "aspects/aspect_list.h"
 #include "ephemeris/chart.h"
 #include "ephemeris/chart_text.h"
 #include "settings/chart_request.h"
@@ -34,6 +35,9 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
     if (const std::optional<int> status = LoadRunSettings(args, context, installDirectory))
         return *status;
+    std::optional<RunNatal> natal;
+    if (const std::optional<int> status = LoadRunNatal(args, context, natal))
+        return *status;
     const settings::ClockMoment when = ChartMomentOf(at, context);
     // With a named zone "daylight_saving" tells the summer time in force at
     // the chart's instant (the chart record's zone follows it already).
@@ -43,19 +47,24 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
     const ephemeris::ChartRecord record = settings::ChartRecordFor(context.settings, when);
     const ephemeris::ChartRequest request = settings::ChartRequestFor(context.settings, when);
     ephemeris::Chart chart;
+    ephemeris::Chart birth;
     try {
         chart = ephemeris::ComputeChart(context.ephemeris, request, context.settings.EphemDirectory);
+        if (natal)
+            birth = ComputeRunNatal(*natal, context);
     } catch (const core::ArithmeticError& e) {
         Print(std::string("sarvelo: the chart could not be computed: ") + e.what() + "\n", stderr);
         return 1;
     }
 
-    const ephemeris::ChartTextInput input{record,
+    ephemeris::ChartTextInput input{record,
                                           chart,
                                           context.settings.Heliocentric != 0,
                                           context.settings.DaylightSaving,
                                           zone.Name(),
                                           zone.OffsetHoursAt(when.utc)};
+    if (natal)
+        input.natal = ephemeris::NatalText{natal->name, aspects::FormatUtcInstant(natal->utc), &birth};
     Print(args.json ? ephemeris::FormatPositionsJson(input) : ephemeris::FormatPositionsText(input), stdout);
     return 0;
 }

@@ -126,7 +126,12 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
     const settings::ClockMoment moment = ChartMomentOf(at, context);
     CheckWheelFonts();
 
+    std::optional<RunNatal> natal;
+    if (const std::optional<int> status = LoadRunNatal(args, context, natal))
+        return *status;
     WheelChart chart;
+    if (natal)
+        chart.SetNatal(NatalInput{natal->name, natal->utc, natal->latitudeDeg, natal->longitudeDeg});
     try {
         chart.Compute(context, moment, args.maximized ? 2 : 0, kBodyColour, kBodySize);
     } catch (const core::ArithmeticError& e) {
