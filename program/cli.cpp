@@ -69,9 +69,9 @@ const OptionSpec kOptions[] = {
     {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
     {{"dark"}, nullptr, "A --render PNG or SVG of the dark wheel: light ink on a dark background."},
     {{"natal"},
-     "NAME|FILE.aaf[#NAME]",
+     "CHART",
      "A birth chart for --positions (its places), --events (adds the transits to it) and --render (the "
-     "bi-wheel): a chart of the charts file, or the first chart (or NAME) of an AAF file."},
+     "bi-wheel): a name in the charts file, FILE.aaf (its first chart) or FILE.aaf#NAME."},
 };
 
 /// The help's lines end before this column.
