@@ -130,7 +130,9 @@ ChartDialog::ChartDialog(const charts::BirthChart& chart, const QString& title, 
     NoteS->setFixedHeight(NoteS->fontMetrics().lineSpacing() * 3 + 12);
     InstantL = new QLabel(this);
     InstantL->setObjectName(QStringLiteral("InstantL"));
-    InstantL->setWordWrap(true);
+    // One line (two with a note on the clock time), never wrapped: a
+    // wrapped line in the form is cut short.
+    InstantL->setWordWrap(false);
     InstantL->setTextInteractionFlags(Qt::TextSelectableByMouse);
     ProblemL = new QLabel(this);
     ProblemL->setObjectName(QStringLiteral("ProblemL"));
