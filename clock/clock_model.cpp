@@ -137,7 +137,8 @@ void ClockModel::RunDaySearches()
     // another day.
     m_ctx.ephemeris.store.SetChartDay(ChartDay());
     aspects::EphemerisSource source(m_ctx.ephemeris, m_ctx.settings.EphemWorkPath);
-    const aspects::SearchRequest request = aspects::SearchRequestFor(m_ctx.settings);
+    aspects::SearchRequest request = aspects::SearchRequestFor(m_ctx.settings);
+    request.natal = m_ctx.natal ? &*m_ctx.natal : nullptr;
     aspects::SearchContext search{source, request};
     try {
         m_day = aspects::SearchDay(search, ChartDay());

@@ -3,6 +3,7 @@
 // record and its file, the position computations' state and the way
 // questions reach the user. Created once in main and handed to the windows.
 
+#include "aspects/natal.h"
 #include "ephemeris/position_service.h"
 #include "ephemeris/prompts.h"
 #include "settings/clock_settings.h"
@@ -39,6 +40,10 @@ struct ClockContext {
     std::string settingsPath;
     std::unique_ptr<ephemeris::UserPrompts> prompts;
     ephemeris::Ephemeris ephemeris;
+
+    /// The birth chart shown, whose transits the day's searches add; none
+    /// without a chart.
+    std::optional<aspects::NatalPoints> natal;
 
     /// The aspect list window is open (-1) or not (0).
     int16_t ShowAspectList = 0;

@@ -22,6 +22,7 @@
 #include <string>
 
 class QAction;
+class QActionGroup;
 class QCloseEvent;
 class QFrame;
 
@@ -35,6 +36,10 @@ class QDialog;
 class QLabel;
 class QMenu;
 class QPrinter;
+
+namespace sarvelo::charts {
+class ChartStore;
+}
 
 namespace sarvelo::platform {
 class HostLink;
@@ -136,6 +141,13 @@ public:
     /// default.
     std::function<QString(const QString& suggested)> ChoosePdfFile;
 
+    /// The birth charts: the charts file beside the settings file.
+    [[nodiscard]] const charts::ChartStore& Charts() const { return *m_charts; }
+    /// Asks for an AAF file to read charts from (`forSaving` false) or to
+    /// write them to (true), starting from `suggested`; an empty answer
+    /// cancels. A file dialog by default.
+    std::function<QString(bool forSaving, const QString& suggested)> ChooseAafFile;
+
 signals:
     /// Form_Unload has saved everything: the program ends.
     void unloaded();
@@ -158,6 +170,22 @@ public slots:
     /// Location setup: the dialog, a redraw, the day searches again, then the
     /// poke "GETORVANINI" to the host.
     void HSetup_Click();
+    /// Charts > New Chart: the chart dialog for a new chart, which is kept in
+    /// the charts file and shown.
+    void HChNew_Click();
+    /// Charts > Edit Chart: the chart dialog for the chart shown.
+    void HChEdit_Click();
+    /// Charts > Delete Chart: deletes the chart shown, once confirmed; the
+    /// plain clock follows.
+    void HChDelete_Click();
+    /// Charts > Import AAF: adds the charts of an AAF file that are not
+    /// among the charts yet and says in one box what was added and skipped.
+    void HChImport_Click();
+    /// Charts > Export AAF: writes the chart shown, or all charts, to an AAF file.
+    void HChExport_Click();
+    /// Shows the chart at `index` of Charts() (none: the plain clock),
+    /// remembers the choice in the settings and saves them.
+    void ChooseChart(std::optional<std::size_t> index);
     /// Help > Keyboard Shortcuts: the list of shortcuts (one window, raised
     /// when open already).
     void HKeys_Click();
@@ -234,6 +262,27 @@ private:
     void ShowSetupDialog();
     void OfferPdf(bool noPrinter);
 
+    // The birth charts.
+    void LoadCharts();
+    /// The chart list of the Charts menu, the chosen one checked, and the
+    /// items that act on it enabled while there is one.
+    void ShowChartList();
+    /// The chart the settings name, if it is among the charts.
+    [[nodiscard]] std::optional<std::size_t> ChosenChart() const;
+    /// Gives the wheel and the day's searches the chart the settings name
+    /// (or none); a name not among the charts is said in a hint. Then the
+    /// day's searches, the wheel and the aspect list again when `redraw`.
+    void ShowChosenChart(bool redraw);
+    /// Whether the charts file may be changed; a box says why not.
+    bool ChartsWritable();
+    /// Writes the charts file; a box says why it failed, and the charts are
+    /// then read back as the file holds them. Returns whether it was written.
+    bool SaveCharts();
+    /// Whether `name` is the full name of a chart other than `except`; a box
+    /// says so.
+    bool ChartNameTaken(const std::string& name, std::optional<std::size_t> except);
+    void ChartsMessage(const QString& text, const char* objectName, const QString& details = {});
+
     ClockModel& m_model;
     ClockContext& m_ctx;
     OrvanHOROptions m_options;
@@ -256,6 +305,9 @@ private:
     WheelPicture m_picture;
     WheelBackdrop m_backdrop;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<charts::ChartStore> m_charts;
+    QMenu* m_chartsMenu = nullptr;
+    QActionGroup* m_chartGroup = nullptr;
     bool m_dark = false; ///< the desktop's palette is dark
     bool m_wheelPainted = false;
     bool m_paintAwaited = false;

@@ -9,21 +9,14 @@
 #include "settings/settings_file.h"
 #include "windows/city_atlas.h"
 
-#include <QAbstractItemView>
-#include <QAbstractProxyModel>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCompleter>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStringListModel>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -57,24 +50,6 @@ QLineEdit* NumberField(QWidget* parent, const char* name)
     return field;
 }
 
-constexpr std::size_t kMostCities = 30;
-
-// Whether `name` is a zone the dialog takes: one of `zones` (the list "Zone"
-// offers), or another name of the form "Area/Location" that the database
-// has (an older name, "Europe/Kiev"). The database's other names outside
-// the list ("EST5EDT", "UTC") name no place and are refused: a fixed offset
-// says the same more plainly. `why` ends the sentence about a refused name.
-bool IsDatabaseZone(const QComboBox& zones, const std::string& name, std::string* why = nullptr)
-{
-    const bool listed = zones.findText(QString::fromStdString(name), Qt::MatchExactly | Qt::MatchCaseSensitive) > 0;
-    if (!listed && name.find('/') == std::string::npos) {
-        if (why)
-            *why = "is not in the time zone database";
-        return false;
-    }
-    return platform::LoadZoneRules(name, why) != nullptr;
-}
-
 } // namespace
 
 const QString OrvanSetup::kFixedOffset = QStringLiteral("Fixed offset");
@@ -87,25 +62,9 @@ OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
     CityS->setObjectName(QStringLiteral("CityS"));
     CityS->setPlaceholderText(QStringLiteral("Type a city, then pick it from the list"));
     CityS->setMinimumWidth(CityS->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 26);
-    m_cityList = new QStringListModel(this);
-    m_cityCompleter = new QCompleter(m_cityList, this);
-    m_cityCompleter->setObjectName(QStringLiteral("CityList"));
-    // The atlas has matched the text already (accents, word order, the
-    // region after a comma): the list shows its matches as they are.
-    m_cityCompleter->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    m_cityCompleter->setMaxVisibleItems(12);
-    m_cityCompleter->setWidget(CityS);
+    m_cities = new CityCompleter(CityS, [this](const atlas::AtlasMatch& place) { ChooseCity(place); });
     TimeZoneS = new QComboBox(this);
     TimeZoneS->setObjectName(QStringLiteral("TimeZoneS"));
-    TimeZoneS->setEditable(true);
-    TimeZoneS->setInsertPolicy(QComboBox::NoInsert);
-    TimeZoneS->setMaxVisibleItems(16);
-    TimeZoneS->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    TimeZoneS->setMinimumContentsLength(22);
-    // Typing any part of a name lists the zones holding it ("lisb", "new_y").
-    TimeZoneS->completer()->setFilterMode(Qt::MatchContains);
-    TimeZoneS->completer()->setCompletionMode(QCompleter::PopupCompletion);
-    TimeZoneS->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     ZoneS = NumberField(this, "ZoneS");
     DLS = new QCheckBox(QStringLiteral("Day Light Savings"), this);
     DLS->setObjectName(QStringLiteral("DLS"));
@@ -181,74 +140,14 @@ OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
         else if (auto* box = qobject_cast<QComboBox*>(m.field))
             connect(box, &QComboBox::editTextChanged, this, clear);
     }
-    connect(CityS, &QLineEdit::textEdited, this, &OrvanSetup::CityS_Edited);
-    connect(m_cityCompleter, qOverload<const QModelIndex&>(&QCompleter::activated), this,
-            [this](const QModelIndex& index) {
-                const auto* rows = qobject_cast<const QAbstractProxyModel*>(index.model());
-                const int row = rows ? rows->mapToSource(index).row() : index.row();
-                if (row >= 0 && static_cast<std::size_t>(row) < m_cityMatches.size())
-                    ChooseCity(m_cityMatches[static_cast<std::size_t>(row)]);
-            });
-    // Enter picks the best city when none is highlighted (see eventFilter).
-    CityS->installEventFilter(this);
-    m_cityCompleter->popup()->installEventFilter(this);
     connect(TimeZoneS, &QComboBox::editTextChanged, this, &OrvanSetup::TimeZoneS_Changed);
     connect(Command1, &QPushButton::clicked, this, &OrvanSetup::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
 }
 
-bool OrvanSetup::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return QDialog::eventFilter(watched, event);
-    QAbstractItemView* popup = m_cityCompleter->popup();
-    if (watched == popup && popup->isVisible() && !popup->currentIndex().isValid() && !m_cityMatches.empty()) {
-        popup->hide();
-        ChooseCity(m_cityMatches.front());
-        return true;
-    }
-    // Enter in the City field with a text not yet chosen takes its best
-    // match; with no match (or the city chosen) it confirms the dialog.
-    if (watched == CityS && !popup->isVisible() && !m_cityMatches.empty()
-        && CityS->text().toStdString() != m_chosenPlace.value_or(std::string())) {
-        ChooseCity(m_cityMatches.front());
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void OrvanSetup::CityS_Edited(const QString& text)
-{
-    m_cityMatches = CityAtlas().Search(text.toStdString(), kMostCities);
-    QStringList texts;
-    for (const atlas::AtlasMatch& place : m_cityMatches)
-        texts.push_back(QString::fromStdString(atlas::DisplayText(place)));
-    m_cityList->setStringList(texts);
-    QAbstractItemView* popup = m_cityCompleter->popup();
-    if (texts.isEmpty()) {
-        popup->hide();
-        return;
-    }
-    // As wide as the longest match, so that the states and countries show.
-    int widest = 0;
-    for (const QString& line : texts)
-        widest = std::max(widest, popup->fontMetrics().horizontalAdvance(line));
-    QRect below = CityS->rect();
-    below.setWidth(std::max(below.width(), widest + popup->verticalScrollBar()->sizeHint().width() + 16));
-    m_cityCompleter->complete(below);
-    popup->setCurrentIndex({});
-}
-
 void OrvanSetup::ChooseCity(const atlas::AtlasMatch& place)
 {
-    const std::string name = atlas::DisplayText(place);
-    CityS->setText(QString::fromStdString(name));
-    CityS->setCursorPosition(0); // the city's name in view, not the country's end
-    m_chosenPlace = name;
     const auto fill = [this](QLineEdit* degField, QLineEdit* minField, QComboBox* dirField, double signedDeg,
                              const char* positive, const char* negative) {
         const DegreesMinutes split = SplitDegrees(signedDeg);
@@ -269,11 +168,7 @@ void OrvanSetup::ChooseCity(const atlas::AtlasMatch& place)
 
 QString OrvanSetup::ZoneNameShown() const
 {
-    const QString text = TimeZoneS->currentText().trimmed();
-    if (text.isEmpty() || text.compare(kFixedOffset, Qt::CaseInsensitive) == 0)
-        return {};
-    const int listed = TimeZoneS->findText(text, Qt::MatchFixedString); // case-insensitive
-    return listed > 0 ? TimeZoneS->itemText(listed) : text;
+    return ZoneNameIn(*TimeZoneS, {kFixedOffset});
 }
 
 void OrvanSetup::TimeZoneS_Changed()
@@ -346,9 +241,7 @@ void OrvanSetup::Form_Load()
     LatDirS->setEditText(QString::fromStdString(s.LatitudeDirection));
 
     CityS->setText(QString::fromStdString(s.PlaceName));
-    TimeZoneS->addItem(kFixedOffset);
-    for (const QByteArray& id : QTimeZone::availableTimeZoneIds())
-        TimeZoneS->addItem(QString::fromLatin1(id));
+    SetUpZoneBox(*TimeZoneS, {kFixedOffset});
     // A name the database lacks is shown as stored, with why the clock keeps
     // the fixed offset; it stays stored unless the user changes it.
     TimeZoneS->setEditText(s.TimeZoneName.empty() ? kFixedOffset : QString::fromStdString(s.TimeZoneName));
@@ -429,8 +322,8 @@ void OrvanSetup::Command1_Click()
     ClockSettings& s = m_ctx.settings;
     // A named zone's GMT and summer time follow it when the settings are saved.
     s.TimeZoneName = zoneName;
-    if (m_chosenPlace)
-        s.PlaceName = *m_chosenPlace;
+    if (m_cities->ChosenText())
+        s.PlaceName = *m_cities->ChosenText();
     if (!named) {
         s.GmtOffset = ToSingleField(-*zone) + 0.0f; // + 0: a zone of 0 stays 0, not -0
         s.DaylightSaving = DLS->isChecked() ? 1 : 0;

@@ -13,18 +13,18 @@
 
 class QCheckBox;
 class QComboBox;
-class QCompleter;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStringListModel;
 
 namespace sarvelo::clock {
 struct ClockContext;
 }
 
 namespace sarvelo::settings {
+
+class CityCompleter;
 
 class OrvanSetup : public QDialog {
     Q_OBJECT
@@ -75,9 +75,6 @@ private:
     void Form_Load();
     void Command1_Click();
     void ShowProblem(const QWidget* field, const std::string& problem);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    /// Lists the cities matching the City field's text.
-    void CityS_Edited(const QString& text);
     /// Fills the place's fields and the zone from `place`.
     void ChooseCity(const atlas::AtlasMatch& place);
     /// The zone name "Zone" holds: "" for a fixed offset, else the text
@@ -92,10 +89,7 @@ private:
     // The texts the number fields were given: a field still showing its text
     // keeps the stored value exactly (the minutes show whole seconds only).
     QString m_shownZone, m_shownLonDeg, m_shownLonMin, m_shownLatDeg, m_shownLatMin;
-    QCompleter* m_cityCompleter = nullptr;
-    QStringListModel* m_cityList = nullptr;
-    std::vector<atlas::AtlasMatch> m_cityMatches; ///< the rows of m_cityList
-    std::optional<std::string> m_chosenPlace;     ///< DisplayText of the city chosen
+    CityCompleter* m_cities = nullptr; ///< the cities listed under CityS
 };
 
 } // namespace sarvelo::settings

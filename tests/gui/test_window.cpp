@@ -79,16 +79,25 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"&1 Hour Aspects", "H1H"},
           {"&5 Minutes Aspects", "H5A"},
           {"Show &Aspects List", "HShalist"}}},
+        {"&Charts",
+         "HCharts",
+         {{"&New Chart...", "HChNew"},
+          {"&Edit Chart...", "HChEdit"},
+          {"&Delete Chart", "HChDelete"},
+          {"&Import AAF...", "HChImport"},
+          {"E&xport AAF...", "HChExport"},
+          {"", "HChList"},
+          {"N&one", "HChNone"}}},
         {"&Help", "HHelp", {{"&Keyboard Shortcuts", "HKeys"}, {"&About Sarvelo", "HAbout"}}},
     };
     const QList<QAction*> bar = window.menuBar()->actions();
-    ASSERT_EQ(bar.size(), 4);
-    for (int m = 0; m < 4; ++m) {
+    ASSERT_EQ(bar.size(), static_cast<int>(menus.size()));
+    for (std::size_t m = 0; m < menus.size(); ++m) {
         SCOPED_TRACE(menus[m].name);
-        EXPECT_EQ(bar[m]->text(), menus[m].caption);
-        ASSERT_NE(bar[m]->menu(), nullptr);
-        EXPECT_EQ(bar[m]->menu()->objectName(), menus[m].name);
-        const QList<QAction*> items = bar[m]->menu()->actions();
+        EXPECT_EQ(bar[static_cast<int>(m)]->text(), menus[m].caption);
+        ASSERT_NE(bar[static_cast<int>(m)]->menu(), nullptr);
+        EXPECT_EQ(bar[static_cast<int>(m)]->menu()->objectName(), menus[m].name);
+        const QList<QAction*> items = bar[static_cast<int>(m)]->menu()->actions();
         ASSERT_EQ(items.size(), static_cast<int>(menus[m].items.size()));
         for (int i = 0; i < items.size(); ++i) {
             EXPECT_EQ(items[i]->text(), menus[m].items[i].first);
