@@ -587,6 +587,7 @@ struct WheelLayout {
     QRectF legend;
     std::vector<QString> headerLines;
     double labelGrowth = 1; ///< the labels' size over the wheel's proportion of it (1 but at the floor)
+    QRectF almanac;         ///< where the almanac's lines stand
 };
 
 // The labels and the header never go below a readable size, whatever the
@@ -632,6 +633,17 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
     out.legend = LegendBox(widthTwips, heightTwips, style, out.tableTwips);
     if (data.showLines)
         blocks.fixed.push_back(out.legend);
+    if (!data.almanac.empty()) {
+        // The almanac at the bottom left, in the table's type.
+        const QFontMetricsF m = Metrics(WheelItem::Face::Text, out.tableTwips, false);
+        double width = 0;
+        for (const QString& line : data.almanac)
+            width = std::max(width, m.horizontalAdvance(line));
+        const double height = m.height() * static_cast<double>(data.almanac.size());
+        const double bottom = heightTwips - std::max(3 * style.tableTop, style.edgeMarginTwips);
+        out.almanac = QRectF(out.columns.name, bottom - height, width, height);
+        blocks.fixed.push_back(out.almanac);
+    }
     // The outer ring's pen is the wheel's edge: the labels are kept inside it.
     const double extent = g0.R > 0 ? 1 + style.basePen * PenUnit(style, screen) / g0.R : 1;
     const QRectF bounds = QRectF(0, 0, widthTwips, heightTwips)
@@ -1256,6 +1268,17 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         }
     }
 
+    // The almanac's lines.
+    if (!data.almanac.empty()) {
+        TextCursor text(items, tableTwips, false);
+        text.MoveTo(layout.almanac.left(), layout.almanac.top());
+        for (const QString& line : data.almanac) {
+            text.SetX(layout.almanac.left());
+            text.Print(line, inks.ink);
+            text.LineBreak();
+        }
+    }
+
     // The legend of the line families, while lines are shown.
     if (data.showLines) {
         TextCursor text(items, tableTwips, false);
@@ -1460,15 +1483,15 @@ std::array<QString, 2> ReadoutLines(const BodyMark& mark, bool heliocentric)
                 QString::number(lon, 'f', 2)};
 }
 
-double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen)
+double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen, int almanacLines)
 {
     // The labels keep a readable size, and the wheel must stay large enough
     // to hold them; a square surface, where the header takes the most room
     // from the wheel, sets the side. Measured with a header of the longest
     // lines, once per style and screen.
-    static std::map<std::tuple<double, double, bool, bool, double>, double> kept;
+    static std::map<std::tuple<double, double, bool, bool, double, int>, double> kept;
     const auto key = std::make_tuple(screen.widthTwips, screen.twipsPerPixel, style.glyphs, style.dark,
-                                     style.diameterFactor);
+                                     style.diameterFactor, almanacLines);
     if (const auto it = kept.find(key); it != kept.end())
         return it->second;
     WheelData probe;
@@ -1477,6 +1500,9 @@ double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen)
     probe.chart.latitude = 40, probe.chart.latitudeSide = "N";
     probe.chart.zoneAbbreviation = "AKDT";
     probe.heliocentric = true;
+    // An almanac of lines as long as its longest usually are.
+    probe.almanac.assign(static_cast<size_t>(std::max(almanacLines, 0)),
+                         QStringLiteral("Moon void of course until Dec 12 16:05"));
     const double wheel = kMinDiameterInLabels * LabelFontFloor(screen);
     double low = wheel, high = 4 * wheel;
     for (int n = 0; n < 16; ++n) {

@@ -96,7 +96,8 @@ struct WheelStyle {
 
 /// The smallest side (twips) a wheel surface may have before its cusp
 /// labels become too small to read; the window keeps at least this size.
-[[nodiscard]] double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen);
+[[nodiscard]] double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen,
+                                         int almanacLines = 0);
 
 /// The points of a birth chart the live bodies aspect: body-list rows 1 to
 /// 11, then its Ascendant and Midheaven (as the transit search numbers them).
@@ -129,6 +130,9 @@ struct WheelData {
     /// The aspect (1 to 9) each live body (1 to 11) perfects with each birth
     /// point (1 to kNatalPoints) within the lines' window; 0 none.
     std::array<std::array<int16_t, kNatalPoints + 1>, kShownBodies + 1> natalLines{};
+    /// The almanac's lines (the Moon's phase, its void, the planetary hour,
+    /// sunrise and sunset), shown at the bottom left; empty: none.
+    std::vector<QString> almanac;
 };
 
 /// Fills the cusps and the body columns of `data` from a chart.

@@ -327,6 +327,16 @@ WheelData WithNatal(WheelData d)
     return d;
 }
 
+// `d` with an almanac of seven lines under the wheel.
+WheelData WithAlmanac(WheelData d)
+{
+    d.almanac = {QStringLiteral("Waxing Gibbous, 83%"), QStringLiteral("Full Moon Dec 24 01:28"),
+                 QStringLiteral("Moon void of course until Dec 12 16:05"), QStringLiteral("Moon in Cancer until 16:05"),
+                 QString::fromUtf8("Hour of \u2644 Saturn until 14:37"), QStringLiteral("Sunrise 07:14"),
+                 QStringLiteral("Sunset 16:31")};
+    return d;
+}
+
 double Farthest(const QPointF& p, const QRectF& box)
 {
     const double dx = std::max(std::abs(box.left() - p.x()), std::abs(box.right() - p.x()));
@@ -383,7 +393,8 @@ TEST(WheelLayout, NothingOverlapsAtAnySize)
         for (const bool glyphs : {true, false}) {
             SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << (size.maximized ? " maximized" : "")
                                             << (glyphs ? " glyphs" : ""));
-            for (WheelData d : {SampleData(), crowded, HighLatitudeData(), WithNatal(crowded)}) {
+            for (WheelData d :
+                 {SampleData(), crowded, HighLatitudeData(), WithNatal(crowded), WithAlmanac(WithNatal(crowded))}) {
                 d.chart.windowState = size.maximized ? 2 : 0;
                 Marks marks = NamedMarks();
                 ExpectNothingOverlaps(BuildWheel(size.w * 15.0, size.h * 15.0, d, ScreenStyle(glyphs), kScreen, marks));
@@ -435,11 +446,15 @@ TEST(WheelLayout, SmallestSurfaceKeepsLabelsReadableAndClear)
 {
     for (const double screenPixels : {1024.0, 1920.0, 3840.0}) {
         const ScreenMetrics screen{screenPixels * 15, 15};
-        const double side = MinimumSurfaceTwips(ScreenStyle(), screen);
-        SCOPED_TRACE(testing::Message() << screenPixels << " pixels wide, least side " << side / 15);
-        EXPECT_LT(side / 15, 420); // a corner of the desktop
+      for (const bool almanac : {false, true}) {
+        const double side = MinimumSurfaceTwips(ScreenStyle(), screen, almanac ? 7 : 0);
+        SCOPED_TRACE(testing::Message() << screenPixels << " pixels wide, least side " << side / 15
+                                        << (almanac ? " with the almanac" : ""));
+        EXPECT_LT(side / 15, almanac ? 520 : 420); // a corner of the desktop
         for (const bool glyphs : {true, false}) {
-            for (const WheelData& d : {CrowdedData(), HighLatitudeData()}) {
+            for (WheelData d : {CrowdedData(), HighLatitudeData()}) {
+                if (almanac)
+                    d = WithAlmanac(d);
                 Marks marks = NamedMarks();
                 const WheelPicture p = BuildWheel(side, side, d, ScreenStyle(glyphs), screen, marks);
                 ExpectNothingOverlaps(p);
@@ -450,6 +465,7 @@ TEST(WheelLayout, SmallestSurfaceKeepsLabelsReadableAndClear)
                 }
             }
         }
+      }
     }
 }
 
