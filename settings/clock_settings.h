@@ -42,6 +42,9 @@ struct ClockSettings {
     /// NC Chart: the name of the birth chart shown inside the live bodies
     /// (one of the charts file's), "" none; ours
     std::string ChartName;
+    /// NC Almanac: -1 the window shows the almanac (the Moon's phase and
+    /// void, the planetary hour, sunrise and sunset), 0 not; ours
+    int16_t Almanac = -1;
 };
 
 } // namespace sarvelo::settings

@@ -50,7 +50,8 @@ constexpr Key kTimeZone{"NC", "TimeZone"};     // ours
 constexpr Key kPlace{"NC", "Place"};           // ours
 constexpr Key kBodyGlyphs{"NC", "BodyGlyphs"}; // ours
 constexpr Key kChart{"NC", "Chart"};           // ours
-constexpr int16_t kBodyGlyphsDefault = -1;
+constexpr Key kAlmanac{"NC", "Almanac"};       // ours
+constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
 constexpr std::array<Key, 6> kSpecialAngles{{{"OPTIONS HOR", "ANG1"},
                                              {"OPTIONS HOR", "ANG2"},
@@ -115,7 +116,8 @@ bool SetAll(IniFile& file, const std::vector<Entry>& entries)
         // missing key means, are not added to a file that lacks them.
         const bool ours = SameKey(key, kTimeZone) || SameKey(key, kPlace) || SameKey(key, kChart);
         const bool nothingToSay = (ours && value.empty())
-                               || (SameKey(key, kBodyGlyphs) && value == FormatClassicNumber(kBodyGlyphsDefault));
+                               || ((SameKey(key, kBodyGlyphs) || SameKey(key, kAlmanac))
+                                   && value == FormatClassicNumber(kOnByDefault));
         if (nothingToSay && !file.Value(key.section, key.name))
             continue;
         ok = file.SetValue(key.section, key.name, value) && ok;
@@ -335,8 +337,9 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.LastFolder = read.Text(kLastFolder, "");
     s.TimeZoneName = std::string(core::TrimBlanks(read.Text(kTimeZone, "")));
     s.PlaceName = read.Text(kPlace, "");
-    s.BodyGlyphs = read.Int16(kBodyGlyphs, kBodyGlyphsDefault);
+    s.BodyGlyphs = read.Int16(kBodyGlyphs, kOnByDefault);
     s.ChartName = read.Text(kChart, "");
+    s.Almanac = read.Int16(kAlmanac, -1);
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -425,6 +428,7 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kPlace, s.PlaceName},
         {kBodyGlyphs, FormatClassicNumber(s.BodyGlyphs)},
         {kChart, s.ChartName},
+        {kAlmanac, FormatClassicNumber(s.Almanac)},
     });
 }
 

@@ -61,6 +61,7 @@ ClockSettings Scribbled()
     s.LongitudeDirection = s.LatitudeDirection = s.AspectInterval = "old";
     s.DaylightSaving = s.ShowAspectLines = s.Heliocentric = s.ColorPrint = s.BodyGlyphs = 9;
     s.ChartName = "old";
+    s.Almanac = 9;
     s.SpecialAngles.fill(9);
     return s;
 }
@@ -156,6 +157,7 @@ void ExpectSameRecord(const ClockSettings& got, const ClockSettings& want)
     EXPECT_EQ(got.ColorPrint, want.ColorPrint);
     EXPECT_EQ(got.BodyGlyphs, want.BodyGlyphs);
     EXPECT_EQ(got.ChartName, want.ChartName);
+    EXPECT_EQ(got.Almanac, want.Almanac);
     for (std::size_t i = 1; i <= 6; ++i)
         EXPECT_EQ(got.SpecialAngles[i], want.SpecialAngles[i]) << "ANG" << i;
 }
