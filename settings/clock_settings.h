@@ -42,6 +42,12 @@ struct ClockSettings {
     /// NC Chart: the name of the birth chart shown inside the live bodies
     /// (one of the charts file's), "" none; ours
     std::string ChartName;
+    /// NC MoonPhases: -1 the list and the day searches show the lunar
+    /// phases, 0 not. Ours; missing means on.
+    int16_t ShowPhases = -1;
+    /// NC VoidMoon: -1 the list and the day searches show the Moon's void-of-course
+    /// periods, 0 not. Ours; missing means on.
+    int16_t ShowVoidMoon = -1;
 };
 
 } // namespace sarvelo::settings

@@ -51,6 +51,9 @@ constexpr Key kPlace{"NC", "Place"};           // ours
 constexpr Key kBodyGlyphs{"NC", "BodyGlyphs"}; // ours
 constexpr Key kChart{"NC", "Chart"};           // ours
 constexpr int16_t kBodyGlyphsDefault = -1;
+constexpr Key kPhases{"NC", "MoonPhases"};  // ours
+constexpr Key kVoidMoon{"NC", "VoidMoon"};  // ours
+constexpr int16_t kMoonSwitchDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
 constexpr std::array<Key, 6> kSpecialAngles{{{"OPTIONS HOR", "ANG1"},
                                              {"OPTIONS HOR", "ANG2"},
@@ -115,7 +118,9 @@ bool SetAll(IniFile& file, const std::vector<Entry>& entries)
         // missing key means, are not added to a file that lacks them.
         const bool ours = SameKey(key, kTimeZone) || SameKey(key, kPlace) || SameKey(key, kChart);
         const bool nothingToSay = (ours && value.empty())
-                               || (SameKey(key, kBodyGlyphs) && value == FormatClassicNumber(kBodyGlyphsDefault));
+                               || (SameKey(key, kBodyGlyphs) && value == FormatClassicNumber(kBodyGlyphsDefault))
+                               || ((SameKey(key, kPhases) || SameKey(key, kVoidMoon))
+                                   && value == FormatClassicNumber(kMoonSwitchDefault));
         if (nothingToSay && !file.Value(key.section, key.name))
             continue;
         ok = file.SetValue(key.section, key.name, value) && ok;
@@ -337,6 +342,8 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.PlaceName = read.Text(kPlace, "");
     s.BodyGlyphs = read.Int16(kBodyGlyphs, kBodyGlyphsDefault);
     s.ChartName = read.Text(kChart, "");
+    s.ShowPhases = read.Int16(kPhases, kMoonSwitchDefault);
+    s.ShowVoidMoon = read.Int16(kVoidMoon, kMoonSwitchDefault);
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -425,6 +432,8 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kPlace, s.PlaceName},
         {kBodyGlyphs, FormatClassicNumber(s.BodyGlyphs)},
         {kChart, s.ChartName},
+        {kPhases, FormatClassicNumber(s.ShowPhases)},
+        {kVoidMoon, FormatClassicNumber(s.ShowVoidMoon)},
     });
 }
 
@@ -433,6 +442,8 @@ bool SaveAspectOptions(const std::string& path, const ClockSettings& s)
     std::vector<Entry> entries{
         {kAspectMask, FormatClassicNumber(s.AspectMask)},
         {kEventMask, FormatClassicNumber(s.EventMask)},
+        {kPhases, FormatClassicNumber(s.ShowPhases)},
+        {kVoidMoon, FormatClassicNumber(s.ShowVoidMoon)},
     };
     for (std::size_t i = 1; i <= 6; ++i)
         entries.push_back({kSpecialAngles[i - 1], FormatClassicNumber(s.SpecialAngles[i])});
