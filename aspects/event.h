@@ -24,8 +24,6 @@ struct Event {
     /// The exact instant, a universal-time date-time value, to the second;
     /// 0 for an aspect line, which is only known to fall in its window.
     double utc = 0;
-    /// Void: the end of the period (the Moon's ingress), universal; 0 otherwise.
-    double end = 0;
     /// The first (lower) body of a pair, the body that stations or enters a
     /// sign, or the moving body of a transit.
     int16_t first = 0;
@@ -42,6 +40,8 @@ struct Event {
     /// Void: 1 when the period began before the listed day and runs into it
     /// (listed at the day's start); 0 otherwise.
     int16_t running = 0;
+    /// Void: the end of the period (the Moon's ingress), universal; 0 otherwise.
+    double end = 0;
 
     friend bool operator==(const Event&, const Event&) = default;
 };

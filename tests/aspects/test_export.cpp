@@ -303,6 +303,7 @@ TEST(Export, MoonSwitchHoldsForSpecialAnglesOnARealDay)
     sarvelo::settings::ClockSettings s;
     s.SpecialAngles[1] = 72;
     s.EventMask = 0; // the Moon's ingress is not an aspect
+    s.ShowPhases = s.ShowVoidMoon = 0; // nor its phases and void periods
     const SearchRequest request = SearchRequestFor(s);
     SearchContext ctx{source, request};
 
@@ -413,7 +414,7 @@ TEST(Export, TransitsInTheListAndEveryFormat)
 
     const std::string csv = FormatListing(ExportFormat::Csv, days, s, 0);
     EXPECT_NE(csv.find("2026-12-12,14:05,2026-12-12T19:05:37Z,Transit,MARS,Square,SUN,,,,,14:05 MARS Square SUN (natal),"
-                       "\"Ada, \"\"the first\"\"\"\r\n"),
+                       "\"Ada, \"\"the first\"\"\",,\r\n"),
               std::string::npos)
         << csv;
     EXPECT_NE(csv.find(",Transit,MOON,,ASC,72.00,,,,09:41 MOON 72.00 Degrees ASC (natal),"), std::string::npos) << csv;
