@@ -62,6 +62,17 @@ SunMoon SunMoonAt(SearchContext& ctx, double utc)
             GeoRate(ctx, body::kSun), GeoRate(ctx, body::kMoon)};
 }
 
+// The same at a window's end: from the sample of the day's other searches
+// when the context keeps one (geocentric mode), else computed.
+SunMoon SunMoonAtEnd(SearchContext& ctx, double utc)
+{
+    if (ctx.memo != nullptr && !ctx.request.heliocentric)
+        if (const PositionSample* s = ctx.memo->Find(InstantJulianDay(utc), false))
+            if (s->available[1] && s->available[kMoonPosition])
+                return {s->lon[1], s->lon[kMoonPosition], s->rate[1], s->rate[kMoonPosition]};
+    return SunMoonAt(ctx, utc);
+}
+
 double Elongation(const SunMoon& s) { return core::Mod360D(s.moon - s.sun); }
 
 // The crossing function of the elongation less `target`, in whole seconds from `start`.
@@ -93,19 +104,21 @@ double PhaseCrossing(SearchContext& ctx, double lo, const SunMoon& atLo, double 
 VoidPeriod LastAspectBefore(SearchContext& ctx, double ingress)
 {
     struct Places {
-        double moon = 0;
-        std::array<double, kAspectPlanets.size()> lon{};
+        double moon = 0, moonRate = 0;
+        std::array<double, kAspectPlanets.size()> lon{}, rate{};
         std::array<bool, kAspectPlanets.size()> available{};
     };
     const auto placesAt = [&ctx](double t) {
         ComputeBodies(ctx, t, {body::kMoon});
         Places p;
         p.moon = ctx.positions.GeoLongitude(body::kMoon);
+        p.moonRate = GeoRate(ctx, body::kMoon);
         for (size_t k = 0; k < kAspectPlanets.size(); ++k) {
             const int16_t b = ephemeris::kBodyList[kAspectPlanets[k]].number;
             if (b != body::kSun)
                 ctx.positions.Compute(b, InstantJulianDay(t));
             p.lon[k] = ctx.positions.GeoLongitude(b);
+            p.rate[k] = GeoRate(ctx, b);
             p.available[k] = ctx.positions.Table().Available(b);
         }
         return p;
@@ -135,7 +148,8 @@ VoidPeriod LastAspectBefore(SearchContext& ctx, double ingress)
                     return CrossingValue{SignedDiffDeg(ctx.positions.GeoLongitude(body::kMoon) - ctx.positions.GeoLongitude(b), form.angle),
                                          GeoRate(ctx, body::kMoon) - GeoRate(ctx, b)};
                 };
-                const double t = CrossingInstant({lo, hi}, offsetAt, {f0}, {f1});
+                const double t = CrossingInstant({lo, hi}, offsetAt, {f0, atLo.moonRate - atLo.rate[k]},
+                                                 {f1, atHi.moonRate - atHi.rate[k]});
                 if (!found || t > v.start) {
                     v.start = std::min(t, ingress);
                     v.planet = kAspectPlanets[k];
@@ -200,7 +214,10 @@ double NextMoonIngress(SearchContext& ctx, double utc)
     CrossingValue atLo = moonAt(utc);
     const double boundary = 30.0 * (std::floor(core::Mod360D(atLo.offset) / 30.0) + 1.0);
     for (double lo = utc;;) {
-        const double hi = lo + kIngressStep;
+        // A step to where the Moon's present motion reaches the boundary, a
+        // few minutes beyond; never longer than kIngressStep.
+        const double ahead = -SignedDiffDeg(atLo.offset, boundary) / (atLo.rate * 86400.0);
+        const double hi = lo + std::clamp(ahead + 5.0 / 1440.0, 1.0 / 1440.0, kIngressStep);
         const CrossingValue atHi = moonAt(hi);
         const double f1 = SignedDiffDeg(atHi.offset, boundary);
         if (f1 >= 0.0) {
@@ -226,8 +243,8 @@ VoidPeriod VoidAround(SearchContext& ctx, double utc)
 
 void FindPhases(SearchContext& ctx, const TimeWindow& w, EventList& events)
 {
-    const SunMoon atStart = SunMoonAt(ctx, w.start);
-    const SunMoon atEnd = SunMoonAt(ctx, w.end);
+    const SunMoon atStart = SunMoonAtEnd(ctx, w.start);
+    const SunMoon atEnd = SunMoonAtEnd(ctx, w.end);
     for (int16_t phase = 0; phase < 4; ++phase) {
         const double target = 90.0 * phase;
         const double f0 = SignedDiffDeg(atStart.moon - atStart.sun, target);
