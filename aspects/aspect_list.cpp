@@ -1,5 +1,7 @@
 #include "aspects/aspect_list.h"
 
+#include "aspects/lunar.h"
+
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"
 #include "settings/chart_request.h"
@@ -40,6 +42,16 @@ std::string AspectWords(const Event& e, float specialAngle)
     return FormatSpecialAngle(specialAngle) + " Degrees";
 }
 
+// "Dec 12 16:05": the local date and clock time of a universal instant.
+std::string LocalDateTimeText(const SearchRequest& request, double universal)
+{
+    const double local = request.zone.LocalOf(universal);
+    const core::CivilDateTime c = core::CivilFromValue(local);
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%s %02d ", core::MonthAbbrev(c.month), c.day);
+    return buf + core::FormatHhMm(local);
+}
+
 } // namespace
 
 std::string_view EventKindName(EventKind kind)
@@ -55,6 +67,10 @@ std::string_view EventKindName(EventKind kind)
         return "Ingress";
     case EventKind::Transit:
         return "Transit";
+    case EventKind::Phase:
+        return "Phase";
+    case EventKind::Void:
+        return "Void";
     }
     return "";
 }
@@ -144,6 +160,17 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
     std::vector<ListItem> items;
 
     for (const Event& e : day.events) {
+        if (e.kind == EventKind::Phase) {
+            if (settings.ShowPhases == 0 || e.phase < 0 || e.phase > 3 || e.sign < 1 || e.sign > 12)
+                continue;
+            ListItem item;
+            item.event = e;
+            item.time = LocalClockText(request, e.utc);
+            item.firstName = name(kMoonPosition);
+            item.text = item.time + " " + std::string(MoonPhaseName(e.phase)) + " in " + std::string(kSignName[e.sign]);
+            items.push_back(std::move(item));
+            continue;
+        }
         if (!ValidPosition(e.first))
             continue;
         ListItem item;
@@ -188,6 +215,20 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
                 continue;
             item.text = item.time + " " + item.firstName + " Ingress " + std::string(kSignName[e.sign]);
             break;
+        case EventKind::Void:
+            if (settings.ShowVoidMoon == 0 || e.end <= e.utc)
+                continue;
+            if (e.running != 0) {
+                // Begun before the listed day: listed at the day's start.
+                item.time = LocalClockText(request, day.window.start);
+                item.text = item.time + " Moon void of course since " + LocalDateTimeText(request, e.utc) + " until "
+                    + LocalDateTimeText(request, e.end);
+            } else {
+                item.text = item.time + " Moon void of course until " + LocalDateTimeText(request, e.end);
+            }
+            break;
+        case EventKind::Phase:
+            continue;
         }
         items.push_back(std::move(item));
     }
@@ -204,6 +245,8 @@ SearchRequest SearchRequestFor(const settings::ClockSettings& settings)
     request.heliocentric = settings.Heliocentric != 0;
     request.specialAngles = settings.SpecialAngles;
     request.zone = settings::ClockZoneOf(settings);
+    request.phases = settings.ShowPhases != 0;
+    request.voidMoon = settings.ShowVoidMoon != 0;
     return request;
 }
 
@@ -267,6 +310,14 @@ std::string JsonEvent(const ListItem& item)
             out += ", \"angle\": " + JsonAngle(item.angle);
         out += ", \"first\": " + JsonString(item.firstName) + ", \"second\": " + JsonString(item.secondName)
             + ", \"natal\": " + JsonString(item.natal);
+        break;
+    case EventKind::Phase:
+        out += "\"phase\", \"phase\": " + JsonString(MoonPhaseName(item.event.phase)) + ", \"sign\": "
+            + JsonString(kSignName[item.event.sign]);
+        break;
+    case EventKind::Void:
+        out += "\"void\", \"end_utc\": " + JsonString(FormatUtcInstant(item.event.end)) + ", \"sign\": "
+            + JsonString(kSignName[item.event.sign]) + ", \"running\": " + (item.event.running != 0 ? "true" : "false");
         break;
     }
     return out + "}";

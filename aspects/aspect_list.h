@@ -25,7 +25,7 @@ struct ListItem {
 };
 
 /// The kind as a word for people: "Aspect", "Special angle", "Station",
-/// "Ingress", "Transit".
+/// "Ingress", "Transit", "Phase", "Void".
 [[nodiscard]] std::string_view EventKindName(EventKind kind);
 
 /// A station's direction as the exports give it: "direct" (1) or
@@ -67,7 +67,13 @@ struct ListItem {
 /// - ingresses when bit 1 of `EventMask` is set: "22:57 VENUS Ingress Gemini";
 /// - transits to a birth chart (the chart's name from `day`), under the same
 ///   aspect choices, the Moon's switch counting for the moving Moon:
-///   "14:05 MARS Square SUN (natal)", "09:41 MOON 72.00 Degrees ASC (natal)".
+///   "14:05 MARS Square SUN (natal)", "09:41 MOON 72.00 Degrees ASC (natal)";
+/// - lunar phases unless `ShowPhases` is 0: "05:42 Full Moon in Cancer";
+/// - void-of-course periods unless `ShowVoidMoon` is 0, on the day they
+///   start, the end as a local date and time: "19:12 Moon void of course
+///   until Dec 12 16:05"; one running at the day's start (Event::running) at
+///   the day's first clock time: "00:00 Moon void of course since Dec 11
+///   19:12 until Dec 12 16:05".
 /// Body names are those of the body list ("EARTH" for the Sun's row in
 /// heliocentric mode); the clock time is that of the event's instant in the
 /// settings' zone. Sorted by clock time; lines of the same minute keep
@@ -88,7 +94,8 @@ struct DayListing {
 };
 
 /// What the settings ask of the searches: the mode (Heliocentric), the
-/// special angles and the zone (GmtOffset, DaylightSaving) of the local days.
+/// special angles, the zone (GmtOffset, DaylightSaving) of the local days,
+/// and the lunar phases and void periods (ShowPhases, ShowVoidMoon).
 [[nodiscard]] SearchRequest SearchRequestFor(const settings::ClockSettings& settings);
 
 /// Runs the three day searches for the local date and builds its list under
@@ -113,7 +120,12 @@ struct DayListing {
 /// "name", "first", "second", "natal"} with "name" the aspect's name or the
 /// special angle's "72.00 Degrees" (a special angle adds "angle"), "first"
 /// the moving body, "second" the birth point ("SUN" ... "NORTH T.N.", "ASC",
-/// "MC") and "natal" the chart's name. "utc" is FormatUtcInstant of the item's
+/// "MC") and "natal" the chart's name; {"time", "utc", "kind": "phase",
+/// "phase", "sign"} with "phase" one of "New Moon", "First Quarter", "Full
+/// Moon", "Last Quarter" and "sign" the Moon's; {"time", "utc", "kind":
+/// "void", "end_utc", "sign", "running"} with "utc" the period's start,
+/// "end_utc" its end, "sign" the sign the Moon enters then and "running"
+/// whether it began before the day. "utc" is FormatUtcInstant of the item's
 /// instant, null when it has none.
 [[nodiscard]] std::string FormatDayJson(const DayListing& day);
 

@@ -1,5 +1,7 @@
 #include "aspects/aspect_search.h"
 
+#include "aspects/lunar.h"
+
 #include "core/angles.h"
 #include "core/arith.h"
 #include "core/datetime.h"
@@ -699,6 +701,10 @@ DayEvents SearchDay(SearchContext& ctx, double day)
     if (before == nullptr)
         ctx.memo = &local;
     DayEvents d;
+    const TimeWindow w = DayWindow(ctx.request, day);
+    // A run of days lists a running void period on its first day only.
+    const bool continues = before != nullptr && before->lastDayEnd == w.start;
+    d.window = w;
     try {
         FindAspectEvents(ctx, day, true, d.events);
         FindStations(ctx, day, d.events);
@@ -707,11 +713,17 @@ DayEvents SearchDay(SearchContext& ctx, double day)
             FindTransits(ctx, day, *ctx.request.natal, d.events);
             d.natalName = ctx.request.natal->name;
         }
+        if (ctx.request.phases)
+            FindPhases(ctx, w, d.events);
+        if (ctx.request.voidMoon)
+            FindVoidPeriods(ctx, w, !continues, d.events);
     } catch (...) {
         ctx.memo = before;
         throw;
     }
     ctx.memo = before;
+    if (before != nullptr)
+        before->lastDayEnd = w.end;
     return d;
 }
 
@@ -728,6 +740,21 @@ void SampleMemo::Keep(const PositionSample& sample)
     m_kept[m_next] = sample;
     m_next = (m_next + 1) % m_kept.size();
     m_count = std::min(m_count + 1, m_kept.size());
+}
+
+const VoidPeriod* SampleMemo::FindVoid(double from) const
+{
+    for (size_t k = 0; k < m_voidCount; ++k)
+        if (m_voids[k].from <= from && from < m_voids[k].period.end)
+            return &m_voids[k].period;
+    return nullptr;
+}
+
+void SampleMemo::KeepVoid(double from, const VoidPeriod& period)
+{
+    m_voids[m_nextVoid] = {from, period};
+    m_nextVoid = (m_nextVoid + 1) % m_voids.size();
+    m_voidCount = std::min(m_voidCount + 1, m_voids.size());
 }
 
 EventList FindAspectLines(SearchContext& ctx, double moment, double utc, bool includeMoon, int32_t aspectMask,

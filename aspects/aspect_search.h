@@ -88,9 +88,19 @@ struct PositionSample {
     std::array<bool, kPositions + 1> available{};
 };
 
+/// A period of the Moon void of course (aspects/lunar.h).
+struct VoidPeriod {
+    double start = 0;   ///< the Moon's last Ptolemaic aspect before `end`, universal
+    double end = 0;     ///< the Moon's sign ingress, universal
+    int16_t planet = 0; ///< search position of that aspect's planet (0: none found within the bound)
+    int16_t aspect = 0; ///< its aspect number (1, 4, 5, 6 or 9)
+    int16_t sign = 0;   ///< the sign entered at `end`, 1 Aries to 12 Pisces
+};
+
 /// The last two samples of window ends, so that the three searches of a day
 /// take each end of the day once, and a run of days takes each midnight once
-/// (one day's end is the next day's start).
+/// (one day's end is the next day's start); with them the last void periods
+/// found, which the next days of a run meet again.
 class SampleMemo {
 public:
     /// The sample kept for this Julian day and mode, or null.
@@ -98,10 +108,28 @@ public:
     /// Keeps `sample`, forgetting the oldest of two.
     void Keep(const PositionSample& sample);
 
+    /// The void period that ends at the Moon's first ingress after `from`,
+    /// when one kept answers that, or null.
+    [[nodiscard]] const VoidPeriod* FindVoid(double from) const;
+    /// Keeps `period`, whose end is the Moon's first ingress after `from`.
+    void KeepVoid(double from, const VoidPeriod& period);
+
+    /// The end of the last day SearchDay searched with this memo (0: none):
+    /// a day that starts there continues a run, and a void period running
+    /// at its start has been listed already.
+    double lastDayEnd = 0;
+
 private:
     std::array<PositionSample, 2> m_kept{};
     size_t m_count = 0;
     size_t m_next = 0;
+    struct KnownVoid {
+        double from = 0;
+        VoidPeriod period;
+    };
+    std::array<KnownVoid, 2> m_voids{};
+    size_t m_voidCount = 0;
+    size_t m_nextVoid = 0;
 };
 
 /// What the searches are asked besides the positions: the mode, the special
@@ -113,6 +141,8 @@ struct SearchRequest {
     /// A birth chart whose points the day's search adds transits to, or null
     /// (none). Not owned: it must outlive the searches that use the request.
     const NatalPoints* natal = nullptr;
+    bool phases = false;   ///< the day's search adds the lunar phases (aspects/lunar.h)
+    bool voidMoon = false; ///< the day's search adds the void-of-course periods (aspects/lunar.h)
 };
 
 /// What every search reads: the positions and the request.
@@ -136,6 +166,7 @@ using AspectLineMatrix = std::array<std::array<int16_t, kPositions + 1>, kPositi
 struct DayEvents {
     EventList events;
     std::string natalName; ///< the birth chart of the transits (NatalPoints::name); "" without one
+    TimeWindow window;     ///< the day searched, universal (DayWindow)
 };
 
 /// The universal-time window of the local calendar day holding `day` (only
@@ -217,7 +248,12 @@ void FindTransitsIn(SearchContext& ctx, const TimeWindow& w, const NatalPoints& 
 
 /// The three day searches for the local day holding `day`, in the order
 /// aspect events (Moon included), stations, ingresses, into fresh results;
-/// then, when the request names a birth chart, its transits (FindTransits).
+/// then, when the request names a birth chart, its transits (FindTransits);
+/// then, when the request asks for them, the lunar phases and the void
+/// periods that start in the day (FindPhases, FindVoidPeriods). A void
+/// period running at the day's start is added too, unless the day continues
+/// the run of days of the context's memo (see SampleMemo::lastDayEnd): so a
+/// day searched alone, or the first of a run, shows it.
 [[nodiscard]] DayEvents SearchDay(SearchContext& ctx, double day);
 
 /// The aspect lines: an Aspect event (without its instant, utc 0) for each

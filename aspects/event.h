@@ -14,6 +14,8 @@ enum class EventKind {
     Station, ///< a body turns retrograde or direct
     Ingress, ///< a body enters a sign
     Transit, ///< a live body reaches an aspect (1 to 15) to a point of a birth chart
+    Phase,   ///< a lunar phase: New Moon, First Quarter, Full Moon, Last Quarter
+    Void,    ///< the Moon void of course, from `utc` to `end` (its next sign ingress)
 };
 
 /// One event. Bodies are rows of the body list (ephemeris/body_list.h).
@@ -31,8 +33,15 @@ struct Event {
     int16_t second = 0;
     /// Aspect 1 to 9, Special 10 to 15 (special angle 1 to 6), Transit either; 0 otherwise.
     int16_t aspect = 0;
-    int16_t sign = 0;      ///< Ingress: the sign entered, 1 Aries to 12 Pisces; 0 otherwise
+    /// Ingress and Void: the sign entered, Phase: the Moon's sign, 1 Aries to 12 Pisces; 0 otherwise
+    int16_t sign = 0;
     int16_t direction = 0; ///< Station: 1 turns direct, -1 turns retrograde; 0 otherwise
+    int16_t phase = 0;     ///< Phase: 0 New Moon, 1 First Quarter, 2 Full Moon, 3 Last Quarter
+    /// Void: 1 when the period began before the listed day and runs into it
+    /// (listed at the day's start); 0 otherwise.
+    int16_t running = 0;
+    /// Void: the end of the period (the Moon's ingress), universal; 0 otherwise.
+    double end = 0;
 
     friend bool operator==(const Event&, const Event&) = default;
 };

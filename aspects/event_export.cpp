@@ -1,6 +1,7 @@
 #include "aspects/event_export.h"
 
 #include "aspects/aspect_table.h"
+#include "aspects/lunar.h"
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"
 
@@ -33,7 +34,7 @@ std::string UidWord(std::string_view text)
 
 std::string CsvRow(const DayListing& day, const ListItem& item)
 {
-    std::string aspect, angle, direction, sign, first, second, body;
+    std::string aspect, angle, direction, sign, first, second, body, phase, end;
     switch (item.event.kind) {
     case EventKind::Aspect:
         aspect = kAspectName[item.event.aspect];
@@ -60,10 +61,20 @@ std::string CsvRow(const DayListing& day, const ListItem& item)
         else
             angle = FormatSpecialAngle(item.angle);
         break;
+    case EventKind::Phase:
+        body = item.firstName;
+        sign = kSignName[item.event.sign];
+        phase = MoonPhaseName(item.event.phase);
+        break;
+    case EventKind::Void:
+        body = item.firstName;
+        sign = kSignName[item.event.sign];
+        end = FormatUtcInstant(item.event.end);
+        break;
     }
     const std::string fields[] = {ListingDate(day), item.time, FormatUtcInstant(item.event.utc),
                                   std::string(EventKindName(item.event.kind)), first, aspect, second, angle,
-                                  body, sign, direction, item.text, item.natal};
+                                  body, sign, direction, item.text, item.natal, phase, end};
     std::string row;
     for (const std::string& f : fields)
         row += (row.empty() ? "" : ",") + CsvField(f);
@@ -100,7 +111,7 @@ std::string CsvField(std::string_view field)
 
 std::string_view CsvHeader()
 {
-    return "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal";
+    return "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal,phase,end_utc";
 }
 
 std::string EventUid(const ListItem& item, bool heliocentric)
@@ -130,6 +141,13 @@ std::string EventUid(const ListItem& item, bool heliocentric)
             + (item.event.aspect <= kClassicAspects ? UidWord(kAspectName[item.event.aspect])
                                                    : UidWord(FormatSpecialAngle(item.angle)))
             + "-" + UidWord(item.firstName) + "-" + UidWord(item.secondName) + "-natal-" + UidWord(item.natal);
+        break;
+    case EventKind::Phase:
+        what = "phase-" + UidWord(MoonPhaseName(item.event.phase));
+        break;
+    case EventKind::Void:
+        // The same period listed running on a later day keeps its UID.
+        what = "void-moon";
         break;
     }
     return std::string(stamp) + "-" + what + (heliocentric ? "-helio" : "-geo") + kUidDomain;

@@ -25,9 +25,12 @@ enum class ExportFormat { Text, Json, Csv, Ics };
 [[nodiscard]] std::string CsvField(std::string_view field);
 
 /// The CSV header row, without its line end:
-/// "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal".
+/// "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal,phase,end_utc".
 /// Each row fills the columns of its kind and leaves the others empty; a
-/// transit's "second" is the birth point and "natal" the birth chart's name.
+/// transit's "second" is the birth point and "natal" the birth chart's name;
+/// a phase gives "body" MOON, "sign" the Moon's and "phase" its name; a void
+/// period "body" MOON, "utc" its start, "end_utc" its end and "sign" the sign
+/// then entered.
 [[nodiscard]] std::string_view CsvHeader();
 
 /// The UID of an item's calendar event: made of its instant to the second,

@@ -2,7 +2,8 @@
 // clock runs them when the day changes), and the aspect lines of one redraw
 // for each interval. Targets: day searches under 10 ms median, aspect lines
 // under 0.2 ms. A year of days as `--events` runs it, without and with the
-// transits to one birth chart: the second at most twice the first.
+// transits to one birth chart: the second at most twice the first; with the
+// lunar phases and void periods at most 25% slower than without.
 
 #include "aspects/aspect_search.h"
 #include "aspects/natal.h"
@@ -48,7 +49,8 @@ BENCHMARK(BM_DaySearches)->Unit(benchmark::kMillisecond);
 
 // The days of 2027 in a row, sharing one memo of the day ends (as the
 // command line does); state.range(0) 1 adds the transits to a birth chart
-// (1990-06-15 14:30 UT in New York).
+// (1990-06-15 14:30 UT in New York), 2 the lunar phases and the void-of-course
+// periods (at most 25% slower than 0).
 void BM_Year(benchmark::State& state)
 {
     Fixture f;
@@ -57,8 +59,9 @@ void BM_Year(benchmark::State& state)
     birth.latitudeDeg = 40.7128f;
     birth.longitudeDeg = 74.006f;
     const asp::NatalPoints natal = asp::NatalPointsOf(eph::ComputeChart(f.ephem, birth, f.dir), "bench");
-    if (state.range(0) != 0)
+    if (state.range(0) == 1)
         f.request.natal = &natal;
+    f.request.phases = f.request.voidMoon = state.range(0) == 2;
     size_t events = 0;
     for (auto _ : state) {
         asp::SampleMemo memo;
@@ -70,7 +73,7 @@ void BM_Year(benchmark::State& state)
     }
     state.counters["events/year"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Year)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Year)->Arg(0)->Arg(1)->Arg(2)->Iterations(2)->Unit(benchmark::kSecond);
 
 void BM_AspectLines(benchmark::State& state, const char* interval)
 {

@@ -306,6 +306,8 @@ std::vector<Event> ProgramDay(const asp::DayEvents& d)
             out.push_back({Kind::Station, e.direction, e.first, 0, e.utc});
             break;
         case asp::EventKind::Transit: // no birth chart here
+        case asp::EventKind::Phase:   // not asked for here
+        case asp::EventKind::Void:
             break;
         }
     }

@@ -45,6 +45,12 @@ struct ClockSettings {
     /// NC Almanac: -1 the window shows the almanac (the Moon's phase and
     /// void, the planetary hour, sunrise and sunset), 0 not; ours
     int16_t Almanac = -1;
+    /// NC MoonPhases: -1 the list and the day searches show the lunar
+    /// phases, 0 not. Ours; missing means on.
+    int16_t ShowPhases = -1;
+    /// NC VoidMoon: -1 the list and the day searches show the Moon's void-of-course
+    /// periods, 0 not. Ours; missing means on.
+    int16_t ShowVoidMoon = -1;
 };
 
 } // namespace sarvelo::settings

@@ -51,6 +51,9 @@ constexpr Key kPlace{"NC", "Place"};           // ours
 constexpr Key kBodyGlyphs{"NC", "BodyGlyphs"}; // ours
 constexpr Key kChart{"NC", "Chart"};           // ours
 constexpr Key kAlmanac{"NC", "Almanac"};       // ours
+constexpr Key kPhases{"NC", "MoonPhases"};     // ours
+constexpr Key kVoidMoon{"NC", "VoidMoon"};     // ours
+/// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
 constexpr std::array<Key, 6> kSpecialAngles{{{"OPTIONS HOR", "ANG1"},
@@ -116,7 +119,8 @@ bool SetAll(IniFile& file, const std::vector<Entry>& entries)
         // missing key means, are not added to a file that lacks them.
         const bool ours = SameKey(key, kTimeZone) || SameKey(key, kPlace) || SameKey(key, kChart);
         const bool nothingToSay = (ours && value.empty())
-                               || ((SameKey(key, kBodyGlyphs) || SameKey(key, kAlmanac))
+                               || ((SameKey(key, kBodyGlyphs) || SameKey(key, kAlmanac) || SameKey(key, kPhases)
+                                    || SameKey(key, kVoidMoon))
                                    && value == FormatClassicNumber(kOnByDefault));
         if (nothingToSay && !file.Value(key.section, key.name))
             continue;
@@ -339,7 +343,9 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.PlaceName = read.Text(kPlace, "");
     s.BodyGlyphs = read.Int16(kBodyGlyphs, kOnByDefault);
     s.ChartName = read.Text(kChart, "");
-    s.Almanac = read.Int16(kAlmanac, -1);
+    s.Almanac = read.Int16(kAlmanac, kOnByDefault);
+    s.ShowPhases = read.Int16(kPhases, kOnByDefault);
+    s.ShowVoidMoon = read.Int16(kVoidMoon, kOnByDefault);
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -429,6 +435,8 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kBodyGlyphs, FormatClassicNumber(s.BodyGlyphs)},
         {kChart, s.ChartName},
         {kAlmanac, FormatClassicNumber(s.Almanac)},
+        {kPhases, FormatClassicNumber(s.ShowPhases)},
+        {kVoidMoon, FormatClassicNumber(s.ShowVoidMoon)},
     });
 }
 
@@ -437,6 +445,8 @@ bool SaveAspectOptions(const std::string& path, const ClockSettings& s)
     std::vector<Entry> entries{
         {kAspectMask, FormatClassicNumber(s.AspectMask)},
         {kEventMask, FormatClassicNumber(s.EventMask)},
+        {kPhases, FormatClassicNumber(s.ShowPhases)},
+        {kVoidMoon, FormatClassicNumber(s.ShowVoidMoon)},
     };
     for (std::size_t i = 1; i <= 6; ++i)
         entries.push_back({kSpecialAngles[i - 1], FormatClassicNumber(s.SpecialAngles[i])});

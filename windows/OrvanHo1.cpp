@@ -43,6 +43,12 @@ OrvanHo1::OrvanHo1(clock::ClockContext& context, QWidget* parent)
         Check2[k]->setObjectName(QStringLiteral("Check2_%1").arg(k));
         checks->addWidget(Check2[k]);
     }
+    CheckPhases = new QCheckBox(QStringLiteral("Show Moon Phases"), this);
+    CheckPhases->setObjectName(QStringLiteral("CheckPhases"));
+    checks->addWidget(CheckPhases);
+    CheckVoid = new QCheckBox(QStringLiteral("Show Void of Course Moon"), this);
+    CheckVoid->setObjectName(QStringLiteral("CheckVoid"));
+    checks->addWidget(CheckVoid);
     checks->addStretch();
 
     Frame1 = new QGroupBox(QStringLiteral("Special Angles"), this);
@@ -89,6 +95,8 @@ void OrvanHo1::Form_Load()
         Check1[k]->setChecked((s.AspectMask & (1 << k)) != 0);
     for (std::size_t k = 0; k < Check2.size(); ++k)
         Check2[k]->setChecked((s.EventMask & (1 << k)) != 0);
+    CheckPhases->setChecked(s.ShowPhases != 0);
+    CheckVoid->setChecked(s.ShowVoidMoon != 0);
     for (std::size_t k = 0; k < EspecialAngulo.size(); ++k)
         EspecialAngulo[k]->setText(QString::fromStdString(FormatSpecialAngle(s.SpecialAngles[k + 1])));
 }
@@ -106,6 +114,8 @@ void OrvanHo1::Command3D1_Click()
             eventMask |= 1 << k;
     s.AspectMask = aspectMask;
     s.EventMask = eventMask;
+    s.ShowPhases = CheckPhases->isChecked() ? -1 : 0;
+    s.ShowVoidMoon = CheckVoid->isChecked() ? -1 : 0;
     for (std::size_t k = 0; k < EspecialAngulo.size(); ++k)
         s.SpecialAngles[k + 1] =
             settings::ToSingleField(settings::LeadingNumber(EspecialAngulo[k]->text().toStdString()));

@@ -29,6 +29,8 @@ public:
     std::array<QCheckBox*, 10> Check1{};
     /// Bit k of EventMask: stations, ingresses.
     std::array<QCheckBox*, 2> Check2{};
+    QCheckBox* CheckPhases = nullptr; ///< ShowPhases: the lunar phases in the list
+    QCheckBox* CheckVoid = nullptr;   ///< ShowVoidMoon: the void-of-course Moon in the list
     QGroupBox* Frame1 = nullptr;
     /// Element k + 1 of SpecialAngles; 0 to 2 in the left column, 3 to 5 in the right.
     std::array<QLineEdit*, 6> EspecialAngulo{};

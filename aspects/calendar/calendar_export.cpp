@@ -87,19 +87,24 @@ private:
         const bool helio = m_settings.Heliocentric != 0;
         // The line without its clock time, "SUN Trine MOON"; a station in
         // words spelt right: "MERCURY turns retrograde".
-        const std::string summary = item.event.kind == EventKind::Station
+        std::string summary = item.event.kind == EventKind::Station
             ? item.firstName + " turns " + std::string(StationDirectionWord(item.event.direction))
             : item.text.size() > item.time.size() ? item.text.substr(item.time.size() + 1) : item.text;
+        // A void period is one event from its start to its end.
+        const bool period = item.event.kind == EventKind::Void && item.event.end > item.event.utc;
+        if (period)
+            summary = "Moon void of course";
 
-        const std::string description = item.time + " local time on " + FormatListDate(day.year, day.month, day.day)
-            + " at " + PlaceAndZoneText(m_settings, item.event.utc) + ".";
+        const std::string description = (period ? item.text.substr(item.time.size() + 1) + ", listed on "
+                                                : item.time + " local time on ")
+            + FormatListDate(day.year, day.month, day.day) + " at " + PlaceAndZoneText(m_settings, item.event.utc) + ".";
 
         const Component event(icalcomponent_new_vevent());
         icalcomponent_add_property(event.get(), icalproperty_new_uid(EventUid(item, helio).c_str()));
         icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(IcalUtc(m_stampUtc)));
         icalcomponent_add_property(event.get(), icalproperty_new_dtstart(IcalUtc(item.event.utc)));
         // A moment, not the hour calendar programs give an event without an end.
-        icalcomponent_add_property(event.get(), icalproperty_new_dtend(IcalUtc(item.event.utc)));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtend(IcalUtc(period ? item.event.end : item.event.utc)));
         icalcomponent_add_property(event.get(), icalproperty_new_summary(summary.c_str()));
         icalcomponent_add_property(event.get(),
                                    icalproperty_new_categories(std::string(EventKindName(item.event.kind)).c_str()));

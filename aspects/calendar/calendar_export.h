@@ -17,7 +17,8 @@ namespace sarvelo::aspects {
 ///
 /// Ics: one VCALENDAR (PRODID naming the program), one VEVENT per item with
 /// UID, DTSTAMP, DTSTART (the item's universal instant to the second), DTEND
-/// equal to DTSTART (a moment), SUMMARY (the line without its time; for a
+/// equal to DTSTART (a moment; a void period's end, its SUMMARY "Moon void
+/// of course"), SUMMARY (the line without its time; for a
 /// station "MERCURY turns retrograde" or "... turns direct"), CATEGORIES (the kind),
 /// DESCRIPTION (local time, place, zone, mode) and TRANSP TRANSPARENT. Items
 /// without an instant are left out. The other formats: MakePlainListingWriter.

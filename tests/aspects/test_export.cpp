@@ -182,14 +182,87 @@ TEST(Csv, HeaderAndOneRowPerItemWithEmptyFieldsEmpty)
 {
     const auto s = NewYork();
     EXPECT_EQ(FormatListing(ExportFormat::Csv, TwoDays(s), s, 0),
-              "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal\r\n"
-              "2026-12-12,03:12,2026-12-12T08:12:30Z,Station,,,,,MERCURY,,retrograde,03:12 MERCURY Retrogade,\r\n"
-              "2026-12-12,09:41,2026-12-12T14:41:02Z,Special angle,MARS,,PLUTO,72.00,,,,09:41 MARS 72.00 Degrees PLUTO,\r\n"
-              "2026-12-12,14:05,2026-12-12T19:05:37Z,Aspect,SUN,Trine,MOON,,,,,14:05 SUN Trine MOON,\r\n"
-              "2026-12-12,14:05,2026-12-12T19:05:37Z,Special angle,SUN,,MOON,120.00,,,,14:05 SUN 120.00 Degrees MOON,\r\n"
-              "2026-12-12,23:59,2026-12-13T04:59:00Z,Aspect,VENUS,Sextile,URANUS,,,,,23:59 VENUS Sextile URANUS,\r\n"
-              "2026-12-13,22:57,2026-12-14T03:57:00Z,Ingress,,,,,VENUS,Gemini,,22:57 VENUS Ingress Gemini,\r\n");
+              "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal,phase,end_utc\r\n"
+              "2026-12-12,03:12,2026-12-12T08:12:30Z,Station,,,,,MERCURY,,retrograde,03:12 MERCURY Retrogade,,,\r\n"
+              "2026-12-12,09:41,2026-12-12T14:41:02Z,Special angle,MARS,,PLUTO,72.00,,,,09:41 MARS 72.00 Degrees PLUTO,,,\r\n"
+              "2026-12-12,14:05,2026-12-12T19:05:37Z,Aspect,SUN,Trine,MOON,,,,,14:05 SUN Trine MOON,,,\r\n"
+              "2026-12-12,14:05,2026-12-12T19:05:37Z,Special angle,SUN,,MOON,120.00,,,,14:05 SUN 120.00 Degrees MOON,,,\r\n"
+              "2026-12-12,23:59,2026-12-13T04:59:00Z,Aspect,VENUS,Sextile,URANUS,,,,,23:59 VENUS Sextile URANUS,,,\r\n"
+              "2026-12-13,22:57,2026-12-14T03:57:00Z,Ingress,,,,,VENUS,Gemini,,22:57 VENUS Ingress Gemini,,,\r\n");
     EXPECT_EQ(FormatListing(ExportFormat::Csv, {}, s, 0), std::string(CsvHeader()) + "\r\n");
+}
+
+// A Full Moon and a void period (begun the day before, as on the first day
+// of a run, and one starting in the day) in New York: the list's lines, each
+// export, and the aspect options' switches.
+TEST(Export, PhasesAndVoidPeriods)
+{
+    auto s = NewYork();
+    DayEvents d;
+    d.window = {DateTimeValue(2026, 12, 24, 5, 0, 0), DateTimeValue(2026, 12, 25, 5, 0, 0)};
+    Event full;
+    full.kind = EventKind::Phase;
+    full.utc = DateTimeValue(2026, 12, 25, 1, 28, 14); // Dec 24 20:28 local
+    full.phase = 2;
+    full.sign = 4;
+    Event running;
+    running.kind = EventKind::Void;
+    running.first = kMoonPosition;
+    running.utc = DateTimeValue(2026, 12, 23, 17, 1, 2);
+    running.end = DateTimeValue(2026, 12, 23, 21, 58, 22) + 1.0; // made to run into the day
+    running.sign = 4;
+    running.running = 1;
+    Event starts = running;
+    starts.utc = DateTimeValue(2026, 12, 25, 0, 9, 23); // Dec 24 19:09 local
+    starts.end = DateTimeValue(2026, 12, 25, 21, 12, 16);
+    starts.running = 0;
+    starts.sign = 5;
+    d.events = {full, running, starts};
+
+    const auto texts = [&](const sarvelo::settings::ClockSettings& settings) {
+        std::vector<std::string> out;
+        for (const ListItem& item : BuildAspectListItems(d, settings))
+            out.push_back(item.text);
+        return out;
+    };
+    EXPECT_EQ(texts(s), (std::vector<std::string>{"00:00 Moon void of course since Dec 23 12:01 until Dec 24 16:58",
+                                                  "19:09 Moon void of course until Dec 25 16:12",
+                                                  "20:28 Full Moon in Cancer"}));
+    const std::vector<DayListing> days{{2026, 12, 24, BuildAspectListItems(d, s)}};
+
+    const std::string json = FormatListing(ExportFormat::Json, days, s, 0);
+    EXPECT_NE(json.find("{\"time\": \"20:28\", \"utc\": \"2026-12-25T01:28:14Z\", \"kind\": \"phase\", \"phase\": "
+                        "\"Full Moon\", \"sign\": \"Cancer\"}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("{\"time\": \"19:09\", \"utc\": \"2026-12-25T00:09:23Z\", \"kind\": \"void\", \"end_utc\": "
+                        "\"2026-12-25T21:12:16Z\", \"sign\": \"Leo\", \"running\": false}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"utc\": \"2026-12-23T17:01:02Z\", \"kind\": \"void\""), std::string::npos) << json;
+
+    const std::string csv = FormatListing(ExportFormat::Csv, days, s, 0);
+    EXPECT_NE(csv.find("2026-12-24,20:28,2026-12-25T01:28:14Z,Phase,,,,,MOON,Cancer,,20:28 Full Moon in Cancer,,Full Moon,\r\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("2026-12-24,19:09,2026-12-25T00:09:23Z,Void,,,,,MOON,Leo,,19:09 Moon void of course until Dec 25 "
+                       "16:12,,,2026-12-25T21:12:16Z\r\n"),
+              std::string::npos)
+        << csv;
+
+    std::map<std::string, std::pair<std::string, std::string>> spans; // summary: start, end
+    for (const auto& [uid, event] : ParseCalendar(FormatListing(ExportFormat::Ics, days, s, 0)))
+        spans[event.summary + " " + event.dtstart] = {event.dtstart, event.dtend};
+    EXPECT_EQ(spans, (std::map<std::string, std::pair<std::string, std::string>>{
+                         {"Full Moon in Cancer 20261225T012814Z", {"20261225T012814Z", "20261225T012814Z"}},
+                         {"Moon void of course 20261223T170102Z", {"20261223T170102Z", "20261224T215822Z"}},
+                         {"Moon void of course 20261225T000923Z", {"20261225T000923Z", "20261225T211216Z"}}}));
+
+    s.ShowPhases = 0;
+    EXPECT_EQ(texts(s).size(), 2u);
+    s.ShowPhases = -1;
+    s.ShowVoidMoon = 0;
+    EXPECT_EQ(texts(s), (std::vector<std::string>{"20:28 Full Moon in Cancer"}));
 }
 
 // A station's direction: the list's words in the lines, "direct" and
@@ -203,8 +276,8 @@ TEST(Export, StationDirectionValues)
     const std::vector<DayListing> days{{2026, 12, 12, BuildAspectListItems(d, s)}};
 
     const std::string csv = FormatListing(ExportFormat::Csv, days, s, 0);
-    EXPECT_NE(csv.find(",MERCURY,,retrograde,03:12 MERCURY Retrogade,\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",SATURN,,direct,14:05 SATURN Direct,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",MERCURY,,retrograde,03:12 MERCURY Retrogade,,,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",SATURN,,direct,14:05 SATURN Direct,,,\r\n"), std::string::npos) << csv;
     const std::string json = FormatListing(ExportFormat::Json, days, s, 0);
     EXPECT_NE(json.find("\"body\": \"MERCURY\", \"direction\": \"retrograde\"}"), std::string::npos) << json;
     EXPECT_NE(json.find("\"body\": \"SATURN\", \"direction\": \"direct\"}"), std::string::npos) << json;
@@ -230,6 +303,7 @@ TEST(Export, MoonSwitchHoldsForSpecialAnglesOnARealDay)
     sarvelo::settings::ClockSettings s;
     s.SpecialAngles[1] = 72;
     s.EventMask = 0; // the Moon's ingress is not an aspect
+    s.ShowPhases = s.ShowVoidMoon = 0; // nor its phases and void periods
     const SearchRequest request = SearchRequestFor(s);
     SearchContext ctx{source, request};
 
@@ -340,7 +414,7 @@ TEST(Export, TransitsInTheListAndEveryFormat)
 
     const std::string csv = FormatListing(ExportFormat::Csv, days, s, 0);
     EXPECT_NE(csv.find("2026-12-12,14:05,2026-12-12T19:05:37Z,Transit,MARS,Square,SUN,,,,,14:05 MARS Square SUN (natal),"
-                       "\"Ada, \"\"the first\"\"\"\r\n"),
+                       "\"Ada, \"\"the first\"\"\",,\r\n"),
               std::string::npos)
         << csv;
     EXPECT_NE(csv.find(",Transit,MOON,,ASC,72.00,,,,09:41 MOON 72.00 Degrees ASC (natal),"), std::string::npos) << csv;

@@ -52,6 +52,38 @@ TEST(AspectOptions, DefaultMasksBecomeTheDialogsBitsOnOk)
     EXPECT_NE(file.find("ANG1= 0"), std::string::npos) << file;
 }
 
+// The phases and the void Moon: on by default; turned off with the mouse,
+// OK stores and saves them (keys of ours, absent while on), and the dialog
+// opened again shows them off.
+TEST(AspectOptions, MoonPhaseAndVoidSwitches)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    {
+        OrvanHo1 dialog(*context);
+        ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+        EXPECT_EQ(dialog.CheckPhases->text(), "Show Moon Phases");
+        EXPECT_EQ(dialog.CheckVoid->text(), "Show Void of Course Moon");
+        EXPECT_TRUE(dialog.CheckPhases->isChecked());
+        EXPECT_TRUE(dialog.CheckVoid->isChecked());
+        QTest::mouseClick(dialog.Command3D1, Qt::LeftButton);
+        EXPECT_EQ(ReadAll(tree.settings).find("MoonPhases"), std::string::npos) << ReadAll(tree.settings);
+    }
+    OrvanHo1 dialog(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    QTest::mouseClick(dialog.CheckPhases, Qt::LeftButton, {}, QPoint(4, dialog.CheckPhases->height() / 2));
+    QTest::mouseClick(dialog.CheckVoid, Qt::LeftButton, {}, QPoint(4, dialog.CheckVoid->height() / 2));
+    QTest::mouseClick(dialog.Command3D1, Qt::LeftButton);
+    EXPECT_EQ(context->settings.ShowPhases, 0);
+    EXPECT_EQ(context->settings.ShowVoidMoon, 0);
+    const std::string file = ReadAll(tree.settings);
+    EXPECT_NE(file.find("MoonPhases= 0"), std::string::npos) << file;
+    EXPECT_NE(file.find("VoidMoon= 0"), std::string::npos) << file;
+    OrvanHo1 again(*context);
+    EXPECT_FALSE(again.CheckPhases->isChecked());
+    EXPECT_FALSE(again.CheckVoid->isChecked());
+}
+
 TEST(AspectOptions, SpecialAnglesReadTheirLeadingNumber)
 {
     ClockTree tree;

@@ -258,10 +258,10 @@ TEST_F(HeadlessEvents, EveryFormatHoldsTheSameEvents)
     ASSERT_EQ(csv.status, 0);
     QList<QByteArray> rows = csv.out.split('\n');
     ASSERT_EQ(rows.takeLast(), "");
-    ASSERT_EQ(rows.takeFirst(), "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal\r");
+    ASSERT_EQ(rows.takeFirst(), "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal,phase,end_utc\r");
     ASSERT_EQ(rows.size(), lines);
     for (const QByteArray& row : rows)
-        EXPECT_EQ(row.count(','), 12) << row.toStdString();
+        EXPECT_EQ(row.count(','), 14) << row.toStdString();
 
     const Result json = Run(days + QStringList{"--json"});
     ASSERT_EQ(json.status, 0);

@@ -353,7 +353,8 @@ TEST_F(ZonesOnTheCommandLine, ChangeDaysListEveryEventOnceAtItsClockTime)
 }
 
 // A year at New York under its zone name: every row's clock time is its
-// instant's in the zone, January in UTC-5 and July in UTC-4.
+// instant's in the zone, January in UTC-5 and July in UTC-4 (but for a void
+// period begun before the first day, listed at that day's start).
 TEST_F(ZonesOnTheCommandLine, YearOfEventsFollowsSummerTime)
 {
     const ProgramResult csv = Run({"--events", "--format", "csv", "--zone", "America/New_York", "--day",
@@ -367,6 +368,8 @@ TEST_F(ZonesOnTheCommandLine, YearOfEventsFollowsSummerTime)
     for (const QByteArray& row : rows) {
         const QList<QByteArray> fields = row.split(',');
         ASSERT_GE(fields.size(), 3) << row.toStdString();
+        if (row.contains(",Void,") && row.contains(" since "))
+            continue;
         const QDateTime utc = QDateTime::fromString(QString::fromLatin1(fields[2]), Qt::ISODate);
         const QDateTime local = QDateTime::fromString(QString::fromLatin1(fields[0] + "T" + fields[1]), Qt::ISODate);
         const QDateTime there = utc.toTimeZone(zone);

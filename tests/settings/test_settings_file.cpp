@@ -62,6 +62,7 @@ ClockSettings Scribbled()
     s.DaylightSaving = s.ShowAspectLines = s.Heliocentric = s.ColorPrint = s.BodyGlyphs = 9;
     s.ChartName = "old";
     s.Almanac = 9;
+    s.ShowPhases = s.ShowVoidMoon = 9;
     s.SpecialAngles.fill(9);
     return s;
 }
@@ -158,6 +159,8 @@ void ExpectSameRecord(const ClockSettings& got, const ClockSettings& want)
     EXPECT_EQ(got.BodyGlyphs, want.BodyGlyphs);
     EXPECT_EQ(got.ChartName, want.ChartName);
     EXPECT_EQ(got.Almanac, want.Almanac);
+    EXPECT_EQ(got.ShowPhases, want.ShowPhases);
+    EXPECT_EQ(got.ShowVoidMoon, want.ShowVoidMoon);
     for (std::size_t i = 1; i <= 6; ++i)
         EXPECT_EQ(got.SpecialAngles[i], want.SpecialAngles[i]) << "ANG" << i;
 }
@@ -302,6 +305,38 @@ TEST(SettingsFile, BodyGlyphsKeyIsWrittenOnceTurnedOff)
         ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
         EXPECT_EQ(back.BodyGlyphs, value);
         ExpectSameRecord(back, s);
+    }
+}
+
+// The phases and the void Moon in the list are on unless the file says
+// otherwise; the aspect options write their keys (ours) only once turned off.
+TEST(SettingsFile, MoonSwitchesAreWrittenOnceTurnedOff)
+{
+    struct Case {
+        const char* key;
+        int16_t ClockSettings::*field;
+    };
+    for (const Case c : {Case{"MoonPhases", &ClockSettings::ShowPhases}, Case{"VoidMoon", &ClockSettings::ShowVoidMoon}}) {
+        TempDir dir;
+        const std::string path = dir.Path("ORVANS.INI");
+        WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n");
+        ClockSettings s = Scribbled();
+        ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+        EXPECT_EQ(s.*c.field, -1) << c.key;
+        ASSERT_TRUE(SaveAspectOptions(path, s));
+        ASSERT_TRUE(SaveSettings(path, s));
+        EXPECT_EQ(ReadBytes(path).find(c.key), std::string::npos) << ReadBytes(path);
+
+        for (const int16_t value : {int16_t(0), int16_t(-1)}) {
+            s.*c.field = value;
+            ASSERT_TRUE(SaveAspectOptions(path, s));
+            const std::string written = ReadBytes(path);
+            EXPECT_NE(written.find(std::string("\n") + c.key + (value == 0 ? "= 0\n" : "=-1\n")), std::string::npos)
+                << written;
+            ClockSettings back = Scribbled();
+            ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
+            EXPECT_EQ(back.*c.field, value) << c.key;
+        }
     }
 }
 
