@@ -407,6 +407,8 @@ std::variant<BirthChart, Failure> ReadRecord(const std::vector<Chunk>& chunks)
             const BirthMoment moment = BirthInstant(probe);
             if (!moment.ok)
                 return Failure{a93.line, moment.error};
+            if (!(std::fabs(moment.offsetHours) <= 24))
+                return Failure{b93.line, "no zone has an offset of that size"};
             const double localJd = *chart.julianDayUt + moment.offsetHours / 24.0;
             const CivilDate date = DateOfJulianDay(localJd);
             const long seconds = std::lround((localJd + 0.5 - std::floor(localJd + 0.5)) * 86400.0);
@@ -484,9 +486,13 @@ AafContents ParseAaf(std::string_view text)
 std::string AafRecord(const BirthChart& chart)
 {
     std::string out;
-    auto others = [&](int after) {
+    // Lines that begin no chunk are written before #COM: after it a reader
+    // takes them for the note's next lines.
+    const auto stray = [](const RawChunk& chunk) { return chunk.text.empty() || chunk.text.front() != '#'; };
+    auto others = [&](int after, bool strayOnly = false, bool chunksOnly = false) {
         for (const RawChunk& chunk : chart.otherChunks)
-            if (chunk.after == after || (after == kCom && (chunk.after > kCom || chunk.after < kA93)))
+            if ((chunk.after == after || (after == kCom && (chunk.after > kCom || chunk.after < kA93))) &&
+                !(strayOnly && !stray(chunk)) && !(chunksOnly && stray(chunk)))
                 out.append(chunk.text).append("\n");
     };
     char date[64];
@@ -543,18 +549,29 @@ std::string AafRecord(const BirthChart& chart)
     if (!Trim(znam).empty() || keeps("#ZNAM:"))
         out += "#ZNAM:" + std::string(Trim(znam)) + "\n";
     others(kZnam);
+    others(kCom, true, false);
     const std::string_view note = Trim(chart.note);
     if (note.empty() && keeps("#COM:"))
         out += "#COM:\n";
-    if (!note.empty()) {
+    // Blank lines before and after the note's text are not part of it (a
+    // reader keeps none there).
+    std::vector<std::string_view> lines = SplitLines(note);
+    const auto blank = [](std::string_view line) { return Trim(line).empty(); };
+    while (!lines.empty() && blank(lines.back()))
+        lines.pop_back();
+    const auto first = std::find_if_not(lines.begin(), lines.end(), blank);
+    lines.erase(lines.begin(), first);
+    if (!note.empty() && lines.empty() && keeps("#COM:"))
+        out += "#COM:\n";
+    if (!lines.empty()) {
         out += "#COM:";
-        for (std::string_view line : SplitLines(note)) {
+        for (std::string_view line : lines) {
             if (out.back() == '\n' && !line.empty() && line.front() == '#')
                 out += ' ';  // a line of its own that began with "#" would start a chunk
             out.append(line).append("\n");
         }
     }
-    others(kCom);
+    others(kCom, false, true);
     return out;
 }
 
