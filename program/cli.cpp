@@ -54,6 +54,10 @@ const OptionSpec kOptions[] = {
     {{"zone"}, "NAME", "Use this time zone (\"America/New_York\") for this run; not saved."},
     {{"json"}, nullptr, "Print --positions or --events as JSON."},
     {{"events"}, nullptr, "Print the day's aspects, stations and ingresses and exit, without a window."},
+    {{"almanac"},
+     nullptr,
+     "Print the Moon's phase, sign and void of course, the planetary hour, sunrise and sunset for the present "
+     "moment (or --at) and exit, without a window."},
     {{"day"}, "YYYY-MM-DD", "The local day for --events (default: today)."},
     {{"days"}, "N", "Number of days for --events, from --day."},
     {{"format"}, "FORMAT", "Print --events as text (the default), json, csv or ics (iCalendar)."},
@@ -135,6 +139,7 @@ std::string ModeOption(CliMode mode)
     switch (mode) {
     case CliMode::Positions: return "--positions";
     case CliMode::Events: return "--events";
+    case CliMode::Almanac: return "--almanac";
     case CliMode::Render: return "--render";
     default: return {};
     }
@@ -148,14 +153,14 @@ struct OptionModes {
     std::initializer_list<CliMode> modes;
 };
 const OptionModes kOptionModes[] = {
-    {"at", {CliMode::Positions, CliMode::Render}},
+    {"at", {CliMode::Positions, CliMode::Render, CliMode::Almanac}},
     {"day", {CliMode::Events}},
     {"days", {CliMode::Events}},
-    {"json", {CliMode::Positions, CliMode::Events}},
+    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac}},
     {"format", {CliMode::Events}},
     {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render}},
-    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render}},
-    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render}},
+    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac}},
+    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac}},
     {"size", {CliMode::Render}},
     {"maximized", {CliMode::Render}},
     {"page", {CliMode::Render}},
@@ -324,19 +329,22 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     const bool positions = parsed.IsSet("positions");
     const bool events = parsed.IsSet("events");
     const bool render = parsed.IsSet("render");
+    const bool almanac = parsed.IsSet("almanac");
     if (parsed.IsSet("help"))
         args.mode = CliMode::Help;
     else if (parsed.IsSet("version"))
         args.mode = CliMode::Version;
-    else if (int(positions) + int(events) + int(render) > 1) {
+    else if (int(positions) + int(events) + int(render) + int(almanac) > 1) {
         args.mode = CliMode::Error;
-        args.errorText = "Choose one of --positions, --events and --render.";
+        args.errorText = "Choose one of --positions, --events, --render and --almanac.";
     } else if (render)
         args.mode = CliMode::Render;
     else if (positions)
         args.mode = CliMode::Positions;
     else if (events)
         args.mode = CliMode::Events;
+    else if (almanac)
+        args.mode = CliMode::Almanac;
 
     if (args.mode != CliMode::Help && args.mode != CliMode::Version && args.mode != CliMode::Error) {
         if (std::string misplaced = MisplacedOption(parsed, args.mode); !misplaced.empty()) {
@@ -374,6 +382,8 @@ std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers)
         if (writers == nullptr && args.format == "ics")
             return std::nullopt;
         return RunEventsCommand(args, writers);
+    case CliMode::Almanac:
+        return RunAlmanacCommand(args);
     default:
         return std::nullopt;
     }

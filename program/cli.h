@@ -25,6 +25,7 @@ enum class CliMode {
     Positions, ///< --positions: print the chart's positions, no window
     Events,    ///< --events: print the day's events, no window
     Render,    ///< --render FILE: draw the wheel into a picture file, no window
+    Almanac,   ///< --almanac: print the Moon's phase and void, the planetary hour, sunrise and sunset
     Error,     ///< the command line is wrong; see CliArgs::errorText
 };
 
@@ -150,6 +151,10 @@ struct RunNatal {
 /// The chart of a --natal birth (its places seen from the Earth, its houses
 /// and angles at its place).
 [[nodiscard]] ephemeris::Chart ComputeRunNatal(const RunNatal& natal, ClockContext& context);
+
+/// Headless --almanac: the almanac of the present moment (or --at) at the
+/// settings' place, as text or (--json) JSON; returns the exit status.
+int RunAlmanacCommand(const CliArgs& args);
 
 /// Headless --positions: writes to standard output, returns the exit status.
 /// Never opens a window or waits for input.

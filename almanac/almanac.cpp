@@ -1,0 +1,148 @@
+#include "almanac/almanac.h"
+
+#include "aspects/aspect_list.h"
+#include "core/datetime.h"
+#include "ephemeris/body_list.h"
+#include "ephemeris/chart.h"
+#include "ephemeris/chart_text.h"
+#include "ephemeris/zodiac.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numbers>
+
+namespace sarvelo::almanac {
+
+namespace {
+
+// "Dec 24 01:28" in the request's zone.
+std::string LocalDayAndTime(const aspects::SearchRequest& request, double utc)
+{
+    const core::CivilDateTime c = core::CivilFromValue(request.zone.LocalOf(utc));
+    char text[32];
+    std::snprintf(text, sizeof text, "%s %02d %s", core::MonthAbbrev(c.month), c.day,
+                  aspects::LocalClockText(request, utc).c_str());
+    return text;
+}
+
+// "Saturn" for the body list's "SATURN".
+std::string RulerName(int16_t row)
+{
+    std::string name(ephemeris::ListedName(row, false));
+    for (size_t i = 1; i < name.size(); ++i)
+        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    return name;
+}
+
+std::string Json(double utc) { return utc > 0 ? ephemeris::JsonString(aspects::FormatUtcInstant(utc)) : "null"; }
+
+} // namespace
+
+AlmanacView ComputeAlmanac(aspects::SearchContext& search, SunContext& sun, const Place& place, double utc)
+{
+    AlmanacView v;
+    v.utc = utc;
+    ephemeris::ChartRequest request;
+    request.utc = utc;
+    request.latitudeDeg = static_cast<float>(place.latitudeDeg);
+    request.longitudeDeg = static_cast<float>(place.longitudeDeg);
+    request.bodies.fill(false);
+    const ephemeris::Chart chart = ephemeris::ComputeChart(sun.eph, request, sun.ephemDir);
+    const double moon = chart.Body(ephemeris::body::kMoon).lon;
+    const double sunLon = chart.Body(ephemeris::body::kSun).lon;
+    v.elongationDeg = std::fmod(moon - sunLon + 720.0, 360.0);
+    v.illumination = (1 - std::cos(v.elongationDeg * std::numbers::pi / 180)) / 2;
+    v.moonSign = static_cast<int16_t>(std::floor(moon / 30) + 1);
+
+    v.nextPhase = aspects::NextPhase(search, utc);
+    v.nextIngressUtc = aspects::NextMoonIngress(search, utc);
+    v.voidPeriod = aspects::VoidAround(search, utc);
+    v.voidNow = v.voidPeriod.start <= utc && utc < v.voidPeriod.end;
+    const core::ClockZone& zone = search.request.zone;
+    v.hour = PlanetaryHourAt(sun, place, zone, utc);
+    v.sun = SunTimes(sun, place, zone, zone.LocalOf(utc));
+
+    double until = std::min({v.nextPhase.utc, v.nextIngressUtc, v.voidNow ? v.voidPeriod.end : v.voidPeriod.start,
+                             aspects::DayWindow(search.request, zone.LocalOf(utc)).end});
+    if (v.hour)
+        until = std::min(until, v.hour->endUtc);
+    v.validUntil = until;
+    return v;
+}
+
+std::string_view CyclePhaseName(double elongationDeg)
+{
+    static constexpr std::string_view kNames[] = {"New Moon",  "Waxing Crescent", "First Quarter", "Waxing Gibbous",
+                                                  "Full Moon", "Waning Gibbous",  "Last Quarter",  "Waning Crescent"};
+    // The four principal phases hold a few degrees either side of their
+    // instants; the others fill the rest.
+    const double e = std::fmod(elongationDeg + 360.0, 360.0);
+    constexpr double kHalfWidth = 6;
+    for (int p = 0; p < 4; ++p) {
+        const double d = std::fabs(std::remainder(e - 90.0 * p, 360.0));
+        if (d < kHalfWidth)
+            return kNames[2 * p];
+    }
+    return kNames[2 * static_cast<int>(e / 90) + 1];
+}
+
+std::vector<std::string> AlmanacLines(const AlmanacView& v, const aspects::SearchRequest& request)
+{
+    std::vector<std::string> lines;
+    char text[128];
+    std::snprintf(text, sizeof text, "%s, %d%% lit", std::string(CyclePhaseName(v.elongationDeg)).c_str(),
+                  static_cast<int>(std::lround(100 * v.illumination)));
+    lines.emplace_back(text);
+    lines.push_back(std::string(aspects::MoonPhaseName(v.nextPhase.phase)) + " " +
+                    LocalDayAndTime(request, v.nextPhase.utc));
+    lines.push_back(v.voidNow ? "Moon void of course until " + LocalDayAndTime(request, v.voidPeriod.end)
+                              : "Next void at " + LocalDayAndTime(request, v.voidPeriod.start));
+    lines.push_back("Moon in " + std::string(ephemeris::kSignName[static_cast<size_t>(v.moonSign)]) + " until " +
+                    LocalDayAndTime(request, v.nextIngressUtc));
+    if (v.hour) {
+        lines.push_back("Hour of " + std::string(ephemeris::kBodyList[static_cast<size_t>(v.hour->ruler)].glyph) +
+                        " " + RulerName(v.hour->ruler) + " until " + aspects::LocalClockText(request, v.hour->endUtc));
+    } else {
+        lines.emplace_back("No planetary hours today");
+    }
+    if (v.sun.kind == SunDayKind::PolarDay) {
+        lines.emplace_back("Polar day: the Sun does not set");
+    } else if (v.sun.kind == SunDayKind::PolarNight) {
+        lines.emplace_back("Polar night: the Sun does not rise");
+    } else {
+        lines.push_back("Sunrise " + (v.sun.riseUtc ? aspects::LocalClockText(request, *v.sun.riseUtc) : "none") +
+                        ", sunset " + (v.sun.setUtc ? aspects::LocalClockText(request, *v.sun.setUtc) : "none"));
+    }
+    return lines;
+}
+
+std::string AlmanacJson(const AlmanacView& v)
+{
+    std::string out = "{\"moon\": {";
+    out += "\"phase\": " + ephemeris::JsonString(CyclePhaseName(v.elongationDeg));
+    char number[32];
+    std::snprintf(number, sizeof number, "%.1f", 100 * v.illumination);
+    out += ", \"illumination\": " + std::string(number);
+    out += ", \"sign\": " + ephemeris::JsonString(ephemeris::kSignName[static_cast<size_t>(v.moonSign)]);
+    out += ", \"next_phase\": {\"name\": " + ephemeris::JsonString(aspects::MoonPhaseName(v.nextPhase.phase)) +
+           ", \"utc\": " + Json(v.nextPhase.utc) + "}";
+    out += ", \"next_ingress_utc\": " + Json(v.nextIngressUtc);
+    out += ", \"void\": " + (v.voidNow ? "{\"start_utc\": " + Json(v.voidPeriod.start) + ", \"end_utc\": " +
+                                             Json(v.voidPeriod.end) + "}"
+                                       : std::string("null"));
+    out += "}, \"sun\": {\"rise_utc\": " + Json(v.sun.riseUtc.value_or(0)) +
+           ", \"set_utc\": " + Json(v.sun.setUtc.value_or(0)) + "}";
+    if (v.hour) {
+        out += ", \"planetary_day\": " + ephemeris::JsonString(ephemeris::ListedName(v.hour->dayRuler, false));
+        out += ", \"planetary_hour\": {\"ruler\": " + ephemeris::JsonString(ephemeris::ListedName(v.hour->ruler, false)) +
+               ", \"number\": " + std::to_string(v.hour->number) + ", \"start_utc\": " + Json(v.hour->startUtc) +
+               ", \"end_utc\": " + Json(v.hour->endUtc) + "}";
+    } else {
+        out += ", \"planetary_day\": null, \"planetary_hour\": null";
+    }
+    return out + "}\n";
+}
+
+} // namespace sarvelo::almanac

@@ -1,0 +1,49 @@
+#pragma once
+// The almanac of one instant: the Moon's phase, its illumination, the next
+// phase, its sign and next ingress, its void of course, the planetary hour
+// and the day's sunrise and sunset at the clock's place. The window's panel
+// and --almanac show it; it stays true until `validUntil`, so the running
+// clock computes it again only at such a boundary.
+
+#include "almanac/planetary_hours.h"
+#include "almanac/sun_times.h"
+#include "aspects/aspect_search.h"
+#include "aspects/lunar.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sarvelo::almanac {
+
+struct AlmanacView {
+    double utc = 0;
+    double elongationDeg = 0;  ///< the Moon's apparent longitude less the Sun's, [0, 360)
+    double illumination = 0;   ///< the lit share of the Moon's disc, 0 to 1
+    int16_t moonSign = 0;      ///< 1 Aries to 12 Pisces
+    aspects::PhaseInstant nextPhase;
+    double nextIngressUtc = 0;
+    aspects::VoidPeriod voidPeriod; ///< running at `utc`, or the next one
+    bool voidNow = false;
+    std::optional<PlanetaryHour> hour; ///< none where the Sun does not rise and set
+    SunDay sun;                        ///< the local day's sunrise and sunset
+    double validUntil = 0;             ///< the first instant at which something above changes
+};
+
+/// The almanac at universal instant `utc` for `place`, the local day of
+/// `zone`. Throws core::ArithmeticError as the chart does.
+[[nodiscard]] AlmanacView ComputeAlmanac(aspects::SearchContext& search, SunContext& sun, const Place& place,
+                                         double utc);
+
+/// The phase of the Moon's cycle by elongation, as an astrologer names it:
+/// "New Moon", "Waxing Crescent", "First Quarter", "Waxing Gibbous", "Full
+/// Moon", "Waning Gibbous", "Last Quarter", "Waning Crescent".
+[[nodiscard]] std::string_view CyclePhaseName(double elongationDeg);
+
+/// The panel's lines, clock times in the search request's zone.
+[[nodiscard]] std::vector<std::string> AlmanacLines(const AlmanacView& view, const aspects::SearchRequest& request);
+
+/// --almanac's JSON object (one line).
+[[nodiscard]] std::string AlmanacJson(const AlmanacView& view);
+
+} // namespace sarvelo::almanac

@@ -1,0 +1,47 @@
+// Headless --almanac: the Moon's phase, sign and void of course, the
+// planetary hour, sunrise and sunset of one moment at the settings' place.
+
+#include "almanac/almanac.h"
+#include "core/arith.h"
+#include "program/cli.h"
+#include "session/cli_prompts.h"
+#include "session/clock_context.h"
+#include "settings/chart_request.h"
+
+#include <memory>
+#include <string>
+
+namespace sarvelo::clock {
+
+int RunAlmanacCommand(const CliArgs& args)
+{
+    std::optional<AtMoment> at;
+    if (!ParseAtOption(args, at))
+        return 2;
+    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    if (const std::optional<int> status = LoadRunSettings(args, context))
+        return *status;
+    const settings::ClockMoment when = ChartMomentOf(at, context);
+    const aspects::SearchRequest request = aspects::SearchRequestFor(context.settings);
+    aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);
+    aspects::SearchContext search{source, request};
+    almanac::SunContext sun{context.ephemeris, context.settings.EphemWorkPath};
+    const almanac::Place place{settings::SignedLatitude(context.settings), settings::SignedLongitude(context.settings)};
+    try {
+        const almanac::AlmanacView view = almanac::ComputeAlmanac(search, sun, place, when.utc);
+        if (args.json) {
+            Print(almanac::AlmanacJson(view), stdout);
+        } else {
+            std::string text;
+            for (const std::string& line : almanac::AlmanacLines(view, request))
+                text += line + "\n";
+            Print(text, stdout);
+        }
+    } catch (const core::ArithmeticError& e) {
+        Print(std::string("sarvelo: the almanac could not be computed: ") + e.what() + "\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace sarvelo::clock

@@ -1,0 +1,79 @@
+// The almanac of an instant: its parts agree with the searches they come
+// from, and it stays the same until the boundary it names.
+
+#include "almanac/almanac.h"
+#include "core/datetime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+namespace {
+
+using namespace sarvelo::almanac;
+using sarvelo::core::ClockZone;
+using sarvelo::core::DateTimeValue;
+
+class AlmanacAtAnInstant : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::ifstream(std::string(SARVELO_BUILD_EPHEM_DIR) + "DELTAT"))
+            GTEST_SKIP() << "no ephemeris data (build the ephem-data target)";
+        request.zone = ClockZone::Fixed(-5, 0);
+    }
+    AlmanacView At(double utc)
+    {
+        sarvelo::aspects::EphemerisSource source(eph, dir);
+        sarvelo::aspects::SearchContext search{source, request};
+        SunContext sun{eph, dir};
+        return ComputeAlmanac(search, sun, kNewYork, utc);
+    }
+    sarvelo::ephemeris::Ephemeris eph;
+    std::string dir = SARVELO_BUILD_EPHEM_DIR;
+    sarvelo::aspects::SearchRequest request;
+    const Place kNewYork{40.7128, 74.0060};
+};
+
+TEST_F(AlmanacAtAnInstant, PartsAgreeAndHoldUntilTheFirstBoundary)
+{
+    const double utc = DateTimeValue(2026, 12, 13, 14, 0, 0);
+    const AlmanacView v = At(utc);
+    EXPECT_GT(v.nextPhase.utc, utc);
+    EXPECT_GT(v.nextIngressUtc, utc);
+    EXPECT_NEAR(v.illumination, (1 - std::cos(v.elongationDeg * std::numbers::pi / 180)) / 2, 1e-12);
+    ASSERT_TRUE(v.hour.has_value());
+    EXPECT_LE(v.hour->startUtc, utc);
+    EXPECT_GT(v.hour->endUtc, utc);
+    EXPECT_GT(v.validUntil, utc);
+    for (double boundary : {v.nextPhase.utc, v.nextIngressUtc, v.hour->endUtc})
+        EXPECT_LE(v.validUntil, boundary);
+
+    // The same lines one second before the boundary, and something new at it.
+    const std::vector<std::string> lines = AlmanacLines(v, request);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(AlmanacLines(At(v.validUntil - 1.0 / 86400), request), lines);
+    EXPECT_NE(AlmanacLines(At(v.validUntil + 1.0 / 86400), request), lines);
+
+    const std::string json = AlmanacJson(v);
+    for (const char* key : {"\"moon\"", "\"phase\"", "\"illumination\"", "\"sign\"", "\"next_phase\"",
+                            "\"next_ingress_utc\"", "\"void\"", "\"sun\"", "\"rise_utc\"", "\"set_utc\"",
+                            "\"planetary_day\"", "\"planetary_hour\"", "\"ruler\"", "\"number\""})
+        EXPECT_NE(json.find(key), std::string::npos) << key;
+}
+
+TEST(CyclePhase, NamesByElongation)
+{
+    struct Row {
+        double e;
+        const char* name;
+    } rows[] = {{0, "New Moon"},        {359, "New Moon"},       {30, "Waxing Crescent"}, {90, "First Quarter"},
+                {120, "Waxing Gibbous"}, {180, "Full Moon"},      {200, "Waning Gibbous"}, {270, "Last Quarter"},
+                {300, "Waning Crescent"}};
+    for (const Row& r : rows)
+        EXPECT_EQ(CyclePhaseName(r.e), r.name) << r.e;
+}
+
+} // namespace
