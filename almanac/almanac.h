@@ -40,7 +40,10 @@ struct AlmanacView {
 /// Moon", "Waning Gibbous", "Last Quarter", "Waning Crescent".
 [[nodiscard]] std::string_view CyclePhaseName(double elongationDeg);
 
-/// The panel's lines, clock times in the search request's zone.
+/// How many lines the panel has.
+constexpr int kAlmanacLines = 6;
+
+/// The panel's lines (kAlmanacLines of them), clock times in the search request's zone.
 [[nodiscard]] std::vector<std::string> AlmanacLines(const AlmanacView& view, const aspects::SearchRequest& request);
 
 /// --almanac's JSON object (one line).
