@@ -27,7 +27,10 @@ struct AlmanacView {
     bool voidNow = false;
     std::optional<PlanetaryHour> hour; ///< none where the Sun does not rise and set
     SunDay sun;                        ///< the local day's sunrise and sunset
-    double validUntil = 0;             ///< the first instant at which something above changes
+    /// No line of the panel changes before this instant (the first boundary
+    /// of the searches above, or an instant at which the phase's name or the
+    /// whole percent lit may change).
+    double validUntil = 0;
 };
 
 /// The almanac at universal instant `utc` for `place`, the local day of
