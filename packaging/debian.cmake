@@ -9,11 +9,10 @@ set(CPACK_PACKAGE_NAME "sarvelo")
 set(CPACK_PACKAGE_VENDOR "The Sarvelo developers")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time astrological chart clock")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "real-time astrological chart clock
-Sarvelo shows on a round chart wheel where the Sun, the Moon, Mercury to
+set(CPACK_PACKAGE_DESCRIPTION "Sarvelo shows on a round chart wheel where the Sun, the Moon, Mercury to
 Pluto and the north true lunar node stand at the present moment for a
 chosen place on Earth, and keeps the wheel moving as time goes by.
-.
+
 It shows geocentric or heliocentric positions, any date and time, the
 aspects between the bodies, and the day's exact aspects, stations, sign
 ingresses, lunar phases and void-of-course Moon with their clock times.

@@ -43,6 +43,12 @@ EXECUTABLES = {"./usr/bin/sarvelo", "./usr/libexec/sarvelo/sarvelo-window"}
 COMPUTED_DEPENDS = ["libc6", "libstdc++6", "libqt6core6", "libqt6widgets6", "libical3"]
 ADDED_DEPENDS = ["tzdata", "fonts-liberation2", "fonts-dejavu-core", "libgeonames0"]
 
+# appstreamcli's findings that are accepted (its exit status counts warnings
+# as failures): the component is "sarvelo", as its desktop entry and its
+# window's application id are, for want of a domain of the project's own to
+# build a reverse-DNS name from.
+ACCEPTED_APPSTREAM = {("W", "cid-desktopapp-is-not-rdns")}
+
 
 def run(command, **kwargs):
     return subprocess.run(command, capture_output=True, text=True, **kwargs)
@@ -118,8 +124,10 @@ def main():
         if os.path.exists(metainfo):
             valid = run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo])
             print(valid.stdout.strip())
-            if valid.returncode != 0 or re.search(r"^E:", valid.stdout, re.M):
-                problems.append(f"appstreamcli validate fails:\n{valid.stdout}{valid.stderr}")
+            issues = re.findall(r"^([EW]): \S+: ([\w-]+)", valid.stdout, re.M)
+            unexpected = [f"{kind}: {tag}" for kind, tag in issues if (kind, tag) not in ACCEPTED_APPSTREAM]
+            if unexpected or (valid.returncode != 0 and not issues):
+                problems.append(f"appstreamcli validate: {unexpected}\n{valid.stdout}{valid.stderr}")
             component = ElementTree.parse(metainfo).getroot()
             launchable = component.findtext("launchable[@type='desktop-id']")
             if not launchable or not os.path.exists(os.path.join(root, "usr/share/applications", launchable)):
@@ -141,7 +149,7 @@ def main():
                             f"({positions.returncode}):\n{positions.stdout}{positions.stderr}")
 
     if shutil.which("lintian"):
-        lint = run(["lintian", "--fail-on", "error", "--no-tag-display-limit", deb])
+        lint = run(["lintian", "--fail-on", "error", "--tag-display-limit", "0", deb])
         print(lint.stdout.strip())
         if lint.returncode != 0:
             problems.append(f"lintian reports errors:\n{lint.stdout}{lint.stderr}")
