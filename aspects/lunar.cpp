@@ -234,7 +234,11 @@ VoidPeriod LastAspectBefore(SearchContext& ctx, double ingress)
                     continue;
                 const int16_t b = ephemeris::kBodyList[kAspectPlanets[k]].number;
                 const auto offsetAt = [&](int64_t second) {
-                    ComputeBodies(ctx, lo + static_cast<double>(second) * kSecond, {body::kMoon, b});
+                    const double t = lo + static_cast<double>(second) * kSecond;
+                    if (b == body::kSun) // computed with the nutation before any body
+                        ComputeBodies(ctx, t, {body::kMoon});
+                    else
+                        ComputeBodies(ctx, t, {body::kMoon, b});
                     return CrossingValue{SignedDiffDeg(ctx.positions.GeoLongitude(body::kMoon) - ctx.positions.GeoLongitude(b), form.angle),
                                          GeoRate(ctx, body::kMoon) - GeoRate(ctx, b)};
                 };
