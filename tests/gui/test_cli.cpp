@@ -111,6 +111,7 @@ TEST(ParseArgs, ErrorTexts)
         {{"-"}, "Unexpected argument '-'."},
         {{"--", "--positions"}, "Unexpected argument '--positions'."},
         {{"--positions", "--events", "--render", "x"}, "Choose one of --positions, --events, --render and --almanac."},
+        {{"--almanac", "--render", "x"}, "Choose one of --positions, --events, --render and --almanac."},
         {{"--heliocentric"}, "--heliocentric belongs to --positions or --events or --render."},
         {{"--render", "f", "--day", "2"}, "--day belongs to --events."},
         {{"--dark"}, "--dark belongs to --render."},
