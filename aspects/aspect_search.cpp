@@ -449,6 +449,20 @@ void FindIngresses(SearchContext& ctx, double day, EventList& events)
     }
 }
 
+double ListedMoonIngress(SearchContext& ctx, double utc)
+{
+    if (IsHeliocentric(ctx.request))
+        return utc;
+    core::CleanVectorState();
+    const TimeWindow w = DayWindow(ctx.request, std::floor(ctx.request.zone.LocalOf(utc)));
+    const Sample atStart = SampleAll(ctx, w.start);
+    const Sample atEnd = SampleAll(ctx, w.end);
+    const int endIndex = SignIndex(atEnd.lon[kMoonPosition]);
+    if (!AvailableAtBoth(atStart, atEnd, kMoonPosition) || SignIndex(atStart.lon[kMoonPosition]) == endIndex)
+        return utc; // at the very edge of the day: the instant as found
+    return ClampToWindow(RefineIngress(ctx, w, kMoonPosition, atStart, atEnd, endIndex), w);
+}
+
 void FindStations(SearchContext& ctx, double day, EventList& events)
 {
     if (IsHeliocentric(ctx.request))
@@ -690,6 +704,30 @@ double StationTime(SearchContext& ctx, double start, int16_t body)
     return start + CrossingRoot(motion, lo, atLo, hi, atHi) / 86400.0;
 }
 
+namespace {
+
+// A void period begins at the Moon's last aspect, found apart from the
+// day's own list and so to the second on its own; where the day lists the
+// same aspect, the period takes its instant, so that the list never shows
+// the two a second (and so perhaps a minute) apart.
+void TakeListedInstants(EventList& events)
+{
+    constexpr double kSame = 3.0 / 86400.0; // three seconds
+    for (Event& v : events) {
+        if (v.kind != EventKind::Void)
+            continue;
+        for (const Event& e : events) {
+            const bool moon = e.first == kMoonPosition || e.second == kMoonPosition;
+            if (!moon)
+                continue;
+            if (e.kind == EventKind::Aspect && std::fabs(e.utc - v.utc) <= kSame)
+                v.utc = e.utc;
+        }
+    }
+}
+
+} // namespace
+
 DayEvents SearchDay(SearchContext& ctx, double day)
 {
     // Whatever ran before (a library, the window system) may have left the
@@ -715,8 +753,10 @@ DayEvents SearchDay(SearchContext& ctx, double day)
         }
         if (ctx.request.phases)
             FindPhases(ctx, w, d.events);
-        if (ctx.request.voidMoon)
+        if (ctx.request.voidMoon) {
             FindVoidPeriods(ctx, w, !continues, d.events);
+            TakeListedInstants(d.events);
+        }
     } catch (...) {
         ctx.memo = before;
         throw;

@@ -212,6 +212,11 @@ void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, EventLis
 /// modes), by position.
 void FindIngresses(SearchContext& ctx, double day, EventList& events);
 
+/// The Moon's sign ingress near `utc` (found to the second by another
+/// search) as the day's ingress search lists it: the same instant to the
+/// last digit. Heliocentric requests list another ingress: `utc` itself.
+[[nodiscard]] double ListedMoonIngress(SearchContext& ctx, double utc);
+
 /// Every body (not the Moon, not the node) that turns direct or retrograde
 /// during the local day holding `day`: its apparent motion (the change of
 /// the apparent longitude GeoLon, over half a day either side) has one sign

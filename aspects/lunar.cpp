@@ -268,6 +268,8 @@ VoidPeriod VoidEndingAfter(SearchContext& ctx, double from)
             return *kept;
     const MoonIngress ingress = NextIngress(ctx, from);
     VoidPeriod v = LastAspectBefore(ctx, ingress.utc);
+    // The period ends at the instant the day's list gives the ingress.
+    v.end = ListedMoonIngress(ctx, ingress.utc);
     v.sign = ingress.sign;
     if (ctx.memo != nullptr)
         ctx.memo->KeepVoid(from, v);

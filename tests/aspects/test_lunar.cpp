@@ -97,6 +97,37 @@ TEST_F(RealLunar, AMonthOfVoidPeriodsMatchesTheReference)
     }
 }
 
+// A period begins and ends at the very instants the list gives the Moon's
+// last aspect and its ingress, so the two never read a minute apart, in
+// universal days and in a zone's.
+TEST_F(RealLunar, PeriodsBeginAndEndAtTheListedInstants)
+{
+    for (const int offsetHours : {0, -5}) {
+        SCOPED_TRACE(offsetHours);
+        request.zone = sarvelo::core::ClockZone::Fixed(offsetHours, 0);
+        SampleMemo run;
+        SearchContext inRun{source, request, &run};
+        EventList all;
+        for (int d = 1; d <= 31; ++d)
+            for (const Event& e : SearchDay(inRun, DateTimeValue(2026, 12, d)).events)
+                all.push_back(e);
+        const auto listed = [&all](EventKind kind, double utc) {
+            return std::any_of(all.begin(), all.end(), [&](const Event& e) {
+                return e.kind == kind && (e.first == kMoonPosition || e.second == kMoonPosition) && e.utc == utc;
+            });
+        };
+        int checked = 0;
+        for (const Event& v : all) {
+            if (v.kind != EventKind::Void || v.running != 0 || v.end >= all.back().utc)
+                continue;
+            EXPECT_TRUE(listed(EventKind::Aspect, v.utc)) << v.utc;
+            EXPECT_TRUE(listed(EventKind::Ingress, v.end)) << v.end;
+            ++checked;
+        }
+        EXPECT_GE(checked, 10);
+    }
+}
+
 TEST_F(RealLunar, QueriesOfTheAlmanac)
 {
     const PhaseInstant full = NextPhase(ctx, Utc("2026-12-20 00:00:00"));

@@ -115,6 +115,9 @@ protected:
                     continue;
                 event.remove("time");
                 event.remove("utc");
+                // A void period ends at its ingress as the day holding it lists
+                // it: another day's search of it may end a second apart too.
+                event.remove("end_utc");
                 events.emplace(QJsonDocument(event).toJson(QJsonDocument::Compact).toStdString(), utc);
             }
         return events;
