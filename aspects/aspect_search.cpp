@@ -442,25 +442,19 @@ void FindIngresses(SearchContext& ctx, double day, EventList& events)
             continue;
         Event e;
         e.kind = EventKind::Ingress;
-        e.utc = ClampToWindow(RefineIngress(ctx, w, i, atStart, atEnd, endIndex), w);
+        // The Moon's geocentric ingress is shared with the void periods.
+        const bool sharedMoon = i == kMoonPosition && !helio && ctx.memo != nullptr;
+        std::optional<double> known = sharedMoon ? ctx.memo->FindMoonIngress(w.start, w.end) : std::nullopt;
+        if (!known) {
+            known = RefineIngress(ctx, w, i, atStart, atEnd, endIndex);
+            if (sharedMoon)
+                ctx.memo->KeepMoonIngress(*known);
+        }
+        e.utc = ClampToWindow(*known, w);
         e.first = static_cast<int16_t>(i);
         e.sign = static_cast<int16_t>(endIndex + 1);
         events.push_back(e);
     }
-}
-
-double ListedMoonIngress(SearchContext& ctx, double utc)
-{
-    if (IsHeliocentric(ctx.request))
-        return utc;
-    core::CleanVectorState();
-    const TimeWindow w = DayWindow(ctx.request, std::floor(ctx.request.zone.LocalOf(utc)));
-    const Sample atStart = SampleAll(ctx, w.start);
-    const Sample atEnd = SampleAll(ctx, w.end);
-    const int endIndex = SignIndex(atEnd.lon[kMoonPosition]);
-    if (!AvailableAtBoth(atStart, atEnd, kMoonPosition) || SignIndex(atStart.lon[kMoonPosition]) == endIndex)
-        return utc; // at the very edge of the day: the instant as found
-    return ClampToWindow(RefineIngress(ctx, w, kMoonPosition, atStart, atEnd, endIndex), w);
 }
 
 void FindStations(SearchContext& ctx, double day, EventList& events)
@@ -795,6 +789,21 @@ void SampleMemo::KeepVoid(double from, const VoidPeriod& period)
     m_voids[m_nextVoid] = {from, period};
     m_nextVoid = (m_nextVoid + 1) % m_voids.size();
     m_voidCount = std::min(m_voidCount + 1, m_voids.size());
+}
+
+std::optional<double> SampleMemo::FindMoonIngress(double start, double end) const
+{
+    for (size_t k = 0; k < m_ingressCount; ++k)
+        if (start <= m_moonIngresses[k] && m_moonIngresses[k] <= end)
+            return m_moonIngresses[k];
+    return std::nullopt;
+}
+
+void SampleMemo::KeepMoonIngress(double utc)
+{
+    m_moonIngresses[m_nextIngress] = utc;
+    m_nextIngress = (m_nextIngress + 1) % m_moonIngresses.size();
+    m_ingressCount = std::min(m_ingressCount + 1, m_moonIngresses.size());
 }
 
 EventList FindAspectLines(SearchContext& ctx, double moment, double utc, bool includeMoon, int32_t aspectMask,

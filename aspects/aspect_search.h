@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,13 @@ public:
     /// Keeps `period`, whose end is the Moon's first ingress after `from`.
     void KeepVoid(double from, const VoidPeriod& period);
 
+    /// A geocentric ingress of the Moon kept within [start, end], or none.
+    /// The day's list and the void periods take the Moon's ingress from
+    /// here when either has found it already, so both give one instant.
+    [[nodiscard]] std::optional<double> FindMoonIngress(double start, double end) const;
+    /// Keeps a geocentric ingress of the Moon, forgetting the oldest of four.
+    void KeepMoonIngress(double utc);
+
     /// The end of the last day SearchDay searched with this memo (0: none):
     /// a day that starts there continues a run, and a void period running
     /// at its start has been listed already.
@@ -130,6 +138,9 @@ private:
     std::array<KnownVoid, 2> m_voids{};
     size_t m_voidCount = 0;
     size_t m_nextVoid = 0;
+    std::array<double, 4> m_moonIngresses{};
+    size_t m_ingressCount = 0;
+    size_t m_nextIngress = 0;
 };
 
 /// What the searches are asked besides the positions: the mode, the special
@@ -211,11 +222,6 @@ void FindAspectEvents(SearchContext& ctx, double day, bool includeMoon, EventLis
 /// `day` (every body; heliocentric mode without the node, the Moon in both
 /// modes), by position.
 void FindIngresses(SearchContext& ctx, double day, EventList& events);
-
-/// The Moon's sign ingress near `utc` (found to the second by another
-/// search) as the day's ingress search lists it: the same instant to the
-/// last digit. Heliocentric requests list another ingress: `utc` itself.
-[[nodiscard]] double ListedMoonIngress(SearchContext& ctx, double utc);
 
 /// Every body (not the Moon, not the node) that turns direct or retrograde
 /// during the local day holding `day`: its apparent motion (the change of

@@ -125,14 +125,20 @@ MoonIngress NextIngress(SearchContext& ctx, double utc)
         const CrossingValue atHi = moonAt(hi);
         const double f1 = SignedDiffDeg(atHi.offset, boundary);
         if (f1 >= 0.0) {
+            // The instant the day's list has found already, if it has.
+            if (ctx.memo != nullptr)
+                if (const std::optional<double> known = ctx.memo->FindMoonIngress(lo, hi); known && *known > utc)
+                    return {*known, entered};
             const auto offsetAt = [&](int64_t second) {
                 CrossingValue v = moonAt(lo + static_cast<double>(second) * kSecond);
                 v.offset = SignedDiffDeg(v.offset, boundary);
                 return v;
             };
-            return {CrossingInstant({lo, hi}, offsetAt, {SignedDiffDeg(atLo.offset, boundary), atLo.rate},
-                                    {f1, atHi.rate}),
-                    entered};
+            const double found = CrossingInstant({lo, hi}, offsetAt, {SignedDiffDeg(atLo.offset, boundary), atLo.rate},
+                                                 {f1, atHi.rate});
+            if (ctx.memo != nullptr)
+                ctx.memo->KeepMoonIngress(found);
+            return {found, entered};
         }
         lo = hi;
         atLo = atHi;
@@ -268,8 +274,6 @@ VoidPeriod VoidEndingAfter(SearchContext& ctx, double from)
             return *kept;
     const MoonIngress ingress = NextIngress(ctx, from);
     VoidPeriod v = LastAspectBefore(ctx, ingress.utc);
-    // The period ends at the instant the day's list gives the ingress.
-    v.end = ListedMoonIngress(ctx, ingress.utc);
     v.sign = ingress.sign;
     if (ctx.memo != nullptr)
         ctx.memo->KeepVoid(from, v);
