@@ -216,11 +216,14 @@ std::array<float, 13> EvenCusps(HouseSystem system, double ramc, double obl, flo
         const double step = 30.0 * (house - 1);
         float lon = 0;
         switch (system) {
+        // Reduced by whole turns in double precision: Mod360's single
+        // quotient would put a sign's first degree at 29 deg 59.99' of the
+        // one before.
         case HouseSystem::Equal:
-            lon = Lon(static_cast<float>(ascendant + step));
+            lon = static_cast<float>(core::Mod360D(ascendant + step));
             break;
         case HouseSystem::WholeSign:
-            lon = Lon(static_cast<float>(30.0 * std::floor(ascendant / 30.0) + step));
+            lon = static_cast<float>(30 * ((static_cast<int>(std::floor(ascendant / 30.0)) + house - 1) % 12));
             break;
         case HouseSystem::Morinus:
             lon = EclipticOfEquatorPoint(ramc + 90.0 + step, obl);

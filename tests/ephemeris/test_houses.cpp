@@ -221,6 +221,10 @@ TEST(Houses, EverySystemRunsInOrderAtEveryLatitude)
                 for (int house = 1; house <= 12; ++house) {
                     const double width = core::Mod360D(h.cusp[house % 12 + 1] - h.cusp[house]);
                     ASSERT_LT(width, 180.0) << what << " house " << house;
+                    // Each whole sign begins at its first degree, not a hair before.
+                    if (info.system == HouseSystem::WholeSign) {
+                        ASSERT_EQ(std::fmod(h.cusp[house], 30.0f), 0.0f) << what << " house " << house;
+                    }
                     total += width;
                 }
                 ASSERT_NEAR(total, 360.0, 1e-3) << what;
