@@ -6,6 +6,7 @@
 #   make bench   run the benchmarks
 #   make sanitize-test   build and test with AddressSanitizer and UBSan (build-asan/)
 #   make fuzz    run the fuzz targets for a short while (clang, build-fuzz/)
+#   make deb     build the Debian package build/sarvelo_<version>_<arch>.deb and check it with lintian
 
 BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -18,12 +19,18 @@ PACKAGES = cmake ninja-build g++ make qt6-base-dev libgl-dev libgtest-dev libgmo
            xvfb xauth python3 pkg-config libical-dev fonts-liberation2 fonts-dejavu-core tzdata \
            qt6-svg-dev poppler-utils libgeonames-dev libglib2.0-dev
 
-.PHONY: all deps configure build data run test bench sanitize-test fuzz clean
+# What `make deb` needs besides, and the package's test (part of `make test`
+# once they are installed, as .ci/run does).
+DEB_PACKAGES = dpkg-dev lintian appstream
+
+.PHONY: all deps deb-deps configure build data run test bench sanitize-test fuzz deb clean
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# $(call install-missing,<packages>): installs those that are missing (as
+# root), or names them.
+define install-missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -34,6 +41,13 @@ deps:
 	    echo "Missing packages. Run:"; echo "  sudo apt-get install$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
+
+deb-deps:
+	$(call install-missing,$(DEB_PACKAGES))
 
 $(BUILD)/build.ninja: CMakeLists.txt | deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS)
@@ -65,6 +79,11 @@ fuzz: deps
 	  -DSARVELO_GUI=OFF -DSARVELO_BENCH=OFF -DSARVELO_TOOLS=OFF -DBUILD_TESTING=OFF -DSARVELO_FUZZ=ON
 	cmake --build build-fuzz --target fuzz-all
 	FUZZ_SECONDS=$(FUZZ_SECONDS) cmake --build build-fuzz --target fuzz-run
+
+deb: deb-deps data
+	rm -f $(BUILD)/sarvelo_*.deb
+	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error $(BUILD)/sarvelo_*.deb
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -36,12 +36,44 @@ std::string RulerName(int16_t row)
     return name;
 }
 
+// The principal phases' names hold this many degrees either side.
+constexpr double kPhaseNameHalfWidth = 6;
+
 std::string Json(double utc) { return utc > 0 ? ephemeris::JsonString(aspects::FormatUtcInstant(utc)) : "null"; }
+
+// The first instant at which the cycle's name or the whole percent lit can
+// change, never later than the real one: the Moon gains at most about 15.4°
+// a day on the Sun, so the lit share moves at most 0.135 of the disc a day.
+double NextShownChange(double elongationDeg, double illumination, double utc)
+{
+    constexpr double kMaxGainDegPerDay = 15.5;
+    constexpr double kMaxLitPerDay = 0.135;
+    constexpr double kLeastStep = 60.0 / 86400.0;
+    double degrees = 360;
+    for (int p = 0; p < 4; ++p) {
+        for (const double edge : {90.0 * p - kPhaseNameHalfWidth, 90.0 * p + kPhaseNameHalfWidth}) {
+            const double ahead = std::fmod(edge - elongationDeg + 720.0, 360.0);
+            if (ahead > 0)
+                degrees = std::min(degrees, ahead);
+        }
+    }
+    // The shown percent is rounded: it changes at the next half percent.
+    const double percent = 100 * illumination;
+    const double shown = std::floor(percent + 0.5);
+    const double toPercentEdge = std::min(percent - (shown - 0.5), shown + 0.5 - percent) / 100;
+    return utc + std::max(std::min(degrees / kMaxGainDegPerDay, toPercentEdge / kMaxLitPerDay), kLeastStep);
+}
 
 } // namespace
 
-AlmanacView ComputeAlmanac(aspects::SearchContext& search, SunContext& sun, const Place& place, double utc)
+AlmanacView ComputeAlmanac(aspects::SearchContext& anySearch, SunContext& sun, const Place& place, double utc)
 {
+    // The Moon's phases, ingresses and void are geocentric whatever the
+    // chart shows, and know nothing of a birth chart.
+    aspects::SearchRequest geocentric = anySearch.request;
+    geocentric.heliocentric = false;
+    geocentric.natal = nullptr;
+    aspects::SearchContext search{anySearch.positions, geocentric, anySearch.memo};
     AlmanacView v;
     v.utc = utc;
     ephemeris::ChartRequest request;
@@ -68,7 +100,7 @@ AlmanacView ComputeAlmanac(aspects::SearchContext& search, SunContext& sun, cons
                              aspects::DayWindow(search.request, zone.LocalOf(utc)).end});
     if (v.hour)
         until = std::min(until, v.hour->endUtc);
-    v.validUntil = until;
+    v.validUntil = std::min(until, NextShownChange(v.elongationDeg, v.illumination, utc));
     return v;
 }
 
@@ -79,10 +111,9 @@ std::string_view CyclePhaseName(double elongationDeg)
     // The four principal phases hold a few degrees either side of their
     // instants; the others fill the rest.
     const double e = std::fmod(elongationDeg + 360.0, 360.0);
-    constexpr double kHalfWidth = 6;
     for (int p = 0; p < 4; ++p) {
         const double d = std::fabs(std::remainder(e - 90.0 * p, 360.0));
-        if (d < kHalfWidth)
+        if (d < kPhaseNameHalfWidth)
             return kNames[2 * p];
     }
     return kNames[2 * static_cast<int>(e / 90) + 1];

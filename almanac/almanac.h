@@ -27,7 +27,10 @@ struct AlmanacView {
     bool voidNow = false;
     std::optional<PlanetaryHour> hour; ///< none where the Sun does not rise and set
     SunDay sun;                        ///< the local day's sunrise and sunset
-    double validUntil = 0;             ///< the first instant at which something above changes
+    /// No line of the panel changes before this instant (the first boundary
+    /// of the searches above, or an instant at which the phase's name or the
+    /// whole percent lit may change).
+    double validUntil = 0;
 };
 
 /// The almanac at universal instant `utc` for `place`, the local day of
@@ -40,7 +43,10 @@ struct AlmanacView {
 /// Moon", "Waning Gibbous", "Last Quarter", "Waning Crescent".
 [[nodiscard]] std::string_view CyclePhaseName(double elongationDeg);
 
-/// The panel's lines, clock times in the search request's zone.
+/// How many lines the panel has.
+constexpr int kAlmanacLines = 6;
+
+/// The panel's lines (kAlmanacLines of them), clock times in the search request's zone.
 [[nodiscard]] std::vector<std::string> AlmanacLines(const AlmanacView& view, const aspects::SearchRequest& request);
 
 /// --almanac's JSON object (one line).

@@ -20,9 +20,11 @@ constexpr double kSecond = 1.0 / 86400.0;
 // once between two samples: the Moon gains at most 16.8 degrees a day on any
 // planet (15.4 of its own, 1.4 of Mercury's backward motion).
 constexpr double kPhaseStep = 2.0;      // days: under 34 degrees of elongation, phases are 90 apart
-constexpr double kIngressStep = 0.5;    // days: under 8 degrees of the Moon, signs are 30 wide
+constexpr double kIngressStep = 2.6;    // days: under 40 degrees of the Moon, which starts under 30 short of the sign
+                                        // boundary, so it ends under 90 past it, where the offset still brackets
 constexpr double kAspectStep = 0.25;    // days: under 4.2 degrees, a planet's aspect points are 30 or more apart
 constexpr double kAspectBound = 4.0;    // days searched back from an ingress for the last aspect
+constexpr double kMaxGain = 17.0;       // degrees a day, the most the Moon gains on a planet, with a margin
 
 // The planets whose aspects end the Moon's course: the Sun, Mercury to Pluto.
 constexpr std::array<int16_t, 9> kAspectPlanets{1, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -100,42 +102,130 @@ double PhaseCrossing(SearchContext& ctx, double lo, const SunMoon& atLo, double 
                            {SignedDiffDeg(atHi.moon - atHi.sun, target), atHi.moonRate - atHi.sunRate});
 }
 
+// The Moon's first sign ingress strictly after `utc` and the sign it enters.
+struct MoonIngress {
+    double utc = 0;
+    int16_t sign = 0; // 1 Aries to 12 Pisces
+};
+
+MoonIngress NextIngress(SearchContext& ctx, double utc)
+{
+    const auto moonAt = [&ctx](double t) {
+        ComputeBodies(ctx, t, {body::kMoon});
+        return CrossingValue{ctx.positions.GeoLongitude(body::kMoon), GeoRate(ctx, body::kMoon)};
+    };
+    CrossingValue atLo = moonAt(utc);
+    const double boundary = 30.0 * (std::floor(core::Mod360D(atLo.offset) / 30.0) + 1.0);
+    const auto entered = static_cast<int16_t>(static_cast<int>(boundary / 30.0) % 12 + 1);
+    for (double lo = utc;;) {
+        // A step to where the Moon's present motion reaches the boundary, a
+        // few minutes beyond; never longer than kIngressStep.
+        const double ahead = -SignedDiffDeg(atLo.offset, boundary) / (atLo.rate * 86400.0);
+        const double hi = lo + std::clamp(ahead + 5.0 / 1440.0, 1.0 / 1440.0, kIngressStep);
+        const CrossingValue atHi = moonAt(hi);
+        const double f1 = SignedDiffDeg(atHi.offset, boundary);
+        if (f1 >= 0.0) {
+            const auto offsetAt = [&](int64_t second) {
+                CrossingValue v = moonAt(lo + static_cast<double>(second) * kSecond);
+                v.offset = SignedDiffDeg(v.offset, boundary);
+                return v;
+            };
+            return {CrossingInstant({lo, hi}, offsetAt, {SignedDiffDeg(atLo.offset, boundary), atLo.rate},
+                                    {f1, atHi.rate}),
+                    entered};
+        }
+        lo = hi;
+        atLo = atHi;
+    }
+}
+
+// The Moon and the aspect planets at one instant of the backward scan, each
+// planet computed only once the scan asks for it.
+struct ScanPlaces {
+    double t = 0;
+    double moon = 0, moonRate = 0;
+    std::array<double, kAspectPlanets.size()> lon{}, rate{};
+    std::array<bool, kAspectPlanets.size()> available{}, known{};
+};
+
+// Fills in `p` (the instant p.t) the Moon and every planet of `wanted` not
+// known yet. The nutation and the Sun come first at each instant, as every
+// position needs them, so a place computed again is the same to the bit.
+void ComputePlaces(SearchContext& ctx, ScanPlaces& p, const std::array<bool, kAspectPlanets.size()>& wanted)
+{
+    ComputeBodies(ctx, p.t, {body::kMoon});
+    p.moon = ctx.positions.GeoLongitude(body::kMoon);
+    p.moonRate = GeoRate(ctx, body::kMoon);
+    for (size_t k = 0; k < kAspectPlanets.size(); ++k) {
+        if (!wanted[k] || p.known[k])
+            continue;
+        const int16_t b = ephemeris::kBodyList[kAspectPlanets[k]].number;
+        if (b != body::kSun)
+            ctx.positions.Compute(b, InstantJulianDay(p.t));
+        p.lon[k] = ctx.positions.GeoLongitude(b);
+        p.rate[k] = GeoRate(ctx, b);
+        p.available[k] = ctx.positions.Table().Available(b);
+        p.known[k] = true;
+    }
+}
+
 // The last exact Ptolemaic aspect of the Moon to a planet before `ingress`.
+//
+// The scan steps back from the ingress kAspectStep at a time and stops at the
+// first step in which some separation passes a form. The Moon's separation
+// from each planet only grows, by at most kMaxGain a day: a planet whose
+// separation at the ingress lies d degrees past its last form passed it at
+// least d / kMaxGain days earlier. So a step computes only the planets that
+// can have passed a form within it, and a step none can is not computed at
+// all; the steps and their ends are those of a scan that computes every
+// planet at every step, and so is the aspect found.
 VoidPeriod LastAspectBefore(SearchContext& ctx, double ingress)
 {
-    struct Places {
-        double moon = 0, moonRate = 0;
-        std::array<double, kAspectPlanets.size()> lon{}, rate{};
-        std::array<bool, kAspectPlanets.size()> available{};
-    };
-    const auto placesAt = [&ctx](double t) {
-        ComputeBodies(ctx, t, {body::kMoon});
-        Places p;
-        p.moon = ctx.positions.GeoLongitude(body::kMoon);
-        p.moonRate = GeoRate(ctx, body::kMoon);
-        for (size_t k = 0; k < kAspectPlanets.size(); ++k) {
-            const int16_t b = ephemeris::kBodyList[kAspectPlanets[k]].number;
-            if (b != body::kSun)
-                ctx.positions.Compute(b, InstantJulianDay(t));
-            p.lon[k] = ctx.positions.GeoLongitude(b);
-            p.rate[k] = GeoRate(ctx, b);
-            p.available[k] = ctx.positions.Table().Available(b);
-        }
-        return p;
-    };
+    constexpr size_t kPlanets = kAspectPlanets.size();
+    constexpr std::array<bool, kPlanets> kAll{true, true, true, true, true, true, true, true, true};
     VoidPeriod v;
     v.end = ingress;
-    double hi = ingress;
-    Places atHi = placesAt(hi);
-    for (double back = kAspectStep; back <= kAspectBound + 1e-9; back += kAspectStep) {
-        const double lo = ingress - back;
-        const Places atLo = placesAt(lo);
+    ScanPlaces atHi;
+    atHi.t = ingress;
+    ComputePlaces(ctx, atHi, kAll);
+    // The least time back, days, at which each planet can have passed a form
+    // (0 for a planet without a place at the ingress: it is looked at in
+    // every step, as its place may begin within the scan).
+    std::array<double, kPlanets> earliestBack{};
+    for (size_t k = 0; k < kPlanets; ++k) {
+        if (!atHi.available[k])
+            continue;
+        double past = 360.0;
+        for (const Form& form : kForms)
+            past = std::min(past, core::Mod360D(atHi.moon - atHi.lon[k] - form.angle));
+        earliestBack[k] = past / kMaxGain;
+    }
+    const int steps = static_cast<int>(std::lround(kAspectBound / kAspectStep));
+    for (int n = 1; n <= steps; ++n) {
+        const double back = n * kAspectStep;
+        std::array<bool, kPlanets> wanted{};
+        bool any = false;
+        for (size_t k = 0; k < kPlanets; ++k) {
+            wanted[k] = earliestBack[k] <= back + kSecond;
+            any = any || wanted[k];
+        }
+        if (!any)
+            continue;
+        const double lo = ingress - back, hi = ingress - (n - 1) * kAspectStep;
+        if (atHi.t != hi) {
+            atHi = ScanPlaces{};
+            atHi.t = hi;
+        }
+        ComputePlaces(ctx, atHi, wanted);
+        ScanPlaces atLo;
+        atLo.t = lo;
+        ComputePlaces(ctx, atLo, wanted);
         // The Moon outruns every planet, so each separation grows over the
         // step and passes at most one form: the last crossing in the step
         // is the last aspect.
         bool found = false;
-        for (size_t k = 0; k < kAspectPlanets.size(); ++k) {
-            if (!atLo.available[k] || !atHi.available[k])
+        for (size_t k = 0; k < kPlanets; ++k) {
+            if (!wanted[k] || !atLo.available[k] || !atHi.available[k])
                 continue;
             for (const Form& form : kForms) {
                 const double f0 = SignedDiffDeg(atLo.moon - atLo.lon[k], form.angle);
@@ -144,7 +234,11 @@ VoidPeriod LastAspectBefore(SearchContext& ctx, double ingress)
                     continue;
                 const int16_t b = ephemeris::kBodyList[kAspectPlanets[k]].number;
                 const auto offsetAt = [&](int64_t second) {
-                    ComputeBodies(ctx, lo + static_cast<double>(second) * kSecond, {body::kMoon, b});
+                    const double t = lo + static_cast<double>(second) * kSecond;
+                    if (b == body::kSun) // computed with the nutation before any body
+                        ComputeBodies(ctx, t, {body::kMoon});
+                    else
+                        ComputeBodies(ctx, t, {body::kMoon, b});
                     return CrossingValue{SignedDiffDeg(ctx.positions.GeoLongitude(body::kMoon) - ctx.positions.GeoLongitude(b), form.angle),
                                          GeoRate(ctx, body::kMoon) - GeoRate(ctx, b)};
                 };
@@ -160,7 +254,6 @@ VoidPeriod LastAspectBefore(SearchContext& ctx, double ingress)
         }
         if (found)
             return v;
-        hi = lo;
         atHi = atLo;
     }
     v.start = ingress - kAspectBound;
@@ -173,9 +266,9 @@ VoidPeriod VoidEndingAfter(SearchContext& ctx, double from)
     if (ctx.memo != nullptr)
         if (const VoidPeriod* kept = ctx.memo->FindVoid(from))
             return *kept;
-    const double ingress = NextMoonIngress(ctx, from);
-    VoidPeriod v = LastAspectBefore(ctx, ingress);
-    v.sign = MoonSignAt(ctx, ingress + kSecond);
+    const MoonIngress ingress = NextIngress(ctx, from);
+    VoidPeriod v = LastAspectBefore(ctx, ingress.utc);
+    v.sign = ingress.sign;
     if (ctx.memo != nullptr)
         ctx.memo->KeepVoid(from, v);
     return v;
@@ -205,34 +298,7 @@ PhaseInstant NextPhase(SearchContext& ctx, double utc)
     }
 }
 
-double NextMoonIngress(SearchContext& ctx, double utc)
-{
-    const auto moonAt = [&ctx](double t) {
-        ComputeBodies(ctx, t, {body::kMoon});
-        return CrossingValue{ctx.positions.GeoLongitude(body::kMoon), GeoRate(ctx, body::kMoon)};
-    };
-    CrossingValue atLo = moonAt(utc);
-    const double boundary = 30.0 * (std::floor(core::Mod360D(atLo.offset) / 30.0) + 1.0);
-    for (double lo = utc;;) {
-        // A step to where the Moon's present motion reaches the boundary, a
-        // few minutes beyond; never longer than kIngressStep.
-        const double ahead = -SignedDiffDeg(atLo.offset, boundary) / (atLo.rate * 86400.0);
-        const double hi = lo + std::clamp(ahead + 5.0 / 1440.0, 1.0 / 1440.0, kIngressStep);
-        const CrossingValue atHi = moonAt(hi);
-        const double f1 = SignedDiffDeg(atHi.offset, boundary);
-        if (f1 >= 0.0) {
-            const auto offsetAt = [&](int64_t second) {
-                CrossingValue v = moonAt(lo + static_cast<double>(second) * kSecond);
-                v.offset = SignedDiffDeg(v.offset, boundary);
-                return v;
-            };
-            return CrossingInstant({lo, hi}, offsetAt, {SignedDiffDeg(atLo.offset, boundary), atLo.rate},
-                                   {f1, atHi.rate});
-        }
-        lo = hi;
-        atLo = atHi;
-    }
-}
+double NextMoonIngress(SearchContext& ctx, double utc) { return NextIngress(ctx, utc).utc; }
 
 VoidPeriod VoidAround(SearchContext& ctx, double utc)
 {

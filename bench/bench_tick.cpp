@@ -1,7 +1,8 @@
 // Speed of one tick of the running clock: the chart of the moment, the
 // aspect lines of its window and the wheel drawn into a 1000 x 1000 image.
 // BM_Tick is the tick as the window runs it (the aspect lines are searched
-// again only when their window's minutes move); BM_TickFullSearch searches
+// again only when their window's minutes move, the almanac at its
+// boundaries); BM_TickFullSearch searches
 // them at every tick.
 
 #include "session/clock_context.h"
@@ -39,17 +40,20 @@ std::unique_ptr<clk::ClockContext> NewYorkContext()
     return ctx;
 }
 
-void Tick(benchmark::State& state, bool searchEveryTick)
+void Tick(benchmark::State& state, bool searchEveryTick, bool almanac = false)
 {
     auto ctx = NewYorkContext();
     clk::WheelChart chart;
+    chart.SetAlmanac(almanac);
     auto marks = clk::NamedMarks(false);
     QImage image(kSide, kSide, QImage::Format_RGB32);
     clk::WheelBackdrop backdrop;
     double moment = sarvelo::core::DateTimeValue(2026, 12, 13, 9, 0, 0);
     for (auto _ : state) {
-        if (searchEveryTick)
+        if (searchEveryTick) {
             chart = clk::WheelChart{};
+            chart.SetAlmanac(almanac);
+        }
         chart.Compute(*ctx, moment, 0, clk::kBodyColour, clk::kBodySize);
         QPainter painter(&image);
         clk::DrawWheel(painter, kTwipsPerPixel, kSide * kTwipsPerPixel, kSide * kTwipsPerPixel, chart.Data(),
@@ -94,9 +98,10 @@ void BM_DrawOnly(benchmark::State& state)
 }
 BENCHMARK(BM_DrawOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_Tick(benchmark::State& state) { Tick(state, false); }
+// Arg 1: with the window's almanac panel, as the window runs by default.
+void BM_Tick(benchmark::State& state) { Tick(state, false, state.range(0) != 0); }
 void BM_TickFullSearch(benchmark::State& state) { Tick(state, true); }
-BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickFullSearch)->Unit(benchmark::kMicrosecond);
 
 } // namespace

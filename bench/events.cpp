@@ -37,7 +37,7 @@
 #include "core/datetime.h"
 #include "core/julian.h"
 
-#include <swephexp.h>
+#include "tools/swe_reference.h"
 
 #include <algorithm>
 #include <array>
@@ -64,40 +64,12 @@ constexpr int kSweBody[asp::kPositions + 1] = {-1, SE_SUN, SE_MOON, SE_MERCURY, 
                                                SE_SATURN, SE_URANUS, SE_NEPTUNE, SE_PLUTO, SE_TRUE_NODE};
 constexpr float kSpecialAngle = 72.0f;
 
-struct LonSpeed {
-    double lon = 0, speed = 0; // degrees, degrees per day
-};
+using sarvelo::reference::Bisect;
+using sarvelo::reference::LonSpeed;
 
 // Apparent geocentric longitude of date of search position p at the
 // universal-time date-time value t.
-LonSpeed RefAt(int p, double t)
-{
-    double xx[6];
-    char err[AS_MAXCH];
-    if (swe_calc_ut(t + kJdOfValueZero, kSweBody[p], SEFLG_SWIEPH | SEFLG_SPEED, xx, err) < 0) {
-        std::fprintf(stderr, "swe_calc: %s\n", err);
-        std::exit(1);
-    }
-    return {xx[0], xx[3]};
-}
-
-// Root of f in [a, b] where f changes sign, by bisection to 0.01 s.
-template <class F>
-double Bisect(F f, double a, double b)
-{
-    double fa = f(a);
-    while (b - a > 1e-7) {
-        const double m = (a + b) / 2;
-        const double fm = f(m);
-        if ((fm < 0) == (fa < 0)) {
-            a = m;
-            fa = fm;
-        } else {
-            b = m;
-        }
-    }
-    return (a + b) / 2;
-}
+LonSpeed RefAt(int p, double t) { return sarvelo::reference::SweAt(kSweBody[p], t + kJdOfValueZero); }
 
 // The reference's apparent motion, degrees a day: the change of its apparent
 // longitude over a quarter of an hour either side. A station is where this
@@ -317,10 +289,7 @@ std::vector<Event> ProgramDay(const asp::DayEvents& d)
 // Tolerance of a time, minutes: 2 plus the time 5" takes at the rate.
 double ToleranceMinutes(const Event& ref)
 {
-    if (ref.kind == Kind::Station)
-        return 1e9;
-    const double perMinute = std::fabs(ref.rateDegPerDay) / 1440.0;
-    return 2.0 + (5.0 / 3600.0) / std::max(perMinute, 1e-12);
+    return ref.kind == Kind::Station ? 1e9 : sarvelo::reference::ToleranceMinutes(ref.rateDegPerDay);
 }
 
 // Median, 95th percentile and maximum of |x|, and the mean of x.

@@ -14,7 +14,7 @@
 // its tolerance: 2 minutes plus the time 5" takes at the relative speed
 // there (the Moon's less the Sun's, the Moon's less the planet's, the Moon's).
 
-#include <swephexp.h>
+#include "swe_reference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +26,12 @@
 
 namespace {
 
+using sarvelo::reference::Bisect;
+using sarvelo::reference::SweAt;
+using sarvelo::reference::ToleranceMinutes;
+using sarvelo::reference::UtcText;
+using sarvelo::reference::WrapDeg;
+
 // Search positions of the body list and their Swiss Ephemeris numbers.
 constexpr int kPlanetPosition[] = {1, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr int kPlanetSwe[] = {SE_SUN, SE_MERCURY, SE_VENUS, SE_MARS, SE_JUPITER, SE_SATURN, SE_URANUS, SE_NEPTUNE, SE_PLUTO};
@@ -34,48 +40,6 @@ constexpr double kForm[] = {0, 60, 90, 120, 180, 240, 270, 300};
 constexpr int kFormAspect[] = {1, 4, 5, 6, 9, 6, 5, 4};
 constexpr const char* kPhase[] = {"New Moon", "First Quarter", "Full Moon", "Last Quarter"};
 constexpr double kStep = 1.0 / 72.0; // 20 minutes
-
-struct LonSpeed {
-    double lon = 0, speed = 0;
-};
-
-LonSpeed At(int body, double jdUt)
-{
-    double xx[6];
-    char err[AS_MAXCH];
-    if (swe_calc_ut(jdUt, body, SEFLG_SWIEPH | SEFLG_SPEED, xx, err) < 0) {
-        std::fprintf(stderr, "swe_calc_ut: %s\n", err);
-        std::exit(1);
-    }
-    return {xx[0], xx[3]};
-}
-
-double Wrap(double x, double form)
-{
-    double d = std::fmod(x - form, 360.0);
-    if (d < -180.0)
-        d += 360.0;
-    if (d >= 180.0)
-        d -= 360.0;
-    return d;
-}
-
-template <class F>
-double Bisect(F f, double a, double b)
-{
-    double fa = f(a);
-    while (b - a > 1e-7) {
-        const double m = (a + b) / 2;
-        const double fm = f(m);
-        if ((fm < 0) == (fa < 0)) {
-            a = m;
-            fa = fm;
-        } else {
-            b = m;
-        }
-    }
-    return (a + b) / 2;
-}
 
 // Every instant in [a, b) at which f passes 0 going up, from samples every kStep.
 template <class F>
@@ -90,19 +54,6 @@ std::vector<double> Ups(F f, double a, double b)
         fa = fb;
     }
     return out;
-}
-
-double Tolerance(double degPerDay) { return 2.0 + (5.0 / 3600.0) / std::max(std::fabs(degPerDay) / 1440.0, 1e-12); }
-
-std::string Utc(double jd)
-{
-    int y = 0, mo = 0, d = 0;
-    double hour = 0;
-    swe_revjul(jd, SE_GREG_CAL, &y, &mo, &d, &hour);
-    const auto sec = std::min(86399L, static_cast<long>(std::floor(hour * 3600.0 + 0.5)));
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02ld:%02ld:%02ld", y, mo, d, sec / 3600, sec / 60 % 60, sec % 60);
-    return buf;
 }
 
 } // namespace
@@ -133,19 +84,19 @@ int main(int argc, char** argv)
     };
     std::vector<Phase> phases;
     for (int k = 0; k < 4; ++k)
-        for (double t : Ups([&](double u) { return Wrap(At(SE_MOON, u).lon - At(SE_SUN, u).lon, 90.0 * k); }, start, end))
+        for (double t : Ups([&](double u) { return WrapDeg(SweAt(SE_MOON, u).lon - SweAt(SE_SUN, u).lon, 90.0 * k); }, start, end))
             if (t >= start && t < end)
                 phases.push_back({t, k});
     std::sort(phases.begin(), phases.end(), [](const Phase& x, const Phase& y) { return x.jd < y.jd; });
     for (const Phase& p : phases)
-        std::printf("    {\"%s\", %d, %.1f}, // %s\n", Utc(p.jd).c_str(), p.phase,
-                    Tolerance(At(SE_MOON, p.jd).speed - At(SE_SUN, p.jd).speed), kPhase[p.phase]);
+        std::printf("    {\"%s\", %d, %.1f}, // %s\n", UtcText(p.jd).c_str(), p.phase,
+                    ToleranceMinutes(SweAt(SE_MOON, p.jd).speed - SweAt(SE_SUN, p.jd).speed), kPhase[p.phase]);
 
     // Ingresses up to four days past the month (the last period starting in
     // it ends at one); aspects from five days before it.
     std::vector<double> ingresses;
     for (int s = 0; s < 12; ++s)
-        for (double t : Ups([&](double u) { return Wrap(At(SE_MOON, u).lon, 30.0 * s); }, start - 5, end + 4))
+        for (double t : Ups([&](double u) { return WrapDeg(SweAt(SE_MOON, u).lon, 30.0 * s); }, start - 5, end + 4))
             ingresses.push_back(t);
     std::sort(ingresses.begin(), ingresses.end());
     struct Aspect {
@@ -155,7 +106,7 @@ int main(int argc, char** argv)
     std::vector<Aspect> aspects;
     for (int p = 0; p < 9; ++p)
         for (int f = 0; f < 8; ++f)
-            for (double t : Ups([&](double u) { return Wrap(At(SE_MOON, u).lon - At(kPlanetSwe[p], u).lon, kForm[f]); },
+            for (double t : Ups([&](double u) { return WrapDeg(SweAt(SE_MOON, u).lon - SweAt(kPlanetSwe[p], u).lon, kForm[f]); },
                                 start - 5, end + 4))
                 aspects.push_back({t, p, kFormAspect[f]});
     std::sort(aspects.begin(), aspects.end(), [](const Aspect& x, const Aspect& y) { return x.jd < y.jd; });
@@ -168,10 +119,10 @@ int main(int argc, char** argv)
                 last = &x;
         if (last == nullptr || last->jd < start || last->jd >= end)
             continue;
-        std::printf("    {\"%s\", \"%s\", %d, %d, %.1f, %.1f}, // MOON %d %s\n", Utc(last->jd).c_str(), Utc(ingress).c_str(),
+        std::printf("    {\"%s\", \"%s\", %d, %d, %.1f, %.1f}, // MOON %d %s\n", UtcText(last->jd).c_str(), UtcText(ingress).c_str(),
                     kPlanetPosition[last->planet], last->aspect,
-                    Tolerance(At(SE_MOON, last->jd).speed - At(kPlanetSwe[last->planet], last->jd).speed),
-                    Tolerance(At(SE_MOON, ingress).speed), last->aspect, kPlanetName[last->planet]);
+                    ToleranceMinutes(SweAt(SE_MOON, last->jd).speed - SweAt(kPlanetSwe[last->planet], last->jd).speed),
+                    ToleranceMinutes(SweAt(SE_MOON, ingress).speed), last->aspect, kPlanetName[last->planet]);
     }
     return 0;
 }

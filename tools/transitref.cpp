@@ -15,7 +15,7 @@
 // 0.01 s. Each row carries its tolerance: 2 minutes plus the time 5" takes at
 // the moving body's speed there.
 
-#include <swephexp.h>
+#include "swe_reference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +26,11 @@
 #include <vector>
 
 namespace {
+
+using sarvelo::reference::Bisect;
+using sarvelo::reference::ToleranceMinutes;
+using sarvelo::reference::UtcText;
+using sarvelo::reference::WrapDeg;
 
 constexpr int kBodies = 11;
 constexpr int kSweBody[kBodies + 1] = {-1, SE_SUN, SE_MOON, SE_MERCURY, SE_VENUS, SE_MARS, SE_JUPITER,
@@ -38,48 +43,8 @@ constexpr const char* kAspect[] = {"", "Conjunction", "Semisextile", "Semisquare
                                    "Trine", "Sesquisquare", "Quincunx", "Opposition", "72deg"};
 constexpr double kStep = 1.0 / 72.0; // 20 minutes
 
-struct LonSpeed {
-    double lon = 0, speed = 0;
-};
-
-LonSpeed At(int body, double jdUt)
-{
-    double xx[6];
-    char err[AS_MAXCH];
-    if (swe_calc_ut(jdUt, kSweBody[body], SEFLG_SWIEPH | SEFLG_SPEED, xx, err) < 0) {
-        std::fprintf(stderr, "swe_calc_ut: %s\n", err);
-        std::exit(1);
-    }
-    return {xx[0], xx[3]};
-}
-
-// x wrapped into [-180, 180) after taking away `form`.
-double Wrap(double x, double form)
-{
-    double d = std::fmod(x - form, 360.0);
-    if (d < -180.0)
-        d += 360.0;
-    if (d >= 180.0)
-        d -= 360.0;
-    return d;
-}
-
-template <class F>
-double Bisect(F f, double a, double b)
-{
-    double fa = f(a);
-    while (b - a > 1e-7) {
-        const double m = (a + b) / 2;
-        const double fm = f(m);
-        if ((fm < 0) == (fa < 0)) {
-            a = m;
-            fa = fm;
-        } else {
-            b = m;
-        }
-    }
-    return (a + b) / 2;
-}
+// Position of body 1 (the Sun) to 11 (the true node).
+sarvelo::reference::LonSpeed At(int body, double jdUt) { return sarvelo::reference::SweAt(kSweBody[body], jdUt); }
 
 struct Row {
     double jd;
@@ -146,30 +111,23 @@ int main(int argc, char** argv)
             for (int p = 1; p <= kPoints; ++p)
                 for (double form : forms)
                     for (int m = 0; m + 1 < n; ++m) {
-                        const double fa = Wrap(lon[m][b] - natal[p], form);
-                        const double fb = Wrap(lon[m + 1][b] - natal[p], form);
+                        const double fa = WrapDeg(lon[m][b] - natal[p], form);
+                        const double fb = WrapDeg(lon[m + 1][b] - natal[p], form);
                         if ((fa < 0) == (fb < 0) || std::fabs(fa) > 90 || std::fabs(fb) > 90)
                             continue;
-                        const double t = Bisect([&](double u) { return Wrap(At(b, u).lon - natal[p], form); },
+                        const double t = Bisect([&](double u) { return WrapDeg(At(b, u).lon - natal[p], form); },
                                                 times[m], times[m + 1]);
                         if (t < start || t >= end)
                             continue;
-                        const double perMinute = std::fabs(At(b, t).speed) / 1440.0;
-                        rows.push_back({t, k, b, p, std::min(999.0, 2.0 + (5.0 / 3600.0) / std::max(perMinute, 1e-12))});
+                        rows.push_back({t, k, b, p, std::min(999.0, ToleranceMinutes(At(b, t).speed))});
                     }
     }
     std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) { return x.jd < y.jd; });
     std::printf("// Transits: day, aspect number (10: 72 degrees), moving body, birth point, UTC, tolerance (min)\n");
     for (const Row& r : rows) {
-        int y = 0, mo = 0, d = 0;
-        double hour = 0;
-        swe_revjul(r.jd, SE_GREG_CAL, &y, &mo, &d, &hour);
-        auto sec = static_cast<long>(std::floor(hour * 3600.0 + 0.5));
-        if (sec >= 86400) // rounding up to midnight: keep the day, last second
-            sec = 86399;
-        std::printf("    {\"%04d-%02d-%02d\", %d, %d, %d, \"%02ld:%02ld:%02ld\", %.1f}, // %s %s %s\n", y, mo, d, r.aspect,
-                    r.body, r.point, sec / 3600, sec / 60 % 60, sec % 60, r.tolerance, kName[r.body], kAspect[r.aspect],
-                    kName[r.point]);
+        const std::string utc = UtcText(r.jd);
+        std::printf("    {\"%s\", %d, %d, %d, \"%s\", %.1f}, // %s %s %s\n", utc.substr(0, 10).c_str(), r.aspect, r.body,
+                    r.point, utc.substr(11).c_str(), r.tolerance, kName[r.body], kAspect[r.aspect], kName[r.point]);
     }
     return 0;
 }

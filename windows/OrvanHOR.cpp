@@ -176,6 +176,8 @@ void OrvanHOR::BuildMenus()
             &OrvanHOR::HColorPRT_Click);
     connect(AddItem(options, "&Body Glyphs", "HGlyphs", true), &QAction::triggered, this,
             &OrvanHOR::HGlyphs_Click);
+    connect(AddItem(options, "&Almanac", "HAlmanac", true), &QAction::triggered, this,
+            &OrvanHOR::HAlmanac_Click);
     QMenu* houses = options->addMenu(QStringLiteral("H&ouse System"));
     houses->setObjectName(QStringLiteral("HHouses"));
     houses->menuAction()->setObjectName(QStringLiteral("HHouseSystem"));
@@ -291,6 +293,8 @@ void OrvanHOR::Form_Load()
     const settings::ClockSettings& s = m_ctx.settings;
     findChild<QAction*>(QStringLiteral("HColorPRT"))->setChecked(s.ColorPrint != 0);
     findChild<QAction*>(QStringLiteral("HGlyphs"))->setChecked(s.BodyGlyphs != 0);
+    findChild<QAction*>(QStringLiteral("HAlmanac"))->setChecked(s.Almanac != 0);
+    m_chart.SetAlmanac(s.Almanac != 0);
     CheckHouseSystem(s.Houses);
     FollowDesktopPalette();
     LayoutWheel();
@@ -466,6 +470,14 @@ WheelStyle OrvanHOR::PrintedStyle() const
     return PrintStyle(m_ctx.settings.ColorPrint != 0, m_ctx.settings.BodyGlyphs != 0);
 }
 
+WheelData OrvanHOR::PrintedData() const
+{
+    // The almanac is the window's panel, not part of the printed chart.
+    WheelData data = m_chart.Data();
+    data.almanac.clear();
+    return data;
+}
+
 WheelStyle OrvanHOR::WindowWheelStyle() const
 {
     return ScreenStyle(m_ctx.settings.BodyGlyphs != 0, m_dark);
@@ -478,7 +490,7 @@ void OrvanHOR::KeepMinimumSize()
     // the caption, menu and frame, less the caption and frame the window
     // manager adds outside the window (but never less than the menu bar).
     const double tpp = TwipsPerPixel(*this);
-    const int side = static_cast<int>(std::ceil(MinimumSurfaceTwips(WindowWheelStyle(), WheelScreen()) / tpp));
+    const int side = static_cast<int>(std::ceil(MinimumSurfaceTwips(WindowWheelStyle(), WheelScreen(), AlmanacLines()) / tpp));
     const int decoration = std::max(frameGeometry().height() - geometry().height(), 0);
     const int above = std::max(ToPixels(kWheelHeightAllowanceTwips, tpp) - decoration, menuBar()->sizeHint().height());
     // The hint as it wraps in a window no narrower than the least width: a
@@ -495,6 +507,24 @@ void OrvanHOR::HGlyphs_Click()
     findChild<QAction*>(QStringLiteral("HGlyphs"))->setChecked(s.BodyGlyphs != 0);
     m_ctx.SaveSettings();
     // The labels' readable size may differ with the glyphs.
+    LayoutWheel();
+    RedrawChart();
+}
+
+int OrvanHOR::AlmanacLines() const
+{
+    return m_chart.Almanac() ? almanac::kAlmanacLines : 0;
+}
+
+void OrvanHOR::HAlmanac_Click()
+{
+    settings::ClockSettings& s = m_ctx.settings;
+    s.Almanac = s.Almanac != 0 ? 0 : -1;
+    findChild<QAction*>(QStringLiteral("HAlmanac"))->setChecked(s.Almanac != 0);
+    m_ctx.SaveSettings();
+    m_chart.SetAlmanac(s.Almanac != 0);
+    ComputeChart();
+    KeepMinimumSize();
     LayoutWheel();
     RedrawChart();
 }
@@ -869,7 +899,7 @@ void OrvanHOR::HMPRT_Click()
                         ? printer.printerName().isEmpty() || QPrinterInfo::availablePrinters().isEmpty()
                         : printer.outputFileName().isEmpty();
         if (!noPrinter)
-            printed = PrintChart(printer, m_chart.Data(), PrintedStyle(), WheelScreen(), BodyMarks);
+            printed = PrintChart(printer, PrintedData(), PrintedStyle(), WheelScreen(), BodyMarks);
     }
     // The screen wheel and its marks again.
     RedrawChart();
@@ -907,7 +937,7 @@ void OrvanHOR::OfferPdf(bool noPrinter)
             if (!out.open(QIODevice::WriteOnly))
                 error = out.errorString();
             else
-                saved = WriteChartPdf(out, Printer().pageLayout(), m_chart.Data(), PrintedStyle(),
+                saved = WriteChartPdf(out, Printer().pageLayout(), PrintedData(), PrintedStyle(),
                                       WheelScreen(), BodyMarks, error);
         }
         RedrawChart();

@@ -131,6 +131,10 @@ public:
     [[nodiscard]] WheelStyle WindowWheelStyle() const;
     /// The style of the printed chart and the PDF offered in its place.
     [[nodiscard]] WheelStyle PrintedStyle() const;
+    /// The printed chart: the wheel without the window's almanac.
+    [[nodiscard]] WheelData PrintedData() const;
+    /// The almanac panel's lines when shown, else 0.
+    [[nodiscard]] int AlmanacLines() const;
     /// The picture the window paints (the last one built).
     [[nodiscard]] const WheelPicture& Picture() const { return m_picture; }
 
@@ -165,6 +169,7 @@ public slots:
     void HColorPRT_Click();
     /// Body Glyphs: switches BodyGlyphs, saves the settings and redraws.
     void HGlyphs_Click();
+    void HAlmanac_Click();
     /// Exit: closes the aspect list window and then this one.
     void HMEX_Click();
     /// Location setup: the dialog, a redraw, the day searches again, then the

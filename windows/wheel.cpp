@@ -427,6 +427,9 @@ struct Blocks {
     }
 };
 
+// An almanac line as long as the longest usually are.
+constexpr const char* kLongAlmanacLine = "Moon void of course until Dec 12 16:05";
+
 struct Placement {
     double scale = 1;
     QPointF centre;
@@ -641,7 +644,9 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
     if (!data.almanac.empty()) {
         // The almanac at the bottom left, in the table's type.
         const QFontMetricsF m = Metrics(WheelItem::Face::Text, out.tableTwips, false);
-        double width = 0;
+        // At least as wide as its longest usual line, so the wheel keeps
+        // its place as the lines change through the day.
+        double width = m.horizontalAdvance(QLatin1String(kLongAlmanacLine));
         for (const QString& line : data.almanac)
             width = std::max(width, m.horizontalAdvance(line));
         const double height = m.height() * static_cast<double>(data.almanac.size());
@@ -1505,9 +1510,9 @@ double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen,
     probe.chart.latitude = 40, probe.chart.latitudeSide = "N";
     probe.chart.zoneAbbreviation = "AKDT";
     probe.heliocentric = true;
+    probe.showLines = true; // the lines' legend takes a corner too
     // An almanac of lines as long as its longest usually are.
-    probe.almanac.assign(static_cast<size_t>(std::max(almanacLines, 0)),
-                         QStringLiteral("Moon void of course until Dec 12 16:05"));
+    probe.almanac.assign(static_cast<size_t>(std::max(almanacLines, 0)), QLatin1String(kLongAlmanacLine));
     const double wheel = kMinDiameterInLabels * LabelFontFloor(screen);
     double low = wheel, high = 4 * wheel;
     for (int n = 0; n < 16; ++n) {

@@ -28,6 +28,24 @@ void WheelChart::SetNatal(std::optional<NatalInput> natal)
     m_natalRing.reset();
 }
 
+void WheelChart::KeepAlmanac(ClockContext& ctx, const aspects::SearchRequest& request, double utc)
+{
+    const settings::ClockSettings& s = ctx.settings;
+    AlmanacKey key{settings::SignedLatitude(s), settings::SignedLongitude(s), request.zone.Name(), s.EphemDirectory};
+    if (m_almanac && m_almanac->first == key && m_almanac->second.utc <= utc && utc < m_almanac->second.validUntil)
+        return;
+    aspects::EphemerisSource source(ctx.ephemeris, ctx.settings.EphemWorkPath);
+    aspects::SearchContext search{source, request};
+    almanac::SunContext sun{ctx.ephemeris, ctx.settings.EphemWorkPath};
+    const almanac::Place place{key.latitudeDeg, key.longitudeDeg};
+    almanac::AlmanacView view = almanac::ComputeAlmanac(search, sun, place, utc);
+    m_almanacLines.clear();
+    for (const std::string& line : almanac::AlmanacLines(view, request))
+        m_almanacLines.push_back(QString::fromStdString(line));
+    m_almanac.emplace(std::move(key), std::move(view));
+    ++m_almanacComputations;
+}
+
 void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
                          const std::array<int16_t, kShownBodies + 1>& colours,
                          const std::array<int16_t, kShownBodies + 1>& sizes)
@@ -117,6 +135,11 @@ void WheelChart::Compute(ClockContext& ctx, const settings::ClockMoment& moment,
     }
     if (m_natalInput)
         data.natalLines = m_natalLines;
+
+    if (m_almanacOn) {
+        KeepAlmanac(ctx, request, moment.utc);
+        data.almanac = m_almanacLines;
+    }
     m_data = std::move(data);
     m_have = true;
 }

@@ -3,6 +3,7 @@
 // cusps and the aspect lines, as the window, the picture files and the
 // printer all need them.
 
+#include "almanac/almanac.h"
 #include "aspects/aspect_search.h"
 #include "settings/chart_request.h"
 #include "windows/wheel.h"
@@ -33,6 +34,14 @@ public:
     /// the plain wheel). Its positions are computed once, at that Compute.
     void SetNatal(std::optional<NatalInput> natal);
     [[nodiscard]] const std::optional<NatalInput>& Natal() const { return m_natalInput; }
+
+    /// Whether Compute also gives the almanac's lines (the window's panel).
+    /// The almanac is computed again only when the moment passes the first
+    /// instant at which one of its lines changes, or leaves it backwards.
+    void SetAlmanac(bool on) { m_almanacOn = on; }
+    [[nodiscard]] bool Almanac() const { return m_almanacOn; }
+    /// How many times the almanac was really computed.
+    [[nodiscard]] int AlmanacComputations() const { return m_almanacComputations; }
 
     /// Computes the chart of the clock's moment `moment` under the context's
     /// settings and the aspect lines of its interval into Data(); the chart
@@ -68,6 +77,16 @@ private:
         bool operator==(const LineKey&) const = default;
     };
 
+    // The almanac holds for its place, zone and data folder, from its
+    // instant until the first line changes.
+    struct AlmanacKey {
+        float latitudeDeg = 0, longitudeDeg = 0;
+        std::string zone;
+        std::string directory;
+        bool operator==(const AlmanacKey&) const = default;
+    };
+    void KeepAlmanac(ClockContext& ctx, const aspects::SearchRequest& request, double utc);
+
     WheelData m_data;
     ephemeris::Chart m_chart;
     std::optional<LineKey> m_lineKey;
@@ -80,6 +99,10 @@ private:
     std::string m_natalDirectory;         ///< the data folder it was computed from
     aspects::AspectLineMatrix m_lines{};
     int m_lineSearches = 0;
+    bool m_almanacOn = false;
+    std::optional<std::pair<AlmanacKey, almanac::AlmanacView>> m_almanac;
+    std::vector<QString> m_almanacLines;
+    int m_almanacComputations = 0;
     bool m_have = false;
 };
 

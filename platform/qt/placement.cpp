@@ -1,6 +1,7 @@
 #include "platform/qt/placement.h"
 
 #include "platform/ini_file.h"
+#include "platform/paths.h"
 #include "settings/classic_number.h"
 
 #include <array>
@@ -122,8 +123,13 @@ std::string WithTrailingSeparator(std::string directory)
 
 std::string PlacementFilePath(const std::string& ephemDirectory, const std::string& settingsPath)
 {
+    // /usr holds what packages install (the clock's own data among it): a
+    // clock run by root, for whom it is writable, must leave nothing there
+    // that the package's removal would leave behind.
+    const std::string directory = WithTrailingSeparator(platform::NormalPath(ephemDirectory));
+    const bool installed = directory.rfind("/usr/", 0) == 0;
     struct stat info {};
-    if (!ephemDirectory.empty() && ::stat(ephemDirectory.c_str(), &info) == 0 &&
+    if (!ephemDirectory.empty() && !installed && ::stat(ephemDirectory.c_str(), &info) == 0 &&
         S_ISDIR(info.st_mode) && ::access(ephemDirectory.c_str(), W_OK | X_OK) == 0)
         return WithTrailingSeparator(ephemDirectory) + kPlacementFileName;
 

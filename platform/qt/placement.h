@@ -80,8 +80,8 @@ bool SaveWindowPlacement(const std::string& file, PlacementWindow& window);
 void CenterWindow(PlacementWindow& window);
 
 /// The placement file's path: `ephemDirectory` joined with "OrvanSV2.INI"
-/// when it is a writable directory, else the same name in the directory of
-/// `settingsPath` (the settings file).
+/// when it is a writable directory outside /usr, else the same name in the
+/// directory of `settingsPath` (the settings file).
 [[nodiscard]] std::string PlacementFilePath(const std::string& ephemDirectory,
                                             const std::string& settingsPath);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -51,11 +52,20 @@ TEST_F(AlmanacAtAnInstant, PartsAgreeAndHoldUntilTheFirstBoundary)
     for (double boundary : {v.nextPhase.utc, v.nextIngressUtc, v.hour->endUtc})
         EXPECT_LE(v.validUntil, boundary);
 
-    // The same lines one second before the boundary, and something new at it.
+    // The same lines one second before it holds no longer, and something
+    // new just after the first of the searches' boundaries.
     const std::vector<std::string> lines = AlmanacLines(v, request);
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kAlmanacLines));
     EXPECT_EQ(AlmanacLines(At(v.validUntil - 1.0 / 86400), request), lines);
-    EXPECT_NE(AlmanacLines(At(v.validUntil + 1.0 / 86400), request), lines);
+    const double boundary = std::min({v.nextPhase.utc, v.nextIngressUtc, v.hour->endUtc,
+                                      v.voidNow ? v.voidPeriod.end : v.voidPeriod.start});
+    EXPECT_NE(AlmanacLines(At(boundary + 1.0 / 86400), request), lines);
+
+    // Heliocentric charts have the same almanac: the Moon's cycle is seen
+    // from the Earth.
+    request.heliocentric = true;
+    EXPECT_EQ(AlmanacLines(At(utc), request), lines);
+    request.heliocentric = false;
 
     const std::string json = AlmanacJson(v);
     for (const char* key : {"\"moon\"", "\"phase\"", "\"illumination\"", "\"sign\"", "\"next_phase\"",

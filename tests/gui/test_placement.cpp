@@ -157,6 +157,9 @@ TEST(Placement, FileLiesInTheEphemerisDirectoryOrBesideTheSettings)
         {"missing directory", tree.root + "gone/", tree.root + "cfg/OrvanSV2.INI"},
         {"a file, not a directory", tree.root + "plain/", tree.root + "cfg/OrvanSV2.INI"},
         {"empty", "", tree.root + "cfg/OrvanSV2.INI"},
+        // What a package installs, writable for root: never written into.
+        {"under /usr", "/usr/share/", tree.root + "cfg/OrvanSV2.INI"},
+        {"under /usr, unnormalised", "/usr/lib/../share", tree.root + "cfg/OrvanSV2.INI"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

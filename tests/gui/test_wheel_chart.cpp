@@ -4,6 +4,9 @@
 
 #include "windows/wheel_chart.h"
 
+#include "aspects/aspect_list.h"
+#include "settings/chart_request.h"
+
 #include "core/datetime.h"
 #include "ephemeris/chart.h"
 #include "gui_fixture.h"
@@ -49,6 +52,55 @@ TEST(WheelChartNatal, BirthChartIsComputedForItsInstantAndPlace)
     chart.SetNatal(std::nullopt);
     chart.Compute(*context, now, 0, kBodyColour, kBodySize);
     EXPECT_FALSE(chart.Data().natal.has_value());
+}
+
+// The almanac's lines, computed afresh for one moment.
+std::vector<QString> FreshAlmanac(ClockContext& ctx, double moment)
+{
+    const auto& s = ctx.settings;
+    const sarvelo::aspects::SearchRequest request = sarvelo::aspects::SearchRequestFor(s);
+    sarvelo::aspects::EphemerisSource source(ctx.ephemeris, ctx.settings.EphemWorkPath);
+    sarvelo::aspects::SearchContext search{source, request};
+    sarvelo::almanac::SunContext sun{ctx.ephemeris, ctx.settings.EphemWorkPath};
+    const sarvelo::almanac::Place place{sarvelo::settings::SignedLatitude(s), sarvelo::settings::SignedLongitude(s)};
+    const double utc = sarvelo::settings::MomentAtLocal(s, moment).utc;
+    std::vector<QString> lines;
+    for (const std::string& line : sarvelo::almanac::AlmanacLines(
+             sarvelo::almanac::ComputeAlmanac(search, sun, place, utc), request))
+        lines.push_back(QString::fromStdString(line));
+    return lines;
+}
+
+// The running clock's almanac is computed again only at its boundaries, yet
+// every tick shows what a fresh computation would: across a First Quarter,
+// planetary hours and whole percents lit, forwards and after a jump back.
+TEST(WheelChartAlmanac, KeptUntilItsLinesChange)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    context->settings.Heliocentric = -1; // the almanac stays geocentric
+    WheelChart chart;
+    const double start = sarvelo::core::DateTimeValue(2026, 12, 17, 3, 30, 0);
+    chart.Compute(*context, start, 0, kBodyColour, kBodySize);
+    EXPECT_TRUE(chart.Data().almanac.empty()); // off until asked for
+
+    chart.SetAlmanac(true);
+    int distinct = 0;
+    std::vector<QString> last;
+    for (int minute = 0; minute <= 240; minute += 2) {
+        const double moment = start + minute / 1440.0;
+        chart.Compute(*context, moment, 0, kBodyColour, kBodySize);
+        ASSERT_EQ(chart.Data().almanac, FreshAlmanac(*context, moment)) << minute;
+        distinct += chart.Data().almanac != last;
+        last = chart.Data().almanac;
+    }
+    EXPECT_EQ(last.size(), static_cast<size_t>(sarvelo::almanac::kAlmanacLines));
+    EXPECT_GE(distinct, 4); // the phase, two hours and a percent or more
+    EXPECT_LE(chart.AlmanacComputations(), 3 * distinct) << "computed far more often than its lines change";
+
+    const double back = start - 3.25;
+    chart.Compute(*context, back, 0, kBodyColour, kBodySize);
+    EXPECT_EQ(chart.Data().almanac, FreshAlmanac(*context, back));
 }
 
 } // namespace

@@ -69,6 +69,7 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"&Heliocentric", "HTipo"},
           {"&Color Print", "HColorPRT"},
           {"&Body Glyphs", "HGlyphs"},
+          {"&Almanac", "HAlmanac"},
           {"H&ouse System", "HHouseSystem"},
           {"&Real Time", "HRealTime"},
           {"Set &Date", "HSetDate"}}},
@@ -223,6 +224,41 @@ TEST(MainWindow, BodyGlyphsSwitchSavesAndRedraws)
     }
 }
 
+// The almanac panel is on by default and turns off and on at once, saved;
+// its lines are the shown moment's and stay off paper; the window's least
+// size makes room for it.
+TEST(MainWindow, AlmanacSwitchSavesAndShowsThePanel)
+{
+    sarvelo::testing::RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    QAction* almanac = c.Item("HAlmanac");
+    ASSERT_TRUE(almanac->isChecked());
+    const auto drawn = [&c](const QString& text) {
+        const auto& items = c.window->Picture().items;
+        return std::any_of(items.begin(), items.end(), [&](const auto& item) {
+            return item.kind == sarvelo::clock::WheelItem::Kind::Text && item.text == text;
+        });
+    };
+    const std::vector<QString> lines = c.window->ChartData().almanac;
+    ASSERT_EQ(lines.size(), static_cast<size_t>(sarvelo::almanac::kAlmanacLines));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Waxing Crescent, "))) << lines[0].toStdString(); // 4 days after New Moon
+    EXPECT_TRUE(drawn(lines[0]));
+    EXPECT_TRUE(c.window->PrintedData().almanac.empty());
+    const QSize withPanel = c.window->minimumSize();
+
+    almanac->trigger();
+    EXPECT_FALSE(almanac->isChecked());
+    EXPECT_EQ(c.context->settings.Almanac, 0);
+    EXPECT_NE(ReadAll(c.tree.settings).find("Almanac= 0"), std::string::npos);
+    EXPECT_TRUE(c.window->ChartData().almanac.empty());
+    EXPECT_FALSE(drawn(lines[0]));
+    EXPECT_LT(c.window->minimumSize().height(), withPanel.height());
+
+    almanac->trigger();
+    EXPECT_EQ(c.window->ChartData().almanac, lines);
+    EXPECT_TRUE(drawn(lines[0]));
+    EXPECT_EQ(c.window->minimumSize(), withPanel);
+}
+
 // A house system chosen in Options is checked alone, saved at once under
 // its command-line name (not before it differs from Placidus), and the
 // wheel's cusps and header follow it.
@@ -317,7 +353,8 @@ TEST(MainWindow, WindowKeepsTheWheelReadable)
             if (window.WindowWheelStyle().glyphs != glyphs)
                 c.Item("HGlyphs")->trigger();
             const int side =
-                static_cast<int>(std::ceil(MinimumSurfaceTwips(window.WindowWheelStyle(), window.WheelScreen()) / tpp));
+                static_cast<int>(std::ceil(MinimumSurfaceTwips(window.WindowWheelStyle(), window.WheelScreen(),
+                                                               window.AlmanacLines()) / tpp));
             ASSERT_GT(side, 100);
             window.resize(side / 3, side / 4);
             EXPECT_GE(window.HOR->width(), side);
