@@ -132,7 +132,7 @@ inline bool ReportHouses(int instants)
             mc.Add(ArcsecApart(g.Body(eph::body::kMidheaven).lon, angles[SE_MC]), g.jd);
             vertex.Add(ArcsecApart(g.Body(eph::body::kVertex).lon, angles[SE_VERTEX]), g.jd);
             east.Add(ArcsecApart(g.Body(eph::body::kEastPoint).lon, angles[SE_EQUASC]), g.jd);
-            porphyry += g.houseDivision == eph::HouseDivision::Porphyry;
+            porphyry += g.houseSystem == eph::HouseSystem::Porphyry;
         }
         const bool ok = !row.hasTarget || (cusps.worst <= kTarget && asc.worst <= kTarget && mc.worst <= kTarget);
         met = met && ok;

@@ -109,9 +109,11 @@ Chart ComputeChart(Ephemeris& eph, const ChartRequest& request, std::string ephe
     // The angles lie on the ecliptic of date: the true obliquity. (With the
     // mean one, the missing nutation of up to 9" moves the ascendant by
     // minutes of arc near the polar circles.)
-    const HouseAngles houses = ComputeHouses(c.localSiderealTime, c.trueObliquity, request.latitudeDeg);
+    const HouseAngles houses = ComputeHouses(c.localSiderealTime, c.trueObliquity, request.latitudeDeg,
+                                              request.houseSystem);
     c.cusps = houses.cusp;
-    c.houseDivision = houses.division;
+    c.houseSystem = houses.system;
+    c.houseFallback = houses.fallback;
     t.GeoLon[body::kVertex] = houses.vertex;
     t.GeoLon[body::kEastPoint] = houses.eastPoint;
     t.GeoLon[body::kAscendant] = houses.ascendant;

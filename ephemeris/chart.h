@@ -53,6 +53,9 @@ struct ChartRequest {
     /// Which of bodies 3 to 15 are computed (the Sun, the Moon, the node and
     /// the angles always are).
     BodyFlags bodies = AllBodiesEnabled();
+    /// How the houses are divided; where the system has no solution the
+    /// chart's houses are Porphyry's (Chart::houseSystem says which).
+    HouseSystem houseSystem = HouseSystem::Placidus;
 };
 
 /// One body's place in a chart: degrees, AU, degrees per day. Longitudes
@@ -82,7 +85,8 @@ struct Chart {
     /// House cusps, ecliptic longitudes [0, 360), index 1 to 12 (1 the
     /// ascendant, 10 the midheaven); the angles are also bodies 18 to 21.
     std::array<float, 13> cusps{};
-    HouseDivision houseDivision = HouseDivision::Placidus;
+    HouseSystem houseSystem = HouseSystem::Placidus; ///< the division the cusps follow
+    HouseFallback houseFallback = HouseFallback::None; ///< why it is not request.houseSystem
     int16_t utYear = 0, utMonth = 0, utDay = 0; ///< universal-time date
     float utHour = 0;                           ///< universal-time decimal hour [0, 24)
     double jd = 0;             ///< Julian day, universal time

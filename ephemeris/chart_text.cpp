@@ -119,6 +119,13 @@ std::string FormatPlaceLatitude(double degrees, std::string_view side)
     return FormatPlace(degrees, side, 2, 1.0);
 }
 
+std::string HouseSystemLine(const Chart& chart)
+{
+    const std::string fallback =
+        HouseFallbackLine(chart.request.houseSystem, chart.houseSystem, chart.request.latitudeDeg);
+    return fallback.empty() ? std::string(HouseSystemNames(chart.houseSystem).displayName) : fallback;
+}
+
 std::string FormatPositionsText(const ChartTextInput& in)
 {
     const ChartRecord& r = in.record;
@@ -147,6 +154,7 @@ std::string FormatPositionsText(const ChartTextInput& in)
         std::snprintf(buf, sizeof buf, "HOUSE %d", house);
         out += TableLine(buf, in.chart.cusps[house], false, "");
     }
+    out += "HOUSE SYSTEM " + HouseSystemLine(in.chart) + "\n";
     if (in.natal && in.natal->chart) {
         // The birth chart: its places as seen from the Earth, its angles.
         const Chart& n = *in.natal->chart;
@@ -233,7 +241,7 @@ std::string FormatPositionsJson(const ChartTextInput& in)
         text += "], \"cusps\": [";
         for (int house = 1; house <= 12; ++house)
             text += (house > 1 ? ", " : "") + Number(chart.cusps[house]);
-        text += "]";
+        text += "], \"house_system\": " + JsonString(HouseSystemNames(chart.houseSystem).cliName);
         text += ", \"asc\": " + single(chart.Body(body::kAscendant).lon);
         text += ", \"mc\": " + single(chart.Body(body::kMidheaven).lon);
         return text;

@@ -46,17 +46,24 @@ struct ChartTextInput {
 [[nodiscard]] std::string FormatPlaceLatitude(double degrees, std::string_view side);
 
 
+/// The house system of a chart as its header says it: the system's name
+/// ("Whole Sign"), or why the houses are Porphyry's ("Porphyry: Placidus
+/// fails at 70°N").
+[[nodiscard]] std::string HouseSystemLine(const Chart& chart);
+
 /// The chart as text lines: the header (mode, date "mmm dd, YYYY", time
 /// "HH:MM:SS", longitude, latitude), one line per shown body as in the
 /// window's position table (name, degrees, sign, minutes, the decimal
 /// longitude and "R" when retrograde; in heliocentric mode "EARTH" for record
-/// 1, neither the Moon nor the node, and no "R"), then the twelve cusps.
+/// 1, neither the Moon nor the node, and no "R"), then the twelve cusps and
+/// "HOUSE SYSTEM " with HouseSystemLine.
 [[nodiscard]] std::string FormatPositionsText(const ChartTextInput& in);
 
 /// The chart as one JSON object (keys moment, zone, daylight_saving,
 /// zone_name (null for a fixed offset), utc_offset (hours, -4 or 10.5),
 /// heliocentric, jd_ut, jd_et, delta_t, sidereal_time, obliquity, nutation,
-/// bodies, cusps, asc, mc, vertex, east_point), ending with a line break.
+/// bodies, cusps, house_system (the command-line name of the system the
+/// cusps follow), asc, mc, vertex, east_point), ending with a line break.
 /// Every shown body is listed; "lon" is geocentric in both modes and -1 for
 /// a body without a position.
 [[nodiscard]] std::string FormatPositionsJson(const ChartTextInput& in);

@@ -68,6 +68,10 @@ const OptionSpec kOptions[] = {
     {{"size"}, "WxH", "The picture's size in pixels for --render (default 1400x1000)."},
     {{"maximized"}, nullptr, "--render draws the wheel of a maximized window, with the position table."},
     {{"heliocentric"}, nullptr, "Heliocentric positions for this run, whatever the settings say."},
+    {{"houses"},
+     "NAME",
+     "The house system of --positions and --render for this run, not saved: placidus, koch, porphyry, "
+     "regiomontanus, campanus, alcabitius, equal, whole-sign, topocentric, morinus or meridian."},
     {{"page"}, "a4|letter", "The paper of a --render PDF: a4 or letter (default: the locale's)."},
     {{"landscape"}, nullptr, "A --render PDF in landscape."},
     {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
@@ -159,6 +163,7 @@ const OptionModes kOptionModes[] = {
     {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac}},
     {"format", {CliMode::Events}},
     {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render}},
+    {"houses", {CliMode::Positions, CliMode::Render}},
     {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac}},
     {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac}},
     {"size", {CliMode::Render}},
@@ -325,6 +330,16 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     args.color = parsed.IsSet("color");
     args.dark = parsed.IsSet("dark");
     args.natal = parsed.Value("natal");
+    if (const std::optional<std::string> houses = parsed.Value("houses")) {
+        args.houses = ephemeris::HouseSystemFromName(*houses);
+        if (!args.houses) {
+            args.mode = CliMode::Error;
+            args.errorText = "--houses: unknown house system '" + *houses + "'; the names are "
+                           + ephemeris::HouseSystemNameList() + ".";
+            args.suggestHelp = false;
+            return args;
+        }
+    }
 
     const bool positions = parsed.IsSet("positions");
     const bool events = parsed.IsSet("events");
@@ -524,6 +539,8 @@ std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,
         return 2;
     if (args.heliocentric)
         context.settings.Heliocentric = -1;
+    if (args.houses)
+        context.settings.Houses = *args.houses;
     return std::nullopt;
 }
 
@@ -533,6 +550,7 @@ ephemeris::Chart ComputeRunNatal(const RunNatal& natal, ClockContext& context)
     request.utc = natal.utc;
     request.latitudeDeg = natal.latitudeDeg;
     request.longitudeDeg = natal.longitudeDeg;
+    request.houseSystem = context.settings.Houses;
     return ephemeris::ComputeChart(context.ephemeris, request, context.settings.EphemDirectory);
 }
 

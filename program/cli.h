@@ -45,6 +45,7 @@ struct CliArgs {
     std::optional<std::string> size;     ///< --size WxH (--render)
     bool maximized = false;              ///< --maximized (--render)
     bool heliocentric = false;           ///< --heliocentric, for this run only
+    std::optional<ephemeris::HouseSystem> houses; ///< --houses NAME, for this run only
     std::optional<std::string> page;     ///< --page a4|letter (--render FILE.pdf)
     bool landscape = false;              ///< --landscape (--render FILE.pdf)
     bool color = false;                  ///< --color (--render FILE.pdf)
@@ -124,7 +125,7 @@ bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context);
 
 /// The settings of a headless command: loaded (LoadSettingsForCommand, with
 /// `installDirectory` for a first run), then --place, --zone and
-/// --heliocentric applied for this run only. The exit status to end with
+/// --heliocentric and --houses applied for this run only. The exit status to end with
 /// when that fails (1: no settings, 2: an unknown place or zone), nothing
 /// to go on.
 [[nodiscard]] std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,

@@ -56,7 +56,8 @@ struct ClockMoment {
 [[nodiscard]] float SignedLatitude(const ClockSettings& settings);
 
 /// The request of the chart of a local clock moment under the settings:
-/// its universal instant, the place, the mode (Heliocentric) and every body.
+/// its universal instant, the place, the mode (Heliocentric), the house
+/// system (Houses) and every body.
 [[nodiscard]] ephemeris::ChartRequest ChartRequestFor(const ClockSettings& settings, const ClockMoment& moment);
 [[nodiscard]] ephemeris::ChartRequest ChartRequestFor(const ClockSettings& settings, double localMoment);
 

@@ -2,6 +2,8 @@
 // The settings record and its file, "ORVANS.INI", shared with the host
 // charting program in the classic private-profile format.
 
+#include "ephemeris/houses.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -51,6 +53,9 @@ struct ClockSettings {
     /// NC VoidMoon: -1 the list and the day searches show the Moon's void-of-course
     /// periods, 0 not. Ours; missing means on.
     int16_t ShowVoidMoon = -1;
+    /// NC HouseSystem: the house division, by its command-line name
+    /// ("whole-sign"). Ours; missing or unknown means Placidus.
+    ephemeris::HouseSystem Houses = ephemeris::HouseSystem::Placidus;
 };
 
 } // namespace sarvelo::settings

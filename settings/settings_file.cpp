@@ -53,6 +53,7 @@ constexpr Key kChart{"NC", "Chart"};           // ours
 constexpr Key kAlmanac{"NC", "Almanac"};       // ours
 constexpr Key kPhases{"NC", "MoonPhases"};     // ours
 constexpr Key kVoidMoon{"NC", "VoidMoon"};     // ours
+constexpr Key kHouseSystem{"NC", "HouseSystem"}; // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -121,7 +122,9 @@ bool SetAll(IniFile& file, const std::vector<Entry>& entries)
         const bool nothingToSay = (ours && value.empty())
                                || ((SameKey(key, kBodyGlyphs) || SameKey(key, kAlmanac) || SameKey(key, kPhases)
                                     || SameKey(key, kVoidMoon))
-                                   && value == FormatClassicNumber(kOnByDefault));
+                                   && value == FormatClassicNumber(kOnByDefault))
+                               || (SameKey(key, kHouseSystem)
+                                   && value == ephemeris::HouseSystemNames(ephemeris::HouseSystem::Placidus).cliName);
         if (nothingToSay && !file.Value(key.section, key.name))
             continue;
         ok = file.SetValue(key.section, key.name, value) && ok;
@@ -346,6 +349,8 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.Almanac = read.Int16(kAlmanac, kOnByDefault);
     s.ShowPhases = read.Int16(kPhases, kOnByDefault);
     s.ShowVoidMoon = read.Int16(kVoidMoon, kOnByDefault);
+    s.Houses = ephemeris::HouseSystemFromName(core::TrimBlanks(read.Text(kHouseSystem, "")))
+                   .value_or(ephemeris::HouseSystem::Placidus);
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -437,6 +442,7 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kAlmanac, FormatClassicNumber(s.Almanac)},
         {kPhases, FormatClassicNumber(s.ShowPhases)},
         {kVoidMoon, FormatClassicNumber(s.ShowVoidMoon)},
+        {kHouseSystem, std::string(ephemeris::HouseSystemNames(s.Houses).cliName)},
     });
 }
 

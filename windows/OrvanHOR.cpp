@@ -178,6 +178,20 @@ void OrvanHOR::BuildMenus()
             &OrvanHOR::HGlyphs_Click);
     connect(AddItem(options, "&Almanac", "HAlmanac", true), &QAction::triggered, this,
             &OrvanHOR::HAlmanac_Click);
+    QMenu* houses = options->addMenu(QStringLiteral("H&ouse System"));
+    houses->setObjectName(QStringLiteral("HHouses"));
+    houses->menuAction()->setObjectName(QStringLiteral("HHouseSystem"));
+    // In the order of ephemeris::kHouseSystems, each with a letter of its own.
+    constexpr const char* kHouseCaptions[] = {"&Placidus",      "&Koch",     "P&orphyry", "&Regiomontanus",
+                                              "&Campanus",      "&Alcabitius", "&Equal",   "&Whole Sign",
+                                              "&Topocentric",   "&Morinus",  "Meri&dian"};
+    static_assert(std::size(kHouseCaptions) == ephemeris::kHouseSystems.size());
+    for (std::size_t i = 0; i < ephemeris::kHouseSystems.size(); ++i) {
+        const ephemeris::HouseSystemInfo& info = ephemeris::kHouseSystems[i];
+        const std::string name = HouseItemName(info.system);
+        connect(AddItem(houses, kHouseCaptions[i], name.c_str(), true), &QAction::triggered, this,
+                [this, system = info.system] { SetHouseSystem(system); });
+    }
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
             &OrvanHOR::HRealTime_Click);
     connect(AddItem(options, "Set &Date", "HSetDate", false, Qt::CTRL | Qt::Key_D), &QAction::triggered, this,
@@ -281,6 +295,7 @@ void OrvanHOR::Form_Load()
     findChild<QAction*>(QStringLiteral("HGlyphs"))->setChecked(s.BodyGlyphs != 0);
     findChild<QAction*>(QStringLiteral("HAlmanac"))->setChecked(s.Almanac != 0);
     m_chart.SetAlmanac(s.Almanac != 0);
+    CheckHouseSystem(s.Houses);
     FollowDesktopPalette();
     LayoutWheel();
 
@@ -803,6 +818,25 @@ void OrvanHOR::SetInterval(const char* interval)
     findChild<QAction*>(QStringLiteral("H24"))->setChecked(value == "D");
     findChild<QAction*>(QStringLiteral("H1H"))->setChecked(value == "1H");
     findChild<QAction*>(QStringLiteral("H5A"))->setChecked(value == "5M");
+    RedrawChart();
+}
+
+std::string OrvanHOR::HouseItemName(ephemeris::HouseSystem system)
+{
+    return "HHouse_" + std::string(ephemeris::HouseSystemNames(system).cliName);
+}
+
+void OrvanHOR::CheckHouseSystem(ephemeris::HouseSystem system)
+{
+    for (const ephemeris::HouseSystemInfo& info : ephemeris::kHouseSystems)
+        findChild<QAction*>(QString::fromStdString(HouseItemName(info.system)))->setChecked(info.system == system);
+}
+
+void OrvanHOR::SetHouseSystem(ephemeris::HouseSystem system)
+{
+    m_ctx.settings.Houses = system;
+    CheckHouseSystem(system);
+    m_ctx.SaveSettings();
     RedrawChart();
 }
 

@@ -250,6 +250,12 @@ private:
     void HSetDate_Click();
     void HTipo_Click();
     void SetInterval(const char* interval);
+    /// Options > House System: keeps `system` in the settings (saved), checks
+    /// its item alone and redraws.
+    void SetHouseSystem(ephemeris::HouseSystem system);
+    void CheckHouseSystem(ephemeris::HouseSystem system);
+    /// The object name of a house system's menu item ("HHouse_whole-sign").
+    static std::string HouseItemName(ephemeris::HouseSystem system);
     void HShLines_Click();
     void HASPO_Click();
     void HShalist_Click();

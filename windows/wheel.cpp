@@ -241,6 +241,9 @@ WheelStyle PrintStyle(bool colour, bool glyphs)
 void TakePositions(const ephemeris::Chart& chart, WheelData& data)
 {
     data.cusps = chart.cusps;
+    data.houseLine = chart.houseSystem == ephemeris::HouseSystem::Placidus
+                         ? QString()
+                         : QString::fromStdString(ephemeris::HouseSystemLine(chart));
     for (int i = 1; i <= kShownBodies; ++i) {
         const ephemeris::BodyPlace& place = chart.Body(kBodyList[i].number);
         data.geoLon[i] = static_cast<float>(place.lon);
@@ -613,6 +616,8 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
     out.headerLines = HeaderLines(data.chart, data.heliocentric, style.headerModeLast);
     if (data.natal)
         out.headerLines.push_back(QStringLiteral("Natal: ") + QString::fromStdString(data.natal->name));
+    if (!data.houseLine.isEmpty())
+        out.headerLines.push_back(data.houseLine);
     int tableRows = 0;
     for (int i = 1; i <= kShownBodies; ++i)
         if (!data.heliocentric || kBodyList[i].heliocentric)

@@ -119,6 +119,10 @@ struct NatalRing {
 struct WheelData {
     ephemeris::ChartRecord chart;            ///< date, time, place, window state, colours
     std::array<float, 13> cusps{};           ///< house cusps, index 1 to 12
+    /// The header's house line: the system's name when it is not Placidus
+    /// ("Whole Sign"), or why the cusps are Porphyry's ("Porphyry: Placidus
+    /// fails at 70°N"); empty for Placidus's own cusps.
+    QString houseLine;
     std::array<float, kShownBodies + 1> geoLon{};   ///< by mark index 1 to 11
     std::array<float, kShownBodies + 1> helLon{};
     std::array<double, kShownBodies + 1> geoSpeed{};
@@ -135,7 +139,7 @@ struct WheelData {
     std::vector<QString> almanac;
 };
 
-/// Fills the cusps and the body columns of `data` from a chart.
+/// Fills the cusps, the house line and the body columns of `data` from a chart.
 void TakePositions(const ephemeris::Chart& chart, WheelData& data);
 
 /// The geometry of one drawing, twips of the surface.

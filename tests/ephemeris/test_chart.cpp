@@ -121,6 +121,29 @@ TEST(Chart, AnglesAndCuspsOfTheChart)
     EXPECT_EQ(g.cusps[1], g.Body(body::kAscendant).lon);
 }
 
+// The request's house system divides the chart's cusps; where it has no
+// solution the chart says which division it used instead, and why.
+TEST(Chart, HouseSystemOfTheRequest)
+{
+    struct Row {
+        HouseSystem asked, used;
+        float latNorth;
+        HouseFallback why;
+    };
+    for (const Row& row : {Row{HouseSystem::Regiomontanus, HouseSystem::Regiomontanus, 40.7f, HouseFallback::None},
+                           Row{HouseSystem::Koch, HouseSystem::Porphyry, 70.0f, HouseFallback::PolarCircle}}) {
+        ChartRequest request = Request(core::DateTimeValue(2026, 3, 20, 14, 45, 0), -19.0f, row.latNorth);
+        request.houseSystem = row.asked;
+        const Chart g = Compute(request).chart;
+        EXPECT_EQ(g.request.houseSystem, row.asked);
+        EXPECT_EQ(g.houseSystem, row.used);
+        EXPECT_EQ(g.houseFallback, row.why);
+        const HouseAngles h = ComputeHouses(g.localSiderealTime, g.trueObliquity, row.latNorth, row.asked);
+        for (int house = 1; house <= 12; ++house)
+            EXPECT_EQ(g.cusps[house], h.cusp[house]) << "house " << house;
+    }
+}
+
 // Selection: a flag off leaves the unavailable marker; flag 22 selects every
 // body below 16; Ceres to Vesta and Chiron are never computed.
 TEST(Chart, BodySelection)

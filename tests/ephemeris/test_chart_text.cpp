@@ -277,7 +277,7 @@ TEST(ChartText, GeocentricTable)
 {
     const ChartFixture f;
     const std::vector<std::string> lines = Lines(FormatPositionsText(f.Input(false)));
-    ASSERT_EQ(lines.size(), 6u + 11u + 1u + 12u);
+    ASSERT_EQ(lines.size(), 6u + 11u + 1u + 12u + 1u);
     EXPECT_EQ(lines[0], "GEOCENTRIC");
     EXPECT_EQ(lines[1], "Dec 02, 2026");
     EXPECT_EQ(lines[2], "09:05:07");
@@ -289,6 +289,30 @@ TEST(ChartText, GeocentricTable)
     EXPECT_EQ(lines[16], "NORTH T.N.      10 Virgo       15   160.25");
     EXPECT_EQ(lines[18], "HOUSE 1         12 Aries       30    12.50");
     EXPECT_EQ(lines[29], "HOUSE 12        12 Pisces      30   342.50");
+    EXPECT_EQ(lines[30], "HOUSE SYSTEM Placidus");
+}
+
+// The house system the cusps follow, by name in the table and the JSON;
+// where the one asked for fell back, the table says why.
+TEST(ChartText, HouseSystemNamesTheDivisionUsed)
+{
+    struct Case {
+        HouseSystem requested, used;
+        float latitudeDeg;
+        const char* line;
+        const char* json;
+    };
+    for (const Case& c : {Case{HouseSystem::WholeSign, HouseSystem::WholeSign, 40.7f, "HOUSE SYSTEM Whole Sign",
+                               "whole-sign"},
+                          Case{HouseSystem::Koch, HouseSystem::Porphyry, -70.0f,
+                               "HOUSE SYSTEM Porphyry: Koch fails at 70\u00b0S", "porphyry"}}) {
+        ChartFixture f;
+        f.chart.request.houseSystem = c.requested;
+        f.chart.request.latitudeDeg = c.latitudeDeg;
+        f.chart.houseSystem = c.used;
+        EXPECT_EQ(Lines(FormatPositionsText(f.Input(false)))[30], c.line);
+        EXPECT_EQ(JsonReader(FormatPositionsJson(f.Input(false))).Document()["house_system"].text, c.json);
+    }
 }
 
 TEST(ChartText, HeliocentricTable)
@@ -301,7 +325,7 @@ TEST(ChartText, HeliocentricTable)
     EXPECT_EQ(lines[7], "MERCURY         23 Libra       00   203.00"); // no "R" around the Sun
     EXPECT_EQ(text.find("MOON"), std::string::npos);
     EXPECT_EQ(text.find("NORTH"), std::string::npos);
-    EXPECT_EQ(lines.size(), 6u + 9u + 1u + 12u);
+    EXPECT_EQ(lines.size(), 6u + 9u + 1u + 12u + 1u);
 }
 
 TEST(ChartText, JsonShape)
@@ -315,8 +339,9 @@ TEST(ChartText, JsonShape)
     const std::vector<std::string> keys{"moment", "zone", "daylight_saving", "zone_name", "utc_offset",
                                         "heliocentric", "jd_ut",
                                         "jd_et", "delta_t", "sidereal_time", "obliquity", "nutation",
-                                        "bodies", "cusps", "asc", "mc", "vertex", "east_point"};
+                                        "bodies", "cusps", "house_system", "asc", "mc", "vertex", "east_point"};
     EXPECT_EQ(doc.order, keys);
+    EXPECT_EQ(doc["house_system"].text, "placidus");
     EXPECT_EQ(doc["moment"].text, "2026-12-02T09:05:07");
     EXPECT_EQ(doc["zone"].number, 5.0);
     EXPECT_EQ(doc["daylight_saving"].number, 1.0);

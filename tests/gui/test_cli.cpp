@@ -5,6 +5,9 @@
 #include "gui_fixture.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,6 +119,10 @@ TEST(ParseArgs, ErrorTexts)
         {{"--heliocentric"}, "--heliocentric belongs to --positions or --events or --render."},
         {{"--render", "f", "--day", "2"}, "--day belongs to --events."},
         {{"--dark"}, "--dark belongs to --render."},
+        {{"--events", "--houses", "koch"}, "--houses belongs to --positions or --render."},
+        {{"--positions", "--houses", "Koch"},
+         "--houses: unknown house system 'Koch'; the names are placidus, koch, porphyry, regiomontanus, campanus, "
+         "alcabitius, equal, whole-sign, topocentric, morinus, meridian."},
     };
     for (const auto& row : rows) {
         std::vector<std::string> arguments{"sarvelo"};
@@ -310,6 +318,49 @@ TEST_F(HeadlessEvents, BadValuesWriteNothingAndExit2)
     const Result positions = Run({"--positions", "--format", "json"});
     EXPECT_EQ(positions.status, 2);
     EXPECT_TRUE(positions.out.isEmpty());
+}
+
+// --houses for one run at 70 degrees north: the JSON names the system the
+// cusps follow (Porphyry where Koch has no solution), the text says why, an
+// unknown name exits 2 naming them all, and the settings stay as they were.
+class HousesOnTheCommandLine : public sarvelo::testing::ProgramOnSettings {};
+
+TEST_F(HousesOnTheCommandLine, OneRunNamesTheSystemUsed)
+{
+    WriteSettings("[SETUP]\nGMT=0\n[LONGITUDE]\nDEGREE=19\nMINUTES=0\nDIRECTION=E\n"
+                  "[LATITUDE]\nDEGREE=70\nMINUTES=0\nDIRECTION=N\n[NC]\nTipo=0\n");
+    const std::string before = sarvelo::testing::ReadAll(settings.toStdString());
+    const QStringList at{"--positions", "--at", "2026-03-20 12:00"};
+    const struct {
+        const char* name;
+        const char* used;
+    } rows[] = {{"whole-sign", "whole-sign"}, {"koch", "porphyry"}, {"regiomontanus", "regiomontanus"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const sarvelo::testing::ProgramResult r = Run(at + QStringList{"--json", "--houses", row.name});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QJsonObject doc = QJsonDocument::fromJson(r.out).object();
+        EXPECT_EQ(doc["house_system"].toString(), row.used);
+        const QJsonArray cusps = doc["cusps"].toArray();
+        ASSERT_EQ(cusps.size(), 12);
+        if (std::string(row.name) == "whole-sign")
+            EXPECT_EQ(std::fmod(cusps[0].toDouble(), 30.0), 0.0);
+        else
+            EXPECT_EQ(cusps[0].toDouble(), doc["asc"].toDouble());
+    }
+    const sarvelo::testing::ProgramResult text = Run(at + QStringList{"--houses", "koch"});
+    EXPECT_TRUE(text.out.contains("\nHOUSE SYSTEM Porphyry: Koch fails at 70\u00b0N\n")) << text.out.toStdString();
+    const sarvelo::testing::ProgramResult plain = Run(at);
+    EXPECT_TRUE(plain.out.contains("\nHOUSE SYSTEM Porphyry: Placidus fails at 70\u00b0N\n"))
+        << plain.out.toStdString();
+
+    const sarvelo::testing::ProgramResult unknown = Run(at + QStringList{"--houses", "zodiacal"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.out.isEmpty());
+    EXPECT_TRUE(unknown.err.contains("placidus, koch, porphyry, regiomontanus, campanus, alcabitius, equal, "
+                                     "whole-sign, topocentric, morinus, meridian"))
+        << unknown.err.toStdString();
+    EXPECT_EQ(sarvelo::testing::ReadAll(settings.toStdString()), before);
 }
 
 } // namespace

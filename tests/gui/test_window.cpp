@@ -70,6 +70,7 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"&Color Print", "HColorPRT"},
           {"&Body Glyphs", "HGlyphs"},
           {"&Almanac", "HAlmanac"},
+          {"H&ouse System", "HHouseSystem"},
           {"&Real Time", "HRealTime"},
           {"Set &Date", "HSetDate"}}},
         {"&Aspects",
@@ -256,6 +257,34 @@ TEST(MainWindow, AlmanacSwitchSavesAndShowsThePanel)
     EXPECT_EQ(c.window->ChartData().almanac, lines);
     EXPECT_TRUE(drawn(lines[0]));
     EXPECT_EQ(c.window->minimumSize(), withPanel);
+}
+
+// A house system chosen in Options is checked alone, saved at once under
+// its command-line name (not before it differs from Placidus), and the
+// wheel's cusps and header follow it.
+TEST(MainWindow, HouseSystemMenuChoosesSavesAndRedraws)
+{
+    sarvelo::testing::RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    const QMenu* houses = c.window->findChild<QMenu*>(QStringLiteral("HHouses"));
+    ASSERT_NE(houses, nullptr);
+    EXPECT_EQ(houses->actions().size(), static_cast<int>(sarvelo::ephemeris::kHouseSystems.size()));
+    EXPECT_TRUE(c.Item("HHouse_placidus")->isChecked());
+    EXPECT_EQ(ReadAll(c.tree.settings).find("HouseSystem"), std::string::npos);
+
+    c.Item("HHouse_whole-sign")->trigger();
+    for (const QAction* item : houses->actions())
+        EXPECT_EQ(item->isChecked(), item->objectName() == "HHouse_whole-sign") << item->text().toStdString();
+    EXPECT_EQ(c.context->settings.Houses, sarvelo::ephemeris::HouseSystem::WholeSign);
+    EXPECT_NE(ReadAll(c.tree.settings).find("HouseSystem=whole-sign"), std::string::npos);
+    const sarvelo::ephemeris::Chart& chart = c.window->Chart().Positions();
+    EXPECT_EQ(chart.houseSystem, sarvelo::ephemeris::HouseSystem::WholeSign);
+    EXPECT_EQ(std::fmod(chart.cusps[1], 30.0f), 0.0f);
+    EXPECT_EQ(c.window->Chart().Data().houseLine, "Whole Sign");
+
+    c.Item("HHouse_placidus")->trigger();
+    EXPECT_EQ(c.window->Chart().Positions().houseSystem, sarvelo::ephemeris::HouseSystem::Placidus);
+    EXPECT_TRUE(c.window->Chart().Data().houseLine.isEmpty());
+    EXPECT_NE(ReadAll(c.tree.settings).find("HouseSystem=placidus"), std::string::npos);
 }
 
 /// Sets the application's palette for one scope and puts the old one back.

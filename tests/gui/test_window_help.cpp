@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -55,13 +56,19 @@ TEST(MainWindowHelp, ShortcutsAltLettersAndTooltips)
             const QKeySequence menuLetter = QKeySequence::mnemonic(menuAction->text());
             EXPECT_FALSE(menuLetter.isEmpty()) << menuAction->text().toStdString();
             EXPECT_TRUE(menuLetters.insert(menuLetter[0].toCombined()).second) << menuAction->text().toStdString();
-            std::set<int> letters;
-            for (const QAction* item : menuAction->menu()->actions()) {
-                if (item->isSeparator())
-                    continue;
-                const QKeySequence letter = QKeySequence::mnemonic(item->text());
-                EXPECT_FALSE(letter.isEmpty()) << item->text().toStdString();
-                EXPECT_TRUE(letters.insert(letter[0].toCombined()).second) << item->text().toStdString();
+            // Each menu's items, and a submenu's, have letters of their own.
+            std::vector<const QMenu*> menus{menuAction->menu()};
+            for (std::size_t m = 0; m < menus.size(); ++m) {
+                std::set<int> letters;
+                for (const QAction* item : menus[m]->actions()) {
+                    if (item->isSeparator())
+                        continue;
+                    if (item->menu() != nullptr)
+                        menus.push_back(item->menu());
+                    const QKeySequence letter = QKeySequence::mnemonic(item->text());
+                    EXPECT_FALSE(letter.isEmpty()) << item->text().toStdString();
+                    EXPECT_TRUE(letters.insert(letter[0].toCombined()).second) << item->text().toStdString();
+                }
             }
         }
         c.Item("HTipo")->trigger();

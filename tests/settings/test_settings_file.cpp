@@ -63,6 +63,7 @@ ClockSettings Scribbled()
     s.ChartName = "old";
     s.Almanac = 9;
     s.ShowPhases = s.ShowVoidMoon = 9;
+    s.Houses = sarvelo::ephemeris::HouseSystem::Meridian;
     s.SpecialAngles.fill(9);
     return s;
 }
@@ -161,6 +162,7 @@ void ExpectSameRecord(const ClockSettings& got, const ClockSettings& want)
     EXPECT_EQ(got.Almanac, want.Almanac);
     EXPECT_EQ(got.ShowPhases, want.ShowPhases);
     EXPECT_EQ(got.ShowVoidMoon, want.ShowVoidMoon);
+    EXPECT_EQ(got.Houses, want.Houses);
     for (std::size_t i = 1; i <= 6; ++i)
         EXPECT_EQ(got.SpecialAngles[i], want.SpecialAngles[i]) << "ANG" << i;
 }
@@ -338,6 +340,39 @@ TEST(SettingsFile, MoonSwitchesAreWrittenOnceTurnedOff)
             EXPECT_EQ(back.*c.field, value) << c.key;
         }
     }
+}
+
+// The house system is read by its command-line name (blanks around it
+// allowed); missing or unknown is Placidus, which a file without the key
+// does not get written into it.
+TEST(SettingsFile, HouseSystemByNameDefaultNotWritten)
+{
+    using sarvelo::ephemeris::HouseSystem;
+    struct Case {
+        const char* line;
+        HouseSystem want;
+    };
+    for (const Case c : {Case{"", HouseSystem::Placidus}, Case{"HouseSystem=whole-sign\n", HouseSystem::WholeSign},
+                         Case{"HouseSystem= koch \n", HouseSystem::Koch},
+                         Case{"HouseSystem=Koch\n", HouseSystem::Placidus},
+                         Case{"HouseSystem=zodiacal\n", HouseSystem::Placidus}}) {
+        TempDir dir;
+        const std::string path = dir.Path("ORVANS.INI");
+        WriteBytes(path, std::string("[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n") + c.line);
+        ClockSettings s = Scribbled();
+        ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+        EXPECT_EQ(s.Houses, c.want) << c.line;
+    }
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n");
+    ClockSettings s = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_EQ(ReadBytes(path).find("HouseSystem"), std::string::npos) << ReadBytes(path);
+    s.Houses = HouseSystem::Topocentric;
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_NE(ReadBytes(path).find("\nHouseSystem=topocentric\n"), std::string::npos) << ReadBytes(path);
 }
 
 TEST(SettingsFile, SpecialAngleEmptyKeepsMissingClears)
