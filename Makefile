@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 30
 PACKAGES = cmake ninja-build g++ make qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
            libbenchmark-dev libswe-dev swe-basic-data swetest clang libclang-rt-14-dev \
            xvfb xauth python3 pkg-config libical-dev fonts-liberation2 fonts-dejavu-core tzdata \
-           qt6-svg-dev poppler-utils libgeonames-dev libglib2.0-dev
+           qt6-svg-dev poppler-utils libgeonames-dev libglib2.0-dev dbus
 
 .PHONY: all deps configure build data run test bench sanitize-test fuzz clean
 
