@@ -236,6 +236,12 @@ void ReminderScheduler::Arm(double now, double targetUtc)
 void ReminderScheduler::Pass()
 {
     ++m_passes;
+    if (m_model.Stopped()) {
+        // Closing: a timer that was pending gives nothing more.
+        m_timer.stop();
+        m_watchdog.stop();
+        return;
+    }
     const double now = m_ctx.UtcNow();
     m_wallAtMark = now;
     m_monotonic.start();

@@ -182,7 +182,7 @@ void OrvanHOR::BuildMenus()
             &OrvanHOR::HRealTime_Click);
     connect(AddItem(options, "Set &Date", "HSetDate", false, Qt::CTRL | Qt::Key_D), &QAction::triggered, this,
             &OrvanHOR::HSetDate_Click);
-    options->addSeparator();
+    options->addSeparator()->setObjectName(QStringLiteral("HRemindSep"));
     connect(AddItem(options, "Re&minders...", "HRemind", false), &QAction::triggered, this,
             &OrvanHOR::HRemind_Click);
 

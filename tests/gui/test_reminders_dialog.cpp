@@ -1,16 +1,20 @@
 // The reminders dialog: what OK stores and saves, that Cancel changes
 // nothing, and that without a tray "Keep running in the tray" cannot be
-// chosen and says why.
+// chosen, says why, and does not keep the clock running.
 
 #include "windows/RemindersDialog.h"
 
+#include "windows/reminder_tray.h"
+#include "running_clock.h"
 #include "session/clock_context.h"
+#include "core/datetime.h"
 #include "settings/settings_file.h"
 #include "gui_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -76,6 +80,20 @@ TEST(RemindersDialog, WithoutATrayTheTrayOptionIsDisabledWithANote)
     QTest::mouseClick(dialog.OkB, Qt::LeftButton);
     // The file's choice stays for a desktop that has a tray.
     EXPECT_EQ(context->settings.KeepInTray, -1);
+}
+
+// A file that keeps the clock in the tray, on a desktop without one: the
+// close box still ends the clock, never leaving it running unseen.
+TEST(RemindersDialog, WithoutATrayTheCloseBoxStillEnds)
+{
+    sarvelo::testing::RunningClock clock(sarvelo::core::DateTimeValue(2026, 12, 12, 15, 0, 0));
+    clock.context->settings.KeepInTray = -1;
+    ASSERT_FALSE(clock.window->Reminders().HasTray());
+    QSignalSpy unloaded(clock.window.get(), &sarvelo::clock::OrvanHOR::unloaded);
+    clock.window->show();
+    clock.window->close();
+    EXPECT_EQ(unloaded.count(), 1);
+    EXPECT_FALSE(clock.window->isVisible());
 }
 
 } // namespace
