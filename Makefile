@@ -17,7 +17,7 @@ FUZZ_SECONDS ?= 30
 PACKAGES = cmake ninja-build g++ make qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
            libbenchmark-dev libswe-dev swe-basic-data swetest clang libclang-rt-14-dev \
            xvfb xauth python3 pkg-config libical-dev fonts-liberation2 fonts-dejavu-core tzdata \
-           qt6-svg-dev poppler-utils libgeonames-dev libglib2.0-dev
+           qt6-svg-dev poppler-utils libgeonames-dev libglib2.0-dev dbus
 
 # What `make deb` needs besides, and the package's test (part of `make test`
 # once they are installed, as .ci/run does).

@@ -145,6 +145,14 @@ bool ClockContext::SaveAspectOptions()
     return false;
 }
 
+bool ClockContext::SaveReminderOptions()
+{
+    if (settings::SaveReminderOptions(settingsPath, settings))
+        return true;
+    ReportUnsaveable();
+    return false;
+}
+
 void ClockContext::RememberSaveFolder(const std::string& folder)
 {
     if (folder == settings.LastFolder)

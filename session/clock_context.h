@@ -77,6 +77,11 @@ struct ClockContext {
     /// user once on failure like SaveSettings. Returns whether the file was written.
     bool SaveAspectOptions();
 
+    /// Saves the reminder choices (NC RemindKinds, RemindMinutes,
+    /// KeepInTray), telling the user once on failure like SaveSettings.
+    /// Returns whether the file was written.
+    bool SaveReminderOptions();
+
     /// Remembers `folder` as the one a file was last saved to (LastFolder),
     /// in the settings file too, where the save dialogs open next time. Not
     /// remembered across runs when the file cannot be written: the saves of

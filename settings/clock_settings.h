@@ -10,6 +10,27 @@
 
 namespace sarvelo::settings {
 
+/// The kinds of event a reminder can be given for, as bits of
+/// ClockSettings::RemindKinds, in the order of the key's words.
+enum RemindKind : int32_t {
+    kRemindAspect = 1 << 0,  ///< "aspect": aspects and special angles between the live bodies
+    kRemindTransit = 1 << 1, ///< "transit": aspects to the birth chart shown
+    kRemindIngress = 1 << 2, ///< "ingress": a body entering a sign
+    kRemindVoid = 1 << 3,    ///< "void": the Moon's void of course beginning and ending
+    kRemindStation = 1 << 4, ///< "station": a body turning retrograde or direct
+    kRemindPhase = 1 << 5,   ///< "phase": New, First Quarter, Full and Last Quarter Moon
+    kRemindHour = 1 << 6,    ///< "hour": the planetary hour changing
+};
+/// Every reminder kind.
+inline constexpr int32_t kAllRemindKinds = (1 << 7) - 1;
+/// The words of NC RemindKinds, bit k the word at index k.
+inline constexpr std::array<const char*, 7> kRemindKindWords{
+    {"aspect", "transit", "ingress", "void", "station", "phase", "hour"}};
+/// NC RemindMinutes when missing or not a whole number.
+inline constexpr int32_t kDefaultRemindMinutes = 10;
+/// The longest lead NC RemindMinutes takes (a day); more is cut to it.
+inline constexpr int32_t kMaxRemindMinutes = 1440;
+
 struct ClockSettings {
     std::string CallingProgram;      ///< PROGRAM CALLING; read only
     std::string EphemDirectory;      ///< EPHEM Directory, with trailing "/"
@@ -56,6 +77,17 @@ struct ClockSettings {
     /// NC HouseSystem: the house division, by its command-line name
     /// ("whole-sign"). Ours; missing or unknown means Placidus.
     ephemeris::HouseSystem Houses = ephemeris::HouseSystem::Placidus;
+    /// NC RemindKinds: the kinds of event a reminder is given for, bits of
+    /// RemindKind (ReminderKindsText is the key's text). Ours; missing or
+    /// empty means none.
+    int32_t RemindKinds = 0;
+    /// NC RemindMinutes: how many minutes before an event its reminder
+    /// comes, 0 (at the exact moment) to kMaxRemindMinutes. Ours.
+    int32_t RemindMinutes = kDefaultRemindMinutes;
+    /// NC KeepInTray: -1 the close box hides the window into the desktop's
+    /// tray (the clock and its reminders keep running), 0 it ends the
+    /// program. Ours; missing means off.
+    int16_t KeepInTray = 0;
 };
 
 } // namespace sarvelo::settings

@@ -6,7 +6,9 @@
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <unistd.h>
@@ -54,6 +56,9 @@ constexpr Key kAlmanac{"NC", "Almanac"};       // ours
 constexpr Key kPhases{"NC", "MoonPhases"};     // ours
 constexpr Key kVoidMoon{"NC", "VoidMoon"};     // ours
 constexpr Key kHouseSystem{"NC", "HouseSystem"}; // ours
+constexpr Key kRemindKinds{"NC", "RemindKinds"};     // ours
+constexpr Key kRemindMinutes{"NC", "RemindMinutes"}; // ours
+constexpr Key kKeepInTray{"NC", "KeepInTray"};       // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -125,7 +130,10 @@ bool SetAll(IniFile& file, const std::vector<Entry>& entries)
                                    && value == FormatClassicNumber(kOnByDefault))
                                || (SameKey(key, kHouseSystem)
                                    && value == ephemeris::HouseSystemNames(ephemeris::HouseSystem::Placidus).cliName);
-        if (nothingToSay && !file.Value(key.section, key.name))
+        const bool reminderDefault = (SameKey(key, kRemindKinds) && value.empty())
+                                  || (SameKey(key, kRemindMinutes) && value == std::to_string(kDefaultRemindMinutes))
+                                  || (SameKey(key, kKeepInTray) && value == FormatClassicNumber(int16_t{0}));
+        if ((nothingToSay || reminderDefault) && !file.Value(key.section, key.name))
             continue;
         ok = file.SetValue(key.section, key.name, value) && ok;
     }
@@ -351,6 +359,9 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.ShowVoidMoon = read.Int16(kVoidMoon, kOnByDefault);
     s.Houses = ephemeris::HouseSystemFromName(core::TrimBlanks(read.Text(kHouseSystem, "")))
                    .value_or(ephemeris::HouseSystem::Placidus);
+    s.RemindKinds = ParseRemindKinds(read.Text(kRemindKinds, ""));
+    s.RemindMinutes = ParseRemindMinutes(read.Text(kRemindMinutes, ""));
+    s.KeepInTray = read.Int16(kKeepInTray, 0);
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -443,6 +454,9 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kPhases, FormatClassicNumber(s.ShowPhases)},
         {kVoidMoon, FormatClassicNumber(s.ShowVoidMoon)},
         {kHouseSystem, std::string(ephemeris::HouseSystemNames(s.Houses).cliName)},
+        {kRemindKinds, RemindKindsText(s.RemindKinds)},
+        {kRemindMinutes, std::to_string(s.RemindMinutes)},
+        {kKeepInTray, FormatClassicNumber(s.KeepInTray)},
     });
 }
 
@@ -457,6 +471,53 @@ bool SaveAspectOptions(const std::string& path, const ClockSettings& s)
     for (std::size_t i = 1; i <= 6; ++i)
         entries.push_back({kSpecialAngles[i - 1], FormatClassicNumber(s.SpecialAngles[i])});
     return WriteEntries(path, entries);
+}
+
+int32_t ParseRemindKinds(std::string_view text)
+{
+    int32_t kinds = 0;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        std::string word(core::TrimBlanks(text.substr(0, comma)));
+        for (char& c : word)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (std::size_t k = 0; k < kRemindKindWords.size(); ++k)
+            if (word == kRemindKindWords[k])
+                kinds |= int32_t{1} << k;
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    return kinds;
+}
+
+std::string RemindKindsText(int32_t kinds)
+{
+    std::string text;
+    for (std::size_t k = 0; k < kRemindKindWords.size(); ++k)
+        if ((kinds & (int32_t{1} << k)) != 0)
+            text += (text.empty() ? "" : ",") + std::string(kRemindKindWords[k]);
+    return text;
+}
+
+int32_t ParseRemindMinutes(std::string_view text)
+{
+    const std::string_view digits = core::TrimBlanks(text);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return kDefaultRemindMinutes;
+    // Any run of digits longer than the limit's is beyond it.
+    if (digits.size() > 5)
+        return kMaxRemindMinutes;
+    return std::min(std::stoi(std::string(digits)), kMaxRemindMinutes);
+}
+
+bool SaveReminderOptions(const std::string& path, const ClockSettings& s)
+{
+    return WriteEntries(path, {
+        {kRemindKinds, RemindKindsText(s.RemindKinds)},
+        {kRemindMinutes, std::to_string(s.RemindMinutes)},
+        {kKeepInTray, FormatClassicNumber(s.KeepInTray)},
+    });
 }
 
 bool SaveLastFolder(const std::string& path, const ClockSettings& s)

@@ -140,6 +140,24 @@ struct LoadReport {
 /// (it is then unchanged).
 [[nodiscard]] bool SaveAspectOptions(const std::string& path, const ClockSettings& settings);
 
+/// The kinds in NC RemindKinds' text: a comma list of the words of
+/// kRemindKindWords in any case and order, blanks around them allowed;
+/// unknown words are passed over. Empty text: none.
+[[nodiscard]] int32_t ParseRemindKinds(std::string_view text);
+/// The key's text of `kinds`: its words in kRemindKindWords' order joined by
+/// commas ("aspect,phase"), "" for none.
+[[nodiscard]] std::string RemindKindsText(int32_t kinds);
+/// NC RemindMinutes' value of `text`: a whole number of minutes (blanks
+/// around it allowed) from 0, more than kMaxRemindMinutes cut to it;
+/// anything else (empty, negative, a fraction, trailing letters) gives
+/// kDefaultRemindMinutes.
+[[nodiscard]] int32_t ParseRemindMinutes(std::string_view text);
+
+/// Writes NC RemindKinds, RemindMinutes and KeepInTray (none added to a file
+/// that lacks it while it holds its default), as SaveAspectOptions writes
+/// its keys; false when the file could not be written.
+[[nodiscard]] bool SaveReminderOptions(const std::string& path, const ClockSettings& settings);
+
 /// Writes NC LastFolder (`LastFolder`) alone, as SaveAspectOptions writes
 /// its keys; false when it could not be written (a folder with a line
 /// break or NUL byte is not).

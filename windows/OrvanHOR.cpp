@@ -15,6 +15,8 @@
 #include "windows/OrvanHo1.h"
 #include "windows/OrvanHoA.h"
 #include "windows/OrvanSetup.h"
+#include "windows/RemindersDialog.h"
+#include "windows/reminder_tray.h"
 #include "windows/help_windows.h"
 #include "windows/print_chart.h"
 
@@ -196,6 +198,9 @@ void OrvanHOR::BuildMenus()
             &OrvanHOR::HRealTime_Click);
     connect(AddItem(options, "Set &Date", "HSetDate", false, Qt::CTRL | Qt::Key_D), &QAction::triggered, this,
             &OrvanHOR::HSetDate_Click);
+    options->addSeparator()->setObjectName(QStringLiteral("HRemindSep"));
+    connect(AddItem(options, "Re&minders...", "HRemind", false), &QAction::triggered, this,
+            &OrvanHOR::HRemind_Click);
 
     QMenu* aspects = AddMenu("&Aspects", "HASP");
     aspects->setToolTipsVisible(true);
@@ -325,6 +330,10 @@ void OrvanHOR::Form_Load()
     // The first chart comes with the model's first cycle; the day's searches
     // wait until the first wheel is on the screen.
     m_model.Start();
+    m_reminders = std::make_unique<ReminderTray>(m_model, true);
+    connect(m_reminders.get(), &ReminderTray::showClockRequested, this, &OrvanHOR::RestoreFromOtherStart);
+    connect(m_reminders.get(), &ReminderTray::remindersRequested, this, &OrvanHOR::HRemind_Click);
+    connect(m_reminders.get(), &ReminderTray::exitRequested, this, &OrvanHOR::HMEX_Click);
     m_loaded = true;
 }
 
@@ -531,6 +540,7 @@ void OrvanHOR::HAlmanac_Click()
 
 void OrvanHOR::HMEX_Click()
 {
+    m_exitRequested = true;
     if (m_ctx.ShowAspectList != 0)
         UnloadAspectList();
     close();
@@ -568,9 +578,32 @@ void OrvanHOR::HAbout_Click()
 
 void OrvanHOR::closeEvent(QCloseEvent* event)
 {
+    if (!m_duplicate && !m_exitRequested && !m_unattended && !m_unloadDone && m_reminders
+        && m_reminders->HasTray() && m_ctx.settings.KeepInTray != 0) {
+        HideToTray();
+        event->ignore();
+        return;
+    }
     if (!m_duplicate)
         Form_Unload();
     event->accept();
+}
+
+void OrvanHOR::HideToTray()
+{
+    WidgetPlacement placement(*this);
+    const std::string file = PlacementFile();
+    SaveWindowState(file, placement);
+    SaveWindowPlacement(file, placement);
+    m_ctx.SaveSettings();
+    hide();
+}
+
+void OrvanHOR::HRemind_Click()
+{
+    RemindersDialog dialog(m_ctx, m_reminders->HasTray(), isVisible() ? this : nullptr);
+    if (dialog.exec() == QDialog::Accepted)
+        m_reminders->SettingsChanged();
 }
 
 void OrvanHOR::Form_Unload()
@@ -851,6 +884,7 @@ void OrvanHOR::HShLines_Click()
 void OrvanHOR::HASPO_Click()
 {
     ShowAspectOptions();
+    m_reminders->SettingsChanged(); // the aspects and bodies chosen
     RedrawChart();
 }
 

@@ -50,6 +50,7 @@ namespace sarvelo::clock {
 
 struct ClockContext;
 class ClockModel;
+class ReminderTray;
 
 /// Where the window finds the other instance and the host program. Empty
 /// values take the normal ones (tests give their own).
@@ -145,6 +146,9 @@ public:
     /// default.
     std::function<QString(const QString& suggested)> ChoosePdfFile;
 
+    /// The reminders and the tray icon.
+    [[nodiscard]] ReminderTray& Reminders() const { return *m_reminders; }
+
     /// The birth charts: the charts file beside the settings file.
     [[nodiscard]] const charts::ChartStore& Charts() const { return *m_charts; }
     /// Asks for an AAF file to read charts from (`forSaving` false) or to
@@ -191,6 +195,8 @@ public slots:
     /// Shows the chart at `index` of Charts() (none: the plain clock),
     /// remembers the choice in the settings and saves them.
     void ChooseChart(std::optional<std::size_t> index);
+    /// Options > Reminders: the reminders dialog; its choices take effect at once.
+    void HRemind_Click();
     /// Help > Keyboard Shortcuts: the list of shortcuts (one window, raised
     /// when open already).
     void HKeys_Click();
@@ -305,6 +311,11 @@ private:
     bool m_unattended = false;
     bool m_unloadedEmitted = false;
     void EmitUnloaded();
+    /// The close box with "Keep running in the tray": the placement and
+    /// the settings saved as on closing, and the window hidden.
+    void HideToTray();
+    std::unique_ptr<ReminderTray> m_reminders;
+    bool m_exitRequested = false; ///< Exit (menu or tray) ends the program even with the tray kept
 
     QPointer<aspects::OrvanHoA> m_listWindow;
     QPointer<settings::GetDate> m_dateDialog;

@@ -64,6 +64,9 @@ ClockSettings Scribbled()
     s.Almanac = 9;
     s.ShowPhases = s.ShowVoidMoon = 9;
     s.Houses = sarvelo::ephemeris::HouseSystem::Meridian;
+    s.RemindKinds = 9;
+    s.RemindMinutes = 9;
+    s.KeepInTray = 9;
     s.SpecialAngles.fill(9);
     return s;
 }
@@ -163,6 +166,9 @@ void ExpectSameRecord(const ClockSettings& got, const ClockSettings& want)
     EXPECT_EQ(got.ShowPhases, want.ShowPhases);
     EXPECT_EQ(got.ShowVoidMoon, want.ShowVoidMoon);
     EXPECT_EQ(got.Houses, want.Houses);
+    EXPECT_EQ(got.RemindKinds, want.RemindKinds);
+    EXPECT_EQ(got.RemindMinutes, want.RemindMinutes);
+    EXPECT_EQ(got.KeepInTray, want.KeepInTray);
     for (std::size_t i = 1; i <= 6; ++i)
         EXPECT_EQ(got.SpecialAngles[i], want.SpecialAngles[i]) << "ANG" << i;
 }
@@ -373,6 +379,79 @@ TEST(SettingsFile, HouseSystemByNameDefaultNotWritten)
     s.Houses = HouseSystem::Topocentric;
     ASSERT_TRUE(SaveSettings(path, s));
     EXPECT_NE(ReadBytes(path).find("\nHouseSystem=topocentric\n"), std::string::npos) << ReadBytes(path);
+}
+
+// The reminder keys as a user may write them by hand: words in any case and
+// order with blanks, unknown words passed over; a lead that is no whole
+// number falls back to the default, one beyond a day is cut to a day.
+TEST(SettingsFile, ReminderKeysAreReadForgivingly)
+{
+    struct Case {
+        const char* kinds;
+        int32_t wantKinds;
+        const char* minutes;
+        int32_t wantMinutes;
+    };
+    for (const Case c : {
+             Case{nullptr, 0, nullptr, kDefaultRemindMinutes},
+             Case{"", 0, "", kDefaultRemindMinutes},
+             Case{"aspect", kRemindAspect, "0", 0},
+             Case{" Phase , HOUR,,aspect ", kRemindPhase | kRemindHour | kRemindAspect, " 25 ", 25},
+             Case{"transit,eclipse,void", kRemindTransit | kRemindVoid, "-5", kDefaultRemindMinutes},
+             Case{"aspects; hour", 0, "7.5", kDefaultRemindMinutes},
+             Case{"ingress,station", kRemindIngress | kRemindStation, "12 min", kDefaultRemindMinutes},
+             Case{"hour", kRemindHour, "99999999999", kMaxRemindMinutes},
+         }) {
+        TempDir dir;
+        const std::string path = dir.Path("ORVANS.INI");
+        std::string text = "[EPHEM]\nDirectory=/d/\n[NC]\n";
+        if (c.kinds)
+            text += std::string("RemindKinds=") + c.kinds + "\n";
+        if (c.minutes)
+            text += std::string("RemindMinutes=") + c.minutes + "\n";
+        WriteBytes(path, text);
+        ClockSettings s = Scribbled();
+        ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+        EXPECT_EQ(s.RemindKinds, c.wantKinds) << (c.kinds ? c.kinds : "(missing)");
+        EXPECT_EQ(s.RemindMinutes, c.wantMinutes) << (c.minutes ? c.minutes : "(missing)");
+    }
+}
+
+// The reminder keys (ours) stay out of a file until they differ from what a
+// missing key means, and then read back as written.
+TEST(SettingsFile, ReminderKeysAreWrittenOnceChanged)
+{
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    const std::string original = "[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n";
+    WriteBytes(path, original);
+    ClockSettings s = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+    ASSERT_TRUE(SaveReminderOptions(path, s));
+    EXPECT_EQ(ReadBytes(path), original);
+    ASSERT_TRUE(SaveSettings(path, s));
+    for (const char* key : {"RemindKinds", "RemindMinutes", "KeepInTray"})
+        EXPECT_EQ(ReadBytes(path).find(key), std::string::npos) << key;
+
+    s.RemindKinds = kRemindHour | kRemindAspect | kRemindVoid;
+    s.RemindMinutes = 0;
+    s.KeepInTray = -1;
+    ASSERT_TRUE(SaveReminderOptions(path, s));
+    const std::string written = ReadBytes(path);
+    EXPECT_NE(written.find("\nRemindKinds=aspect,void,hour\nRemindMinutes=0\nKeepInTray=-1\n"), std::string::npos)
+        << written;
+    ClockSettings back = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
+    EXPECT_EQ(back.RemindKinds, s.RemindKinds);
+    EXPECT_EQ(back.RemindMinutes, 0);
+    EXPECT_EQ(back.KeepInTray, -1);
+
+    // Back to none: the key that is there now says so.
+    s.RemindKinds = 0;
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_NE(ReadBytes(path).find("\nRemindKinds=\n"), std::string::npos) << ReadBytes(path);
+    ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
+    EXPECT_EQ(back.RemindKinds, 0);
 }
 
 TEST(SettingsFile, SpecialAngleEmptyKeepsMissingClears)
