@@ -5,6 +5,7 @@
 #include "almanac/sun_times.h"
 #include "core/datetime.h"
 #include "ephemeris/body_list.h"
+#include "tests/almanac/sun_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,7 @@ using sarvelo::core::ClockZone;
 using sarvelo::core::DateTimeValue;
 using sarvelo::ephemeris::ListIndexOf;
 namespace body = sarvelo::ephemeris::body;
-
-enum PlaceId { Quito, NewYork, Reykjavik, Tromso };
+using namespace sarvelo::testing::sun;
 
 struct ReferencePlace {
     const char* name;
@@ -34,18 +34,6 @@ const ReferencePlace kPlaces[] = {
     {"New York", {40.7128, 74.0060}, -5},
     {"Reykjavik", {64.1466, 21.9426}, 0},
     {"Tromso", {69.6492, -18.9553}, 1},
-};
-
-struct SunRow {
-    PlaceId place;
-    const char* date;
-    char kind;
-    const char* rise;
-    const char* set;
-};
-
-const SunRow kYear[] = {
-#include "sun_reference.inc"
 };
 
 double Parse(const std::string& s)
@@ -80,7 +68,7 @@ protected:
 TEST_F(Almanac, AYearOfSunrisesMatchesTheReference)
 {
     double worst[4] = {0, 0, 0, 0};
-    for (const SunRow& r : kYear) {
+    for (const SunRow& r : kSunYear) {
         const ReferencePlace& p = kPlaces[r.place];
         const SunDay got = SunTimes(ctx, p.place, ClockZone::Fixed(p.zoneHours, 0), Parse(r.date));
         const SunDayKind want = r.kind == 'D'   ? SunDayKind::PolarDay

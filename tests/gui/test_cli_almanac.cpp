@@ -5,6 +5,7 @@
 
 #include "gui_fixture.h"
 #include "tests/aspects/lunar_reference.h"
+#include "tests/almanac/sun_reference.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,17 +26,7 @@ namespace {
 using sarvelo::testing::ProgramResult;
 namespace lunar = sarvelo::testing::lunar;
 
-enum PlaceId { Quito, NewYork, Reykjavik, Tromso };
-struct SunRow {
-    PlaceId place;
-    const char* date;
-    char kind;
-    const char* rise;
-    const char* set;
-};
-const SunRow kSunYear[] = {
-#include "tests/almanac/sun_reference.inc"
-};
+using namespace sarvelo::testing::sun;
 
 // "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DDTHH:MM:SSZ" (universal) in seconds
 // since 2026-01-01, enough to compare instants of one year.
