@@ -7,6 +7,7 @@
 #include "ephemeris/bodies.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string_view>
 
@@ -16,7 +17,8 @@ namespace sarvelo::ephemeris {
 enum class BodySource {
     Series, ///< the analytical series (the Sun, Mercury to Mars)
     Lunar,  ///< the lunar theory (the Moon, the true node)
-    File,   ///< the tabular ephemeris files (Jupiter to Pluto)
+    File,   ///< the tabular ephemeris files (Jupiter to Pluto, Chiron, the asteroids)
+    Apogee, ///< the mean lunar apogee, analytic
 };
 
 struct BodyRow {
@@ -33,9 +35,13 @@ struct BodyRow {
 
 /// Number of listed bodies: rows 1 to kListedBodies (the searches call a
 /// row's index its position).
-inline constexpr int kListedBodies = 11;
+inline constexpr int kListedBodies = 17;
 
-/// The listed bodies, index 1 to 11; entry 0 is empty.
+/// The classic bodies are rows 1 to 11 (the Sun to the node); the rows after
+/// them are the bodies a user may add.
+inline constexpr int kClassicBodies = 11;
+
+/// The listed bodies, index 1 to 17; entry 0 is empty.
 inline constexpr std::array<BodyRow, kListedBodies + 1> kBodyList{{
     {},
     {body::kSun, "SUN", "SU", "\u2609", 14, 5, true, true, BodySource::Series},
@@ -49,7 +55,19 @@ inline constexpr std::array<BodyRow, kListedBodies + 1> kBodyList{{
     {body::kNeptune, "NEPTUNE", "NE", "\u2646", 3, 5, true, true, BodySource::File},
     {body::kPluto, "PLUTO", "PL", "\u2647", 8, 5, true, true, BodySource::File},
     {body::kNorthNode, "NORTH T.N.", "TN", "\u260A", 4, 3, false, false, BodySource::Lunar},
+    {body::kChiron, "CHIRON", "CH", "\u26B7", 6, 4, true, true, BodySource::File},
+    {body::kLilith, "LILITH", "LI", "\u26B8", 0, 3, false, false, BodySource::Apogee},
+    {body::kCeres, "CERES", "CE", "\u26B3", 9, 3, true, true, BodySource::File},
+    {body::kPallas, "PALLAS", "PA", "\u26B4", 1, 3, true, true, BodySource::File},
+    {body::kJuno, "JUNO", "JN", "\u26B5", 5, 3, true, true, BodySource::File},
+    {body::kVesta, "VESTA", "VS", "\u26B6", 4, 3, true, true, BodySource::File},
 }};
+
+/// A choice of listed bodies, by row index (bit 0 unused).
+using BodySet = std::bitset<kListedBodies + 1>;
+
+/// The bodies shown until the user chooses others: the classic eleven.
+inline constexpr BodySet kDefaultBodies{((1ULL << kClassicBodies) - 1) << 1};
 
 /// The index of body number `number` in the list, 0 when it is not listed.
 [[nodiscard]] constexpr int ListIndexOf(int16_t number)
@@ -61,7 +79,7 @@ inline constexpr std::array<BodyRow, kListedBodies + 1> kBodyList{{
 }
 
 /// The name of row `index` for the mode: "EARTH" for the Sun's row in
-/// heliocentric mode, the row's name otherwise; "" outside 1 to 11.
+/// heliocentric mode, the row's name otherwise; "" outside 1 to 17.
 [[nodiscard]] constexpr std::string_view ListedName(int index, bool heliocentric)
 {
     if (index < 1 || index > kListedBodies)

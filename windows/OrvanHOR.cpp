@@ -293,7 +293,7 @@ void OrvanHOR::Form_Load()
 
     ChartWindowState = WidgetPlacement(*this).State();
 
-    for (int i = 1; i <= kShownBodies; ++i) {
+    for (int i = 1; i <= kMarkRows; ++i) {
         BodyColour[i] = kBodyColour[i];
         BodySize[i] = kBodySize[i];
         BodyMarks[i].Name = FixedWidth(std::string(kBodyList[i].name), kMarkNameLength);
@@ -741,7 +741,7 @@ void OrvanHOR::HOR_MouseMove(double x, double y)
         Posicao->show();
         Posicao->raise();
     };
-    for (int i = 1; i <= kShownBodies; ++i) {
+    for (int i = 1; i <= kMarkRows; ++i) {
         if (helio && !kBodyList[i].heliocentric)
             continue;
         // Overlapping marks: the last one hit is the one shown.
@@ -749,7 +749,7 @@ void OrvanHOR::HOR_MouseMove(double x, double y)
             show(BodyMarks[i], helio);
     }
     // A birth chart's marks, named "(natal)", geocentric as drawn.
-    for (int i = 1; !hit && i <= kShownBodies; ++i)
+    for (int i = 1; !hit && i <= kMarkRows; ++i)
         if (PointOnMark(xi, yi, m_picture.natalMarks[i]))
             show(m_picture.natalMarks[i], false);
     if (!hit && Posicao->isVisible())

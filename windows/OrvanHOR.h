@@ -83,15 +83,15 @@ public:
     QString DATEC;
 
     /// The display records of the shown bodies, index 1 to 11.
-    std::array<BodyMark, kShownBodies + 1> BodyMarks;
+    std::array<BodyMark, kMarkRows + 1> BodyMarks;
     /// Mark colours (classic palette indices) and sizes (pixels), index 1 to 11.
-    std::array<int16_t, kShownBodies + 1> BodyColour{};
-    std::array<int16_t, kShownBodies + 1> BodySize{};
+    std::array<int16_t, kMarkRows + 1> BodyColour{};
+    std::array<int16_t, kMarkRows + 1> BodySize{};
 
     /// The main window state as the chart record carries it (0 normal,
     /// 1 minimized, 2 maximized) and the mark colours given to the wheel.
     int16_t ChartWindowState = 0;
-    std::array<int16_t, kShownBodies + 1> ChartColour{};
+    std::array<int16_t, kMarkRows + 1> ChartColour{};
 
     /// The wheel surface and the pointer readout box on it.
     QWidget* HOR = nullptr;
