@@ -8,7 +8,10 @@
 
 #include <array>
 #include <bitset>
+#include <cctype>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace sarvelo::ephemeris {
@@ -87,6 +90,58 @@ inline constexpr BodySet kDefaultBodies{((1ULL << kClassicBodies) - 1) << 1};
     if (heliocentric && kBodyList[index].number == body::kSun)
         return "EARTH";
     return kBodyList[index].name;
+}
+
+/// Each row's key, as the settings file and the command line name it.
+inline constexpr std::array<std::string_view, kListedBodies + 1> kBodyKeys{
+    "",        "sun",  "moon",   "mercury", "venus",  "mars",   "jupiter", "saturn", "uranus",
+    "neptune", "pluto", "node",  "chiron",  "lilith", "ceres",  "pallas",  "juno",   "vesta"};
+
+/// The keys of `set`, in the list's order, joined by `separator`.
+[[nodiscard]] inline std::string BodyKeysText(const BodySet& set, std::string_view separator = ",")
+{
+    std::string text;
+    for (int i = 1; i <= kListedBodies; ++i) {
+        if (!set[static_cast<size_t>(i)])
+            continue;
+        if (!text.empty())
+            text += separator;
+        text += kBodyKeys[static_cast<size_t>(i)];
+    }
+    return text;
+}
+
+/// The rows named in `text`: keys separated by commas, blanks around them
+/// and letter case ignored, each named at most once or more. Nothing when
+/// no body is named or a name is not a key; `unknown` then receives the
+/// first name that is not one ("" when none is named).
+[[nodiscard]] inline std::optional<BodySet> ParseBodyKeys(std::string_view text, std::string* unknown = nullptr)
+{
+    BodySet set;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = text.find(',', from);
+        std::string name(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+        const size_t first = name.find_first_not_of(" \t");
+        const size_t last = name.find_last_not_of(" \t");
+        name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        int row = 0;
+        for (int i = 1; i <= kListedBodies && !name.empty(); ++i)
+            if (kBodyKeys[static_cast<size_t>(i)] == name)
+                row = i;
+        if (row == 0) {
+            if (unknown)
+                *unknown = name;
+            return std::nullopt;
+        }
+        set.set(static_cast<size_t>(row));
+        if (comma == std::string_view::npos)
+            break;
+        from = comma + 1;
+    }
+    return set;
 }
 
 } // namespace sarvelo::ephemeris

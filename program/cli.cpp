@@ -68,6 +68,10 @@ const OptionSpec kOptions[] = {
     {{"size"}, "WxH", "The picture's size in pixels for --render (default 1400x1000)."},
     {{"maximized"}, nullptr, "--render draws the wheel of a maximized window, with the position table."},
     {{"heliocentric"}, nullptr, "Heliocentric positions for this run, whatever the settings say."},
+    {{"bodies"},
+     "LIST",
+     "The bodies shown for this run, their names joined by commas: sun, moon, mercury, venus, mars, jupiter, "
+     "saturn, uranus, neptune, pluto, node, chiron, lilith, ceres, pallas, juno, vesta; not saved."},
     {{"page"}, "a4|letter", "The paper of a --render PDF: a4 or letter (default: the locale's)."},
     {{"landscape"}, nullptr, "A --render PDF in landscape."},
     {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
@@ -159,6 +163,7 @@ const OptionModes kOptionModes[] = {
     {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac}},
     {"format", {CliMode::Events}},
     {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render}},
+    {"bodies", {CliMode::Positions, CliMode::Events, CliMode::Render}},
     {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac}},
     {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac}},
     {"size", {CliMode::Render}},
@@ -325,6 +330,7 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     args.color = parsed.IsSet("color");
     args.dark = parsed.IsSet("dark");
     args.natal = parsed.Value("natal");
+    args.bodies = parsed.Value("bodies");
 
     const bool positions = parsed.IsSet("positions");
     const bool events = parsed.IsSet("events");
@@ -524,6 +530,17 @@ std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,
         return 2;
     if (args.heliocentric)
         context.settings.Heliocentric = -1;
+    if (args.bodies) {
+        std::string unknown;
+        const std::optional<ephemeris::BodySet> bodies = ephemeris::ParseBodyKeys(*args.bodies, &unknown);
+        if (!bodies) {
+            Print("sarvelo: --bodies: " + (unknown.empty() ? std::string("a name is missing") : "no body is called '" + unknown + "'")
+                      + "; the names are " + ephemeris::BodyKeysText(ephemeris::BodySet().set(), ", ") + ".\n",
+                  stderr);
+            return 2;
+        }
+        context.settings.Bodies = *bodies;
+    }
     return std::nullopt;
 }
 
@@ -533,6 +550,7 @@ ephemeris::Chart ComputeRunNatal(const RunNatal& natal, ClockContext& context)
     request.utc = natal.utc;
     request.latitudeDeg = natal.latitudeDeg;
     request.longitudeDeg = natal.longitudeDeg;
+    request.shown = context.settings.Bodies;
     return ephemeris::ComputeChart(context.ephemeris, request, context.settings.EphemDirectory);
 }
 

@@ -109,6 +109,7 @@ ephemeris::ChartRequest ChartRequestFor(const ClockSettings& settings, const Clo
     request.longitudeDeg = SignedLongitude(settings);
     request.latitudeDeg = SignedLatitude(settings);
     request.heliocentric = settings.Heliocentric != 0;
+    request.shown = settings.Bodies;
     return request;
 }
 

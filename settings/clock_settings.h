@@ -2,6 +2,8 @@
 // The settings record and its file, "ORVANS.INI", shared with the host
 // charting program in the classic private-profile format.
 
+#include "ephemeris/body_list.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -51,6 +53,10 @@ struct ClockSettings {
     /// NC VoidMoon: -1 the list and the day searches show the Moon's void-of-course
     /// periods, 0 not. Ours; missing means on.
     int16_t ShowVoidMoon = -1;
+    /// NC Bodies: the bodies shown, their keys joined by commas
+    /// ("sun,moon,...,node,chiron"). Ours; missing means the classic eleven,
+    /// and the key is written only once it says something else.
+    ephemeris::BodySet Bodies = ephemeris::kDefaultBodies;
 };
 
 } // namespace sarvelo::settings

@@ -53,6 +53,7 @@ constexpr Key kChart{"NC", "Chart"};           // ours
 constexpr Key kAlmanac{"NC", "Almanac"};       // ours
 constexpr Key kPhases{"NC", "MoonPhases"};     // ours
 constexpr Key kVoidMoon{"NC", "VoidMoon"};     // ours
+constexpr Key kBodies{"NC", "Bodies"};         // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -118,10 +119,12 @@ bool SetAll(IniFile& file, const std::vector<Entry>& entries)
         // Keys of ours that the clock has no value for, or that hold what a
         // missing key means, are not added to a file that lacks them.
         const bool ours = SameKey(key, kTimeZone) || SameKey(key, kPlace) || SameKey(key, kChart);
-        const bool nothingToSay = (ours && value.empty())
+        bool nothingToSay = (ours && value.empty())
                                || ((SameKey(key, kBodyGlyphs) || SameKey(key, kAlmanac) || SameKey(key, kPhases)
                                     || SameKey(key, kVoidMoon))
                                    && value == FormatClassicNumber(kOnByDefault));
+        if (SameKey(key, kBodies) && value == ephemeris::BodyKeysText(ephemeris::kDefaultBodies))
+            nothingToSay = true;
         if (nothingToSay && !file.Value(key.section, key.name))
             continue;
         ok = file.SetValue(key.section, key.name, value) && ok;
@@ -346,6 +349,15 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.Almanac = read.Int16(kAlmanac, kOnByDefault);
     s.ShowPhases = read.Int16(kPhases, kOnByDefault);
     s.ShowVoidMoon = read.Int16(kVoidMoon, kOnByDefault);
+    s.Bodies = ephemeris::kDefaultBodies;
+    std::string unknownBody;
+    if (const std::string bodies = read.Text(kBodies, ""); !bodies.empty()) {
+        if (const std::optional<ephemeris::BodySet> chosen = ephemeris::ParseBodyKeys(bodies, &unknownBody))
+            s.Bodies = *chosen;
+        else
+            r.problems.push_back("Settings: " + KeyText(kBodies, bodies) + " names \"" + unknownBody
+                                 + "\", which is no body; the classic eleven are shown.");
+    }
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -437,6 +449,7 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kAlmanac, FormatClassicNumber(s.Almanac)},
         {kPhases, FormatClassicNumber(s.ShowPhases)},
         {kVoidMoon, FormatClassicNumber(s.ShowVoidMoon)},
+        {kBodies, ephemeris::BodyKeysText(s.Bodies)},
     });
 }
 

@@ -98,6 +98,7 @@ void WheelChart::Compute(ClockContext& ctx, const settings::ClockMoment& moment,
         request.utc = m_natalInput->utc;
         request.latitudeDeg = m_natalInput->latitudeDeg;
         request.longitudeDeg = m_natalInput->longitudeDeg;
+        request.shown = s.Bodies;
         const ephemeris::Chart birth = ephemeris::ComputeChart(ctx.ephemeris, request, s.EphemDirectory);
         NatalRing ring;
         ring.name = m_natalInput->name;

@@ -63,6 +63,7 @@ ClockSettings Scribbled()
     s.ChartName = "old";
     s.Almanac = 9;
     s.ShowPhases = s.ShowVoidMoon = 9;
+    s.Bodies.reset();
     s.SpecialAngles.fill(9);
     return s;
 }
@@ -161,6 +162,7 @@ void ExpectSameRecord(const ClockSettings& got, const ClockSettings& want)
     EXPECT_EQ(got.Almanac, want.Almanac);
     EXPECT_EQ(got.ShowPhases, want.ShowPhases);
     EXPECT_EQ(got.ShowVoidMoon, want.ShowVoidMoon);
+    EXPECT_EQ(got.Bodies, want.Bodies);
     for (std::size_t i = 1; i <= 6; ++i)
         EXPECT_EQ(got.SpecialAngles[i], want.SpecialAngles[i]) << "ANG" << i;
 }
@@ -337,6 +339,47 @@ TEST(SettingsFile, MoonSwitchesAreWrittenOnceTurnedOff)
             ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
             EXPECT_EQ(back.*c.field, value) << c.key;
         }
+    }
+}
+
+// The bodies shown are the classic eleven until chosen otherwise; the key
+// (ours) is written only then, by name, and read back whatever the case and
+// blanks. A name that is no body leaves the eleven, with a problem said.
+TEST(SettingsFile, BodiesAreWrittenOnceTheyDifferFromTheEleven)
+{
+    using sarvelo::ephemeris::kDefaultBodies;
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n");
+    ClockSettings s = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+    EXPECT_EQ(s.Bodies, kDefaultBodies);
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_EQ(ReadBytes(path).find("Bodies"), std::string::npos) << ReadBytes(path);
+
+    s.Bodies.set(12).set(13).reset(3);
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_NE(ReadBytes(path).find("\nBodies=sun,moon,venus,mars,jupiter,saturn,uranus,neptune,pluto,node,chiron,"
+                                   "lilith\n"),
+              std::string::npos)
+        << ReadBytes(path);
+    ClockSettings back = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
+    EXPECT_EQ(back.Bodies, s.Bodies);
+
+    struct Case {
+        const char* value;
+        sarvelo::ephemeris::BodySet want;
+        bool problem;
+    };
+    for (const Case& c : {Case{" Sun , CHIRON,vesta ", sarvelo::ephemeris::BodySet().set(1).set(12).set(17), false},
+                          Case{"sun,planet x", kDefaultBodies, true}, Case{"sun,,moon", kDefaultBodies, true}}) {
+        WriteBytes(path, std::string("[EPHEM]\nDirectory=/d/\n[NC]\nBodies=") + c.value + "\n");
+        LoadReport report;
+        ClockSettings read = Scribbled();
+        ASSERT_EQ(LoadSettings(path, FirstRunValues{}, read, &report), LoadStatus::Ok);
+        EXPECT_EQ(read.Bodies, c.want) << c.value;
+        EXPECT_EQ(report.problems.size(), c.problem ? 1u : 0u) << c.value;
     }
 }
 
