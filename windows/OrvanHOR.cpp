@@ -10,6 +10,7 @@
 #include "platform/qt/single_instance.h"
 #include "session/application.h"
 #include "session/clock_context.h"
+#include "windows/BodiesDialog.h"
 #include "windows/ChartDialog.h"
 #include "windows/GetDate.h"
 #include "windows/OrvanHo1.h"
@@ -178,6 +179,8 @@ void OrvanHOR::BuildMenus()
             &OrvanHOR::HGlyphs_Click);
     connect(AddItem(options, "&Almanac", "HAlmanac", true), &QAction::triggered, this,
             &OrvanHOR::HAlmanac_Click);
+    connect(AddItem(options, "B&odies...", "HBodies", false), &QAction::triggered, this,
+            &OrvanHOR::HBodies_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
             &OrvanHOR::HRealTime_Click);
     connect(AddItem(options, "Set &Date", "HSetDate", false, Qt::CTRL | Qt::Key_D), &QAction::triggered, this,
@@ -494,6 +497,19 @@ void OrvanHOR::HGlyphs_Click()
     // The labels' readable size may differ with the glyphs.
     LayoutWheel();
     RedrawChart();
+}
+
+void OrvanHOR::HBodies_Click()
+{
+    const ephemeris::BodySet before = m_ctx.settings.Bodies;
+    BodiesDialog dialog(m_ctx, this);
+    if (dialog.exec() != QDialog::Accepted || m_ctx.settings.Bodies == before)
+        return;
+    // The birth chart's ring, the day's events and the chart, with the new bodies.
+    ShowChosenChart(false);
+    m_model.RunDaySearches();
+    RefreshAspectList = 1;
+    m_model.CalcAllChart();
 }
 
 int OrvanHOR::AlmanacLines() const

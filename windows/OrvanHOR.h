@@ -170,6 +170,8 @@ public slots:
     /// Body Glyphs: switches BodyGlyphs, saves the settings and redraws.
     void HGlyphs_Click();
     void HAlmanac_Click();
+    /// Bodies...: the bodies dialog; a new choice is saved, searched and drawn.
+    void HBodies_Click();
     /// Exit: closes the aspect list window and then this one.
     void HMEX_Click();
     /// Location setup: the dialog, a redraw, the day searches again, then the

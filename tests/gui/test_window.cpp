@@ -70,6 +70,7 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"&Color Print", "HColorPRT"},
           {"&Body Glyphs", "HGlyphs"},
           {"&Almanac", "HAlmanac"},
+          {"B&odies...", "HBodies"},
           {"&Real Time", "HRealTime"},
           {"Set &Date", "HSetDate"}}},
         {"&Aspects",
