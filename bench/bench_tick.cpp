@@ -39,9 +39,11 @@ std::unique_ptr<clk::ClockContext> NewYorkContext()
     return ctx;
 }
 
-void Tick(benchmark::State& state, bool searchEveryTick)
+void Tick(benchmark::State& state, bool searchEveryTick, bool allBodies = false)
 {
     auto ctx = NewYorkContext();
+    if (allBodies)
+        ctx->settings.Bodies.set().reset(0); // Chiron, Lilith and the asteroids too
     clk::WheelChart chart;
     auto marks = clk::NamedMarks(false);
     QImage image(kSide, kSide, QImage::Format_RGB32);
@@ -96,8 +98,12 @@ BENCHMARK(BM_DrawOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_Tick(benchmark::State& state) { Tick(state, false); }
 void BM_TickFullSearch(benchmark::State& state) { Tick(state, true); }
+void BM_TickAllBodies(benchmark::State& state) { Tick(state, false, true); }
+void BM_TickFullSearchAllBodies(benchmark::State& state) { Tick(state, true, true); }
 BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickFullSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickAllBodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickFullSearchAllBodies)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
