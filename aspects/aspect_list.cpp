@@ -247,6 +247,7 @@ SearchRequest SearchRequestFor(const settings::ClockSettings& settings)
     request.zone = settings::ClockZoneOf(settings);
     request.phases = settings.ShowPhases != 0;
     request.voidMoon = settings.ShowVoidMoon != 0;
+    request.bodies = settings.Bodies;
     return request;
 }
 

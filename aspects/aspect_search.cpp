@@ -33,6 +33,11 @@ using ephemeris::kBodyList;
 // mode has no Moon and no node.
 bool Searched(int p, bool heliocentric) { return !heliocentric || kBodyList[p].heliocentric; }
 
+constexpr int kSunPosition = ephemeris::ListIndexOf(ephemeris::body::kSun);
+
+// Whether the request's bodies hold position p.
+bool Chosen(const SearchRequest& r, int p) { return r.bodies[static_cast<size_t>(p)]; }
+
 // Longitude the searches use for a body: geocentric or heliocentric by mode.
 float SearchLongitude(const ephemeris::BodyTable& t, int16_t body, bool heliocentric)
 {
@@ -66,12 +71,15 @@ PositionSample SampleAll(SearchContext& ctx, double instant)
             return *kept;
     ctx.positions.Compute(ephemeris::body::kNutation, jd);
     for (int p = 1; p <= kPositions; ++p)
-        ctx.positions.Compute(kBodyList[p].number, jd);
+        if (Chosen(ctx.request, p) || p == kSunPosition) // the Sun always: the Earth of the file bodies
+            ctx.positions.Compute(kBodyList[p].number, jd);
     const ephemeris::BodyTable& t = ctx.positions.Table();
     PositionSample s;
     s.jd = jd;
     s.heliocentric = helio;
     for (int p = 1; p <= kPositions; ++p) {
+        if (!Chosen(ctx.request, p))
+            continue; // not available: in no event
         s.lon[p] = SearchLongitude(t, kBodyList[p].number, helio);
         s.speed[p] = t.GeoSpeed[kBodyList[p].number];
         s.rate[p] = RatePerSecond(t, kBodyList[p].number, helio);
@@ -298,6 +306,11 @@ Motions ApparentMotions(SearchContext& ctx, double t)
         for (int p = 1; p <= kPositions; ++p) { // the Sun first
             if (!CanTurn(p))
                 continue;
+            if (!Chosen(ctx.request, p)) {
+                m.available[p] = false;
+                if (p != kSunPosition)
+                    continue; // the Sun all the same: the Earth of the file bodies
+            }
             ctx.positions.Compute(kBodyList[p].number, jd);
             lon[side][p] = ctx.positions.GeoLongitude(kBodyList[p].number);
             m.available[p] = m.available[p] && ctx.positions.Table().Available(kBodyList[p].number);

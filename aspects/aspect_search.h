@@ -21,6 +21,7 @@
 #include "aspects/natal.h"
 #include "core/clock_zone.h"
 #include "ephemeris/bodies.h"
+#include "ephemeris/body_list.h"
 #include "ephemeris/position_service.h"
 
 #include <array>
@@ -154,6 +155,9 @@ struct SearchRequest {
     const NatalPoints* natal = nullptr;
     bool phases = false;   ///< the day's search adds the lunar phases (aspects/lunar.h)
     bool voidMoon = false; ///< the day's search adds the void-of-course periods (aspects/lunar.h)
+    /// The body-list rows the searches take part: a row outside it has no
+    /// position for them and so takes part in no event.
+    ephemeris::BodySet bodies = ephemeris::kDefaultBodies;
 };
 
 /// What every search reads: the positions and the request.

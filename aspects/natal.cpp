@@ -17,7 +17,7 @@ NatalPoints NatalPointsOf(const ephemeris::Chart& chart, std::string name)
 {
     NatalPoints n;
     n.name = std::move(name);
-    for (int p = 1; p <= ephemeris::kListedBodies; ++p) {
+    for (int p = 1; p <= ephemeris::kClassicBodies; ++p) {
         const ephemeris::BodyPlace& place = chart.Body(ephemeris::kBodyList[p].number);
         n.present[p] = place.Available();
         n.lon[p] = place.Available() ? place.lon : 0.0;

@@ -14,8 +14,8 @@ namespace sarvelo::aspects {
 
 /// Birth points: rows 1 to 11 are the rows of the body list (the Sun to the
 /// north true node), then the two angles.
-inline constexpr int kNatalAsc = ephemeris::kListedBodies + 1; ///< the Ascendant, 12
-inline constexpr int kNatalMc = ephemeris::kListedBodies + 2;  ///< the Midheaven, 13
+inline constexpr int kNatalAsc = ephemeris::kClassicBodies + 1; ///< the Ascendant, 12
+inline constexpr int kNatalMc = ephemeris::kClassicBodies + 2;  ///< the Midheaven, 13
 inline constexpr int kNatalPoints = kNatalMc;                   ///< the highest birth point
 
 /// The points of one birth chart, index 1 to kNatalPoints (entry 0 unused).
@@ -30,7 +30,7 @@ struct NatalPoints {
 [[nodiscard]] std::string_view NatalPointName(int point);
 
 /// The birth points of a computed chart (its apparent geocentric longitudes,
-/// whatever mode it is shown in): every listed body that has a position, the
+/// whatever mode it is shown in): every classic body that has a position, the
 /// Ascendant and the Midheaven.
 [[nodiscard]] NatalPoints NatalPointsOf(const ephemeris::Chart& chart, std::string name);
 

@@ -40,9 +40,11 @@ std::unique_ptr<clk::ClockContext> NewYorkContext()
     return ctx;
 }
 
-void Tick(benchmark::State& state, bool searchEveryTick, bool almanac = false)
+void Tick(benchmark::State& state, bool searchEveryTick, bool almanac = false, bool allBodies = false)
 {
     auto ctx = NewYorkContext();
+    if (allBodies)
+        ctx->settings.Bodies.set().reset(0); // Chiron, Lilith and the asteroids too
     clk::WheelChart chart;
     chart.SetAlmanac(almanac);
     auto marks = clk::NamedMarks(false);
@@ -101,8 +103,12 @@ BENCHMARK(BM_DrawOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // Arg 1: with the window's almanac panel, as the window runs by default.
 void BM_Tick(benchmark::State& state) { Tick(state, false, state.range(0) != 0); }
 void BM_TickFullSearch(benchmark::State& state) { Tick(state, true); }
+void BM_TickAllBodies(benchmark::State& state) { Tick(state, false, false, true); }
+void BM_TickFullSearchAllBodies(benchmark::State& state) { Tick(state, true, false, true); }
 BENCHMARK(BM_Tick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickFullSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickAllBodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickFullSearchAllBodies)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -60,7 +60,9 @@ namespace {
 
 constexpr double kJdOfValueZero = sarvelo::core::kJdOfDateTimeZero;
 constexpr double kStep = 1.0 / 72.0;         // reference sampling, 20 minutes
-constexpr int kSweBody[asp::kPositions + 1] = {-1, SE_SUN, SE_MOON, SE_MERCURY, SE_VENUS, SE_MARS, SE_JUPITER,
+// The classic bodies, the ones the day list shows unless more are chosen.
+constexpr int kEventBodies = sarvelo::ephemeris::kClassicBodies;
+constexpr int kSweBody[kEventBodies + 1] = {-1, SE_SUN, SE_MOON, SE_MERCURY, SE_VENUS, SE_MARS, SE_JUPITER,
                                                SE_SATURN, SE_URANUS, SE_NEPTUNE, SE_PLUTO, SE_TRUE_NODE};
 constexpr float kSpecialAngle = 72.0f;
 
@@ -134,11 +136,11 @@ std::string Describe(const Event& e)
 std::vector<Event> ReferenceDay(double s, double e)
 {
     const int n = static_cast<int>(std::ceil((e - s) / kStep)) + 3;
-    std::vector<std::array<LonSpeed, asp::kPositions + 1>> samples(n);
+    std::vector<std::array<LonSpeed, kEventBodies + 1>> samples(n);
     std::vector<double> times(n);
     for (int m = 0; m < n; ++m) {
         times[m] = s - kStep + m * kStep;
-        for (int p = 1; p <= asp::kPositions; ++p)
+        for (int p = 1; p <= kEventBodies; ++p)
             samples[m][p] = RefAt(p, times[m]);
     }
     std::vector<Event> out;
@@ -153,8 +155,8 @@ std::vector<Event> ReferenceDay(double s, double e)
         std::vector<double> forms{angle};
         if (angle != 0 && angle != 180)
             forms.push_back(-angle);
-        for (int i = 1; i <= asp::kPositions; ++i)
-            for (int j = i + 1; j <= asp::kPositions; ++j)
+        for (int i = 1; i <= kEventBodies; ++i)
+            for (int j = i + 1; j <= kEventBodies; ++j)
                 for (double x : forms) {
                     const auto f = [&](double t) { return SignedDiffDeg(RefAt(i, t).lon - RefAt(j, t).lon, x); };
                     for (int m = 0; m + 1 < n; ++m) {
@@ -168,7 +170,7 @@ std::vector<Event> ReferenceDay(double s, double e)
                 }
     }
     // Ingresses.
-    for (int p = 1; p <= asp::kPositions; ++p)
+    for (int p = 1; p <= kEventBodies; ++p)
         for (int m = 0; m + 1 < n; ++m) {
             const int ia = static_cast<int>(std::floor(samples[m][p].lon / 30));
             const int ib = static_cast<int>(std::floor(samples[m + 1][p].lon / 30));
@@ -246,7 +248,7 @@ class ReferenceSource final : public asp::PositionSource {
 public:
     void Compute(int16_t body, double jd) override
     {
-        for (int p = 1; p <= asp::kPositions; ++p)
+        for (int p = 1; p <= kEventBodies; ++p)
             if (sarvelo::ephemeris::kBodyList[p].number == body) {
                 const LonSpeed r = RefAt(p, jd - kJdOfValueZero);
                 m_table.GeoLon[body] = static_cast<float>(r.lon);
@@ -345,7 +347,7 @@ struct Stats {
 // extrapolation), and they part by up to a few minutes by 2100.
 std::string Group(const Event& e)
 {
-    const bool node = e.i == sarvelo::ephemeris::kListedBodies || e.j == sarvelo::ephemeris::kListedBodies;
+    const bool node = e.i == kEventBodies || e.j == kEventBodies;
     const bool predicted = e.t >= DateTimeValue(2027, 1, 1);
     return std::string(KindName(e.kind)) + (node ? "+node" : "") + (predicted ? " >2026" : "");
 }

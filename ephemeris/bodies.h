@@ -36,13 +36,16 @@ inline constexpr int16_t kEastPoint = 19;
 inline constexpr int16_t kAscendant = 20;
 inline constexpr int16_t kMidheaven = 21;
 inline constexpr int16_t kAllBodiesFlag = 22; ///< selection flag: every body below 16
+/// The mean lunar apogee (the Black Moon, Lilith): the first number past the
+/// chart's points and the selection flag.
+inline constexpr int16_t kLilith = 23;
 } // namespace body
 
 /// Light time per astronomical unit, days (499.0 s): the apparent places
 /// are corrected by it.
 inline constexpr double kLightDaysPerAu = 0.0057683;
 
-/// Entries 0 to 22 are used; the array is sized for the store's 87 slots.
+/// Entries 0 to 23 are used; the array is sized for the store's 87 slots.
 inline constexpr int kBodyTableSize = 87;
 
 using BodyArray = std::array<float, kBodyTableSize>;

@@ -7,7 +7,11 @@
 #include "ephemeris/bodies.h"
 
 #include <array>
+#include <bitset>
+#include <cctype>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace sarvelo::ephemeris {
@@ -16,7 +20,8 @@ namespace sarvelo::ephemeris {
 enum class BodySource {
     Series, ///< the analytical series (the Sun, Mercury to Mars)
     Lunar,  ///< the lunar theory (the Moon, the true node)
-    File,   ///< the tabular ephemeris files (Jupiter to Pluto)
+    File,   ///< the tabular ephemeris files (Jupiter to Pluto, Chiron, the asteroids)
+    Apogee, ///< the mean lunar apogee, analytic
 };
 
 struct BodyRow {
@@ -33,9 +38,13 @@ struct BodyRow {
 
 /// Number of listed bodies: rows 1 to kListedBodies (the searches call a
 /// row's index its position).
-inline constexpr int kListedBodies = 11;
+inline constexpr int kListedBodies = 17;
 
-/// The listed bodies, index 1 to 11; entry 0 is empty.
+/// The classic bodies are rows 1 to 11 (the Sun to the node); the rows after
+/// them are the bodies a user may add.
+inline constexpr int kClassicBodies = 11;
+
+/// The listed bodies, index 1 to 17; entry 0 is empty.
 inline constexpr std::array<BodyRow, kListedBodies + 1> kBodyList{{
     {},
     {body::kSun, "SUN", "SU", "\u2609", 14, 5, true, true, BodySource::Series},
@@ -49,7 +58,19 @@ inline constexpr std::array<BodyRow, kListedBodies + 1> kBodyList{{
     {body::kNeptune, "NEPTUNE", "NE", "\u2646", 3, 5, true, true, BodySource::File},
     {body::kPluto, "PLUTO", "PL", "\u2647", 8, 5, true, true, BodySource::File},
     {body::kNorthNode, "NORTH T.N.", "TN", "\u260A", 4, 3, false, false, BodySource::Lunar},
+    {body::kChiron, "CHIRON", "CH", "\u26B7", 6, 4, true, true, BodySource::File},
+    {body::kLilith, "LILITH", "LI", "\u26B8", 0, 3, false, false, BodySource::Apogee},
+    {body::kCeres, "CERES", "CE", "\u26B3", 9, 3, true, true, BodySource::File},
+    {body::kPallas, "PALLAS", "PA", "\u26B4", 1, 3, true, true, BodySource::File},
+    {body::kJuno, "JUNO", "JN", "\u26B5", 5, 3, true, true, BodySource::File},
+    {body::kVesta, "VESTA", "VS", "\u26B6", 4, 3, true, true, BodySource::File},
 }};
+
+/// A choice of listed bodies, by row index (bit 0 unused).
+using BodySet = std::bitset<kListedBodies + 1>;
+
+/// The bodies shown until the user chooses others: the classic eleven.
+inline constexpr BodySet kDefaultBodies{((1ULL << kClassicBodies) - 1) << 1};
 
 /// The index of body number `number` in the list, 0 when it is not listed.
 [[nodiscard]] constexpr int ListIndexOf(int16_t number)
@@ -61,7 +82,7 @@ inline constexpr std::array<BodyRow, kListedBodies + 1> kBodyList{{
 }
 
 /// The name of row `index` for the mode: "EARTH" for the Sun's row in
-/// heliocentric mode, the row's name otherwise; "" outside 1 to 11.
+/// heliocentric mode, the row's name otherwise; "" outside 1 to 17.
 [[nodiscard]] constexpr std::string_view ListedName(int index, bool heliocentric)
 {
     if (index < 1 || index > kListedBodies)
@@ -69,6 +90,58 @@ inline constexpr std::array<BodyRow, kListedBodies + 1> kBodyList{{
     if (heliocentric && kBodyList[index].number == body::kSun)
         return "EARTH";
     return kBodyList[index].name;
+}
+
+/// Each row's key, as the settings file and the command line name it.
+inline constexpr std::array<std::string_view, kListedBodies + 1> kBodyKeys{
+    "",        "sun",  "moon",   "mercury", "venus",  "mars",   "jupiter", "saturn", "uranus",
+    "neptune", "pluto", "node",  "chiron",  "lilith", "ceres",  "pallas",  "juno",   "vesta"};
+
+/// The keys of `set`, in the list's order, joined by `separator`.
+[[nodiscard]] inline std::string BodyKeysText(const BodySet& set, std::string_view separator = ",")
+{
+    std::string text;
+    for (int i = 1; i <= kListedBodies; ++i) {
+        if (!set[static_cast<size_t>(i)])
+            continue;
+        if (!text.empty())
+            text += separator;
+        text += kBodyKeys[static_cast<size_t>(i)];
+    }
+    return text;
+}
+
+/// The rows named in `text`: keys separated by commas, blanks around them
+/// and letter case ignored, each named at most once or more. Nothing when
+/// no body is named or a name is not a key; `unknown` then receives the
+/// first name that is not one ("" when none is named).
+[[nodiscard]] inline std::optional<BodySet> ParseBodyKeys(std::string_view text, std::string* unknown = nullptr)
+{
+    BodySet set;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = text.find(',', from);
+        std::string name(text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+        const size_t first = name.find_first_not_of(" \t");
+        const size_t last = name.find_last_not_of(" \t");
+        name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        int row = 0;
+        for (int i = 1; i <= kListedBodies && !name.empty(); ++i)
+            if (kBodyKeys[static_cast<size_t>(i)] == name)
+                row = i;
+        if (row == 0) {
+            if (unknown)
+                *unknown = name;
+            return std::nullopt;
+        }
+        set.set(static_cast<size_t>(row));
+        if (comma == std::string_view::npos)
+            break;
+        from = comma + 1;
+    }
+    return set;
 }
 
 } // namespace sarvelo::ephemeris

@@ -122,12 +122,20 @@ Chart ComputeChart(Ephemeris& eph, const ChartRequest& request, std::string ephe
         t.GeoLat[b] = 0.0f;
 
     const bool everyBody = request.bodies[body::kAllBodiesFlag];
+    const auto shown = [&](int16_t b) {
+        const int row = ListIndexOf(b);
+        return row != 0 && request.shown[static_cast<size_t>(row)];
+    };
     for (int16_t b = body::kMercury; b <= body::kPluto; ++b) {
-        if ((request.bodies[b] || everyBody) && ListIndexOf(b) != 0)
+        if ((request.bodies[b] || everyBody) && shown(b))
             ComputeBody(eph, b, ephemDir, c.jde);
         else
             t.MarkUnavailable(b);
     }
+    if (shown(body::kLilith))
+        ComputeBody(eph, body::kLilith, ephemDir, c.jde);
+    else
+        t.MarkUnavailable(body::kLilith);
 
     c.nutationLon = eph.nutationLon;
     for (int16_t b = 0; b < kChartBodies; ++b)

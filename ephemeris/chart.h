@@ -4,6 +4,7 @@
 // sidereal time, obliquity, nutation and delta T. A chart is a value: two
 // charts of different instants and places stand side by side.
 
+#include "ephemeris/body_list.h"
 #include "ephemeris/houses.h"
 #include "ephemeris/position_service.h"
 
@@ -32,7 +33,7 @@ struct ChartRecord {
     std::string zoneAbbreviation; ///< a named zone's abbreviation at the moment ("EDT"), "" none
     std::string interval;      ///< copy of AspectInterval ("D", "1H", "5M")
     int16_t windowState = 0;   ///< 0 normal, 1 minimized, 2 maximized (main window)
-    std::array<int16_t, 12> colour{}; ///< palette index of each body mark, index 1 to 11
+    std::array<int16_t, kListedBodies + 1> colour{}; ///< palette index of each body mark, by body-list row
 };
 
 /// Selection flags of bodies 0 to 22; flag 22 on selects every body below 16.
@@ -56,6 +57,9 @@ struct ChartRequest {
     /// How the houses are divided; where the system has no solution the
     /// chart's houses are Porphyry's (Chart::houseSystem says which).
     HouseSystem houseSystem = HouseSystem::Placidus;
+    /// The body-list rows the chart shows; a body of another row is not
+    /// computed (the Sun, the Moon and the node always are).
+    BodySet shown = kDefaultBodies;
 };
 
 /// One body's place in a chart: degrees, AU, degrees per day. Longitudes
@@ -72,9 +76,10 @@ struct BodyPlace {
     [[nodiscard]] bool Available() const { return lon != -1.0; }
 };
 
-/// Body numbers 0 to 21: the bodies, the node and its opposite point, and the
-/// angles (18 vertex, 19 east point, 20 ascendant, 21 midheaven).
-inline constexpr int kChartBodies = body::kMidheaven + 1;
+/// Body numbers 0 to 23: the bodies, the node and its opposite point, the
+/// angles (18 vertex, 19 east point, 20 ascendant, 21 midheaven) and the mean
+/// lunar apogee (23; 22 is no body).
+inline constexpr int kChartBodies = body::kLilith + 1;
 
 /// A computed chart. The places are those of the theories, which work in
 /// single precision: a place's values are the singles the position service
@@ -125,8 +130,8 @@ struct Chart {
 /// nutation, obliquity and apparent sidereal time at the place; the Sun,
 /// the Moon, the north true node and the point opposite it (16, 17), the
 /// house cusps and the angles (bodies 18 to 21, on the true obliquity), and
-/// bodies 3 to 15 as the request selects them (Ceres to Vesta and Chiron are
-/// never computed: they are not on the body list). `ephemDir` is the data
+/// bodies 3 to 15 and the mean apogee (23) as the request selects them and
+/// shows them. `ephemDir` is the data
 /// folder; questions about missing data go through eph.store's prompts, and
 /// a folder the user answers with serves this computation only. The
 /// position service's working table (eph.table) is left as the last body

@@ -142,6 +142,8 @@ std::string FormatPositionsText(const ChartTextInput& in)
 
     for (int i = 1; i <= kListedBodies; ++i) {
         const int16_t b = kBodyList[i].number;
+        if (!in.chart.request.shown[static_cast<size_t>(i)])
+            continue;
         if (in.heliocentric && !kBodyList[i].heliocentric)
             continue; // no Moon and no node around the Sun
         const BodyPlace& place = in.chart.Body(b);
@@ -160,6 +162,8 @@ std::string FormatPositionsText(const ChartTextInput& in)
         const Chart& n = *in.natal->chart;
         out += "\nNATAL " + in.natal->name + "\n" + in.natal->utc + "\n\n";
         for (int i = 1; i <= kListedBodies; ++i) {
+            if (!n.request.shown[static_cast<size_t>(i)])
+                continue;
             const BodyPlace& place = n.Body(kBodyList[i].number);
             out += TableLine(std::string(ListedName(i, false)), place.lon, true, place.speed < 0.0 ? "R" : "");
         }
@@ -222,10 +226,14 @@ std::string FormatPositionsJson(const ChartTextInput& in)
     // chart and a birth chart.
     const auto places = [&](const Chart& chart, bool heliocentric) {
         std::string text = "\"bodies\": [";
+        bool first = true;
         for (int i = 1; i <= kListedBodies; ++i) {
+            if (!chart.request.shown[static_cast<size_t>(i)])
+                continue;
             const int16_t b = kBodyList[i].number;
-            if (i > 1)
+            if (!first)
                 text += ", ";
+            first = false;
             text += "{\"name\": " + JsonString(std::string(ListedName(i, heliocentric)));
             text += ", \"body\": " + std::to_string(b);
             const BodyPlace& p = chart.Body(b);

@@ -512,6 +512,19 @@ bool FileStore::LoadBlock(int16_t body, double jd, std::string& ephemDir)
     }
 }
 
+std::optional<DayRange> FileStore::SingleFileDays(int16_t body, const std::string& ephemDir)
+{
+    if (body < body::kCeres || body > body::kPluto || HasSpanChain(body))
+        return std::nullopt;
+    KnownDays& known = m_singleFileDays[body];
+    const std::string fileName = AsDirectory(ephemDir) + BodyFileName(body);
+    if (known.file != fileName) {
+        std::string why;
+        known = {fileName, ReadServedDays(fileName, why)};
+    }
+    return known.days;
+}
+
 float FileStore::LookupDeltaT(float year, std::string& ephemDir)
 {
     if (!std::isfinite(year))

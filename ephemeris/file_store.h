@@ -108,6 +108,13 @@ public:
     /// of the file's single-precision points, in double.
     bool ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Vec3d& pos, Vec3d& rate);
 
+    /// The days the single file of an asteroid or Chiron (6 to 9, 12) in
+    /// `ephemDir` serves, read once per folder and kept; nullopt when the file
+    /// is missing or unusable, or for another body. Asks nothing: these
+    /// bodies are extras, and a date or a folder their file does not serve
+    /// leaves them without a position.
+    [[nodiscard]] std::optional<DayRange> SingleFileDays(int16_t body, const std::string& ephemDir);
+
     /// Delta T in seconds for a decimal year, from "DELTAT" in `ephemDir` for
     /// the years it covers (values after its last year L repeat L's up to
     /// L + 10), otherwise from DeltaTFormula. `ephemDir` may be replaced by
@@ -172,6 +179,12 @@ private:
     /// Per body: skipped as out of range for the rest of the chart day.
     std::array<bool, kBodyTableSize> m_skippedForDay{};
     std::optional<double> m_chartDay;
+    /// Per body: the single file last looked at (SingleFileDays) and its days.
+    struct KnownDays {
+        std::string file;
+        std::optional<DayRange> days;
+    };
+    std::array<KnownDays, kBodyTableSize> m_singleFileDays{};
     std::function<void(const std::string&)> m_directoryAdopted;
     std::function<void()> m_quitAnswered;
 };

@@ -361,4 +361,43 @@ void ComputeLunar(int16_t body, const EarthState& earth, double jd, float nutati
         ComputeNodes(jd, nutationLon, table);
 }
 
+namespace {
+
+/// Ecliptic longitude and latitude of the mean apogee, degrees, without
+/// nutation, at `T` Julian centuries from J2000 (ephemeris time).
+std::pair<double, double> MeanApogeeOnEcliptic(double T)
+{
+    // The mean perigee and the mean node (Chapront et al. 1998, as in
+    // Meeus, Astronomical Algorithms, ch. 47 and 50).
+    const double perigee =
+        83.3532465 + (4069.0137287 + (-0.0103200 + (-1.0 / 80053.0 + T / 18999000.0) * T) * T) * T;
+    const double node =
+        125.0445479 + (-1934.1362891 + (0.0020754 + (1.0 / 467441.0 - T / 60616000.0) * T) * T) * T;
+    constexpr double kInclination = 5.1453964;
+    // The apogee lies on the orbit, half a turn from the perigee, `u` past
+    // the node; carried onto the ecliptic.
+    const double u = core::Mod360D(perigee + 180.0 - node);
+    const double lon = node + core::ArcTan2DegD(core::SinDegD(u) * core::CosDegD(kInclination), core::CosDegD(u));
+    const double lat = std::asin(core::SinDegD(u) * core::SinDegD(kInclination)) * 180.0 / core::kPi;
+    return {core::Mod360D(lon), lat};
+}
+
+} // namespace
+
+void ComputeMeanApogee(double jd, float nutationLon, BodyTable& table)
+{
+    constexpr double kJ2000 = 2451545.0;
+    constexpr double kApogeeDistanceAu = 0.0027106;
+    const double T = core::CheckFinite((jd - kJ2000) / 36525.0, "mean apogee");
+    const auto [lon, lat] = MeanApogeeOnEcliptic(T);
+    const double next = MeanApogeeOnEcliptic(T + 1.0 / 36525.0).first;
+    const int16_t b = body::kLilith;
+    table.GeoLon[b] = core::Mod360(static_cast<float>(core::Mod360D(lon + nutationLon)));
+    table.GeoLat[b] = static_cast<float>(lat);
+    table.GeoDist[b] = static_cast<float>(kApogeeDistanceAu);
+    table.GeoSpeed[b] = static_cast<float>(core::SignedDiffDeg(next, lon));
+    table.HelLon[b] = -1.0f;
+    table.HelLat[b] = table.HelDist[b] = table.HelSpeed[b] = 0.0f;
+}
+
 } // namespace sarvelo::ephemeris

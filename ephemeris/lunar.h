@@ -50,6 +50,16 @@ struct LunarArguments {
 /// core::ArithmeticError on a floating-point fault.
 [[nodiscard]] double TrueNodeLongitude(double jd, float nutationLon);
 
+/// The mean lunar apogee (the Black Moon, Lilith, body 23) at `jd`
+/// (ephemeris time) into `table`: the apogee of the mean lunar orbit (the
+/// mean perigee plus half a turn, and the mean node, as polynomials in time
+/// from J2000), carried from the orbit's plane onto the ecliptic with the
+/// mean inclination 5.1453964 degrees, plus `nutationLon` (degrees).
+/// GeoLon [0, 360), GeoLat, GeoSpeed (degrees/day, always direct), GeoDist
+/// the mean orbit's apogee distance (AU). It has no heliocentric place:
+/// HelLon -1, the other heliocentric entries 0.
+void ComputeMeanApogee(double jd, float nutationLon, BodyTable& table);
+
 /// The eccentricity factor E = 1 - 0.002495 T - 7.52e-6 T^2 of the solar terms,
 /// T in Julian centuries from JD 2415020.
 [[nodiscard]] double LunarEccentricityFactor(double T);

@@ -6,6 +6,7 @@
 #include "ephemeris/lunar.h"
 
 #include <cmath>
+#include <optional>
 
 namespace sarvelo::ephemeris {
 
@@ -99,8 +100,20 @@ void ComputeBody(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd)
         for (const int16_t b : {body::kMoon, body::kNorthNode, body::kSouthNode})
             eph.geoLonDouble[b] = eph.table.GeoLon[b];
         return;
+    case body::kLilith:
+        ComputeMeanApogee(jd, eph.nutationLon, eph.table);
+        break;
     default:
         if (body >= body::kCeres && body <= body::kPluto) {
+            // An asteroid or Chiron has a position only where its single
+            // file serves; elsewhere it is without one, and nobody is asked.
+            if (!HasSpanChain(body)) {
+                const std::optional<DayRange> days = eph.store.SingleFileDays(body, ephemDir);
+                if (!days || jd < days->first || jd > days->last) {
+                    eph.table.MarkUnavailable(body);
+                    break;
+                }
+            }
             Vec3d pos, rate;
             if (eph.store.ReadBodyBlock(body, jd, ephemDir, pos, rate)) {
                 StoreFileBody(eph, body, pos, rate);

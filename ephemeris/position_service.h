@@ -33,7 +33,9 @@ struct Ephemeris {
 /// Body 0 is the short nutation formula into
 /// eph.nutationLon; body 1 runs the series for bodies 0 and 1 (the Sun and
 /// the Earth state); 3 to 5 the series; 2, 16, 17 the lunar theory; 6 to 15
-/// the file store, turned geocentric with the Earth state. Call body 0 and
+/// the file store, turned geocentric with the Earth state (the asteroids and
+/// Chiron without a position, and without a question, where their single
+/// file does not serve); 23 the mean lunar apogee. Call body 0 and
 /// body 1 for a jd before any file body at the same jd.
 /// Throws core::ArithmeticError on a floating-point fault.
 void ComputeBody(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd);

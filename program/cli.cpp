@@ -72,6 +72,10 @@ const OptionSpec kOptions[] = {
      "NAME",
      "The house system of --positions and --render for this run, not saved: placidus, koch, porphyry, "
      "regiomontanus, campanus, alcabitius, equal, whole-sign, topocentric, morinus or meridian."},
+    {{"bodies"},
+     "LIST",
+     "The bodies shown for this run, their names joined by commas: sun, moon, mercury, venus, mars, jupiter, "
+     "saturn, uranus, neptune, pluto, node, chiron, lilith, ceres, pallas, juno, vesta; not saved."},
     {{"page"}, "a4|letter", "The paper of a --render PDF: a4 or letter (default: the locale's)."},
     {{"landscape"}, nullptr, "A --render PDF in landscape."},
     {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
@@ -164,6 +168,7 @@ const OptionModes kOptionModes[] = {
     {"format", {CliMode::Events}},
     {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render}},
     {"houses", {CliMode::Positions, CliMode::Render}},
+    {"bodies", {CliMode::Positions, CliMode::Events, CliMode::Render}},
     {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac}},
     {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac}},
     {"size", {CliMode::Render}},
@@ -340,6 +345,7 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
             return args;
         }
     }
+    args.bodies = parsed.Value("bodies");
 
     const bool positions = parsed.IsSet("positions");
     const bool events = parsed.IsSet("events");
@@ -541,6 +547,17 @@ std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,
         context.settings.Heliocentric = -1;
     if (args.houses)
         context.settings.Houses = *args.houses;
+    if (args.bodies) {
+        std::string unknown;
+        const std::optional<ephemeris::BodySet> bodies = ephemeris::ParseBodyKeys(*args.bodies, &unknown);
+        if (!bodies) {
+            Print("sarvelo: --bodies: " + (unknown.empty() ? std::string("a name is missing") : "no body is called '" + unknown + "'")
+                      + "; the names are " + ephemeris::BodyKeysText(ephemeris::BodySet().set(), ", ") + ".\n",
+                  stderr);
+            return 2;
+        }
+        context.settings.Bodies = *bodies;
+    }
     return std::nullopt;
 }
 
@@ -551,6 +568,7 @@ ephemeris::Chart ComputeRunNatal(const RunNatal& natal, ClockContext& context)
     request.latitudeDeg = natal.latitudeDeg;
     request.longitudeDeg = natal.longitudeDeg;
     request.houseSystem = context.settings.Houses;
+    request.shown = context.settings.Bodies;
     return ephemeris::ComputeChart(context.ephemeris, request, context.settings.EphemDirectory);
 }
 

@@ -51,6 +51,7 @@ struct CliArgs {
     bool color = false;                  ///< --color (--render FILE.pdf)
     bool dark = false;                   ///< --dark (--render FILE.png or .svg)
     std::optional<std::string> natal;    ///< --natal NAME, FILE.aaf or FILE.aaf#NAME
+    std::optional<std::string> bodies;   ///< --bodies sun,moon,...: the bodies shown, for this run only
     std::string helpText;                ///< the full help text (always filled)
     std::string errorText;               ///< why the line is wrong (mode Error)
     bool suggestHelp = true;             ///< with mode Error: point to --help after the text
@@ -124,9 +125,10 @@ bool ParseAtOption(const CliArgs& args, std::optional<AtMoment>& when);
 bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context);
 
 /// The settings of a headless command: loaded (LoadSettingsForCommand, with
-/// `installDirectory` for a first run), then --place, --zone and
-/// --heliocentric and --houses applied for this run only. The exit status to end with
-/// when that fails (1: no settings, 2: an unknown place or zone), nothing
+/// `installDirectory` for a first run), then --place, --zone,
+/// --heliocentric, --houses and --bodies applied for this run only. The exit
+/// status to end with when that fails (1: no settings, 2: an unknown place,
+/// zone or body name), nothing
 /// to go on.
 [[nodiscard]] std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,
                                                  const std::optional<std::string>& installDirectory = std::nullopt);

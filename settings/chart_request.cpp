@@ -110,6 +110,7 @@ ephemeris::ChartRequest ChartRequestFor(const ClockSettings& settings, const Clo
     request.latitudeDeg = SignedLatitude(settings);
     request.heliocentric = settings.Heliocentric != 0;
     request.houseSystem = settings.Houses;
+    request.shown = settings.Bodies;
     return request;
 }
 

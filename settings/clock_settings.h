@@ -3,6 +3,7 @@
 // charting program in the classic private-profile format.
 
 #include "ephemeris/houses.h"
+#include "ephemeris/body_list.h"
 
 #include <array>
 #include <cstdint>
@@ -88,6 +89,10 @@ struct ClockSettings {
     /// tray (the clock and its reminders keep running), 0 it ends the
     /// program. Ours; missing means off.
     int16_t KeepInTray = 0;
+    /// NC Bodies: the bodies shown, their keys joined by commas
+    /// ("sun,moon,...,node,chiron"). Ours; missing means the classic eleven,
+    /// and the key is written only once it says something else.
+    ephemeris::BodySet Bodies = ephemeris::kDefaultBodies;
 };
 
 } // namespace sarvelo::settings

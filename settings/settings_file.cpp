@@ -59,6 +59,7 @@ constexpr Key kHouseSystem{"NC", "HouseSystem"}; // ours
 constexpr Key kRemindKinds{"NC", "RemindKinds"};     // ours
 constexpr Key kRemindMinutes{"NC", "RemindMinutes"}; // ours
 constexpr Key kKeepInTray{"NC", "KeepInTray"};       // ours
+constexpr Key kBodies{"NC", "Bodies"};         // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -124,12 +125,13 @@ bool SetAll(IniFile& file, const std::vector<Entry>& entries)
         // Keys of ours that the clock has no value for, or that hold what a
         // missing key means, are not added to a file that lacks them.
         const bool ours = SameKey(key, kTimeZone) || SameKey(key, kPlace) || SameKey(key, kChart);
-        const bool nothingToSay = (ours && value.empty())
+        bool nothingToSay = (ours && value.empty())
                                || ((SameKey(key, kBodyGlyphs) || SameKey(key, kAlmanac) || SameKey(key, kPhases)
                                     || SameKey(key, kVoidMoon))
                                    && value == FormatClassicNumber(kOnByDefault))
                                || (SameKey(key, kHouseSystem)
-                                   && value == ephemeris::HouseSystemNames(ephemeris::HouseSystem::Placidus).cliName);
+                                   && value == ephemeris::HouseSystemNames(ephemeris::HouseSystem::Placidus).cliName)
+                               || (SameKey(key, kBodies) && value == ephemeris::BodyKeysText(ephemeris::kDefaultBodies));
         const bool reminderDefault = (SameKey(key, kRemindKinds) && value.empty())
                                   || (SameKey(key, kRemindMinutes) && value == std::to_string(kDefaultRemindMinutes))
                                   || (SameKey(key, kKeepInTray) && value == FormatClassicNumber(int16_t{0}));
@@ -362,6 +364,15 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.RemindKinds = ParseRemindKinds(read.Text(kRemindKinds, ""));
     s.RemindMinutes = ParseRemindMinutes(read.Text(kRemindMinutes, ""));
     s.KeepInTray = read.Int16(kKeepInTray, 0);
+    s.Bodies = ephemeris::kDefaultBodies;
+    std::string unknownBody;
+    if (const std::string bodies = read.Text(kBodies, ""); !bodies.empty()) {
+        if (const std::optional<ephemeris::BodySet> chosen = ephemeris::ParseBodyKeys(bodies, &unknownBody))
+            s.Bodies = *chosen;
+        else
+            r.problems.push_back("Settings: " + KeyText(kBodies, bodies) + " names \"" + unknownBody
+                                 + "\", which is no body; the classic eleven are shown.");
+    }
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -457,6 +468,7 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kRemindKinds, RemindKindsText(s.RemindKinds)},
         {kRemindMinutes, std::to_string(s.RemindMinutes)},
         {kKeepInTray, FormatClassicNumber(s.KeepInTray)},
+        {kBodies, ephemeris::BodyKeysText(s.Bodies)},
     });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/qt/single_instance.h"
 #include "session/application.h"
 #include "session/clock_context.h"
+#include "windows/BodiesDialog.h"
 #include "windows/ChartDialog.h"
 #include "windows/GetDate.h"
 #include "windows/OrvanHo1.h"
@@ -194,6 +195,8 @@ void OrvanHOR::BuildMenus()
         connect(AddItem(houses, kHouseCaptions[i], name.c_str(), true), &QAction::triggered, this,
                 [this, system = info.system] { SetHouseSystem(system); });
     }
+    connect(AddItem(options, "B&odies...", "HBodies", false), &QAction::triggered, this,
+            &OrvanHOR::HBodies_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
             &OrvanHOR::HRealTime_Click);
     connect(AddItem(options, "Set &Date", "HSetDate", false, Qt::CTRL | Qt::Key_D), &QAction::triggered, this,
@@ -313,7 +316,7 @@ void OrvanHOR::Form_Load()
 
     ChartWindowState = WidgetPlacement(*this).State();
 
-    for (int i = 1; i <= kShownBodies; ++i) {
+    for (int i = 1; i <= kMarkRows; ++i) {
         BodyColour[i] = kBodyColour[i];
         BodySize[i] = kBodySize[i];
         BodyMarks[i].Name = FixedWidth(std::string(kBodyList[i].name), kMarkNameLength);
@@ -518,6 +521,19 @@ void OrvanHOR::HGlyphs_Click()
     // The labels' readable size may differ with the glyphs.
     LayoutWheel();
     RedrawChart();
+}
+
+void OrvanHOR::HBodies_Click()
+{
+    const ephemeris::BodySet before = m_ctx.settings.Bodies;
+    BodiesDialog dialog(m_ctx, this);
+    if (dialog.exec() != QDialog::Accepted || m_ctx.settings.Bodies == before)
+        return;
+    // The birth chart's ring, the day's events and the chart, with the new bodies.
+    ShowChosenChart(false);
+    m_model.RunDaySearches();
+    RefreshAspectList = 1;
+    m_model.CalcAllChart();
 }
 
 int OrvanHOR::AlmanacLines() const
@@ -789,7 +805,7 @@ void OrvanHOR::HOR_MouseMove(double x, double y)
         Posicao->show();
         Posicao->raise();
     };
-    for (int i = 1; i <= kShownBodies; ++i) {
+    for (int i = 1; i <= kMarkRows; ++i) {
         if (helio && !kBodyList[i].heliocentric)
             continue;
         // Overlapping marks: the last one hit is the one shown.
@@ -797,7 +813,7 @@ void OrvanHOR::HOR_MouseMove(double x, double y)
             show(BodyMarks[i], helio);
     }
     // A birth chart's marks, named "(natal)", geocentric as drawn.
-    for (int i = 1; !hit && i <= kShownBodies; ++i)
+    for (int i = 1; !hit && i <= kMarkRows; ++i)
         if (PointOnMark(xi, yi, m_picture.natalMarks[i]))
             show(m_picture.natalMarks[i], false);
     if (!hit && Posicao->isVisible())

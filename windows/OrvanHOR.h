@@ -84,15 +84,15 @@ public:
     QString DATEC;
 
     /// The display records of the shown bodies, index 1 to 11.
-    std::array<BodyMark, kShownBodies + 1> BodyMarks;
+    std::array<BodyMark, kMarkRows + 1> BodyMarks;
     /// Mark colours (classic palette indices) and sizes (pixels), index 1 to 11.
-    std::array<int16_t, kShownBodies + 1> BodyColour{};
-    std::array<int16_t, kShownBodies + 1> BodySize{};
+    std::array<int16_t, kMarkRows + 1> BodyColour{};
+    std::array<int16_t, kMarkRows + 1> BodySize{};
 
     /// The main window state as the chart record carries it (0 normal,
     /// 1 minimized, 2 maximized) and the mark colours given to the wheel.
     int16_t ChartWindowState = 0;
-    std::array<int16_t, kShownBodies + 1> ChartColour{};
+    std::array<int16_t, kMarkRows + 1> ChartColour{};
 
     /// The wheel surface and the pointer readout box on it.
     QWidget* HOR = nullptr;
@@ -174,6 +174,8 @@ public slots:
     /// Body Glyphs: switches BodyGlyphs, saves the settings and redraws.
     void HGlyphs_Click();
     void HAlmanac_Click();
+    /// Bodies...: the bodies dialog; a new choice is saved, searched and drawn.
+    void HBodies_Click();
     /// Exit: closes the aspect list window and then this one.
     void HMEX_Click();
     /// Location setup: the dialog, a redraw, the day searches again, then the

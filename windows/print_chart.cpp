@@ -17,7 +17,7 @@ constexpr int kPdfDpi = 1200;
 } // namespace
 
 bool PrintChart(QPaintDevice& device, const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
-                std::array<BodyMark, kShownBodies + 1>& marks)
+                std::array<BodyMark, kMarkRows + 1>& marks)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -29,7 +29,7 @@ bool PrintChart(QPaintDevice& device, const WheelData& data, const WheelStyle& s
 }
 
 bool WriteChartPdf(QSaveFile& out, const QPageLayout& layout, const WheelData& data, const WheelStyle& style,
-                   const ScreenMetrics& screen, std::array<BodyMark, kShownBodies + 1>& marks, QString& error)
+                   const ScreenMetrics& screen, std::array<BodyMark, kMarkRows + 1>& marks, QString& error)
 {
     bool printed = false;
     {

@@ -15,12 +15,12 @@ namespace sarvelo::clock {
 /// coordinates start at the paper's corner; returns false when the device
 /// cannot be painted on or the page could not be finished.
 bool PrintChart(QPaintDevice& device, const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
-                std::array<BodyMark, kShownBodies + 1>& marks);
+                std::array<BodyMark, kMarkRows + 1>& marks);
 
 /// Writes the printed chart as a one-page PDF of the paper and orientation
 /// of `layout` into `out` (open for writing) and commits it: the file is
 /// complete or not written at all. On failure `error` says why.
 bool WriteChartPdf(QSaveFile& out, const QPageLayout& layout, const WheelData& data, const WheelStyle& style,
-                   const ScreenMetrics& screen, std::array<BodyMark, kShownBodies + 1>& marks, QString& error);
+                   const ScreenMetrics& screen, std::array<BodyMark, kMarkRows + 1>& marks, QString& error);
 
 } // namespace sarvelo::clock

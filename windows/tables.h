@@ -17,17 +17,21 @@ using aspects::kAspectAngle;
 using aspects::kAspectName;
 using aspects::kSignName;
 
-/// Number of shown bodies (display records 1 to 11): the rows of the body list.
-inline constexpr int kShownBodies = ephemeris::kListedBodies;
+/// Number of display records (1 to 17): the rows of the body list, each
+/// drawn when it is among the shown bodies.
+inline constexpr int kMarkRows = ephemeris::kListedBodies;
+/// Number of bodies shown until the user chooses others: the classic eleven,
+/// rows 1 to 11.
+inline constexpr int kShownBodies = ephemeris::kClassicBodies;
 using ephemeris::kBodyList;
 
 /// One column of the body list as an array indexed like the display records
-/// (1 to 11), as the wheel and the chart record take it.
+/// (1 to 17), as the wheel and the chart record take it.
 template <class T>
-constexpr std::array<int16_t, kShownBodies + 1> ListColumn(T ephemeris::BodyRow::*column)
+constexpr std::array<int16_t, kMarkRows + 1> ListColumn(T ephemeris::BodyRow::*column)
 {
-    std::array<int16_t, kShownBodies + 1> values{};
-    for (int i = 1; i <= kShownBodies; ++i)
+    std::array<int16_t, kMarkRows + 1> values{};
+    for (int i = 1; i <= kMarkRows; ++i)
         values[i] = kBodyList[i].*column;
     return values;
 }

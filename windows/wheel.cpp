@@ -244,7 +244,8 @@ void TakePositions(const ephemeris::Chart& chart, WheelData& data)
     data.houseLine = chart.houseSystem == ephemeris::HouseSystem::Placidus
                          ? QString()
                          : QString::fromStdString(ephemeris::HouseSystemLine(chart));
-    for (int i = 1; i <= kShownBodies; ++i) {
+    data.shown = chart.request.shown;
+    for (int i = 1; i <= kMarkRows; ++i) {
         const ephemeris::BodyPlace& place = chart.Body(kBodyList[i].number);
         data.geoLon[i] = static_cast<float>(place.lon);
         data.helLon[i] = static_cast<float>(place.helLon);
@@ -619,8 +620,8 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
     if (!data.houseLine.isEmpty())
         out.headerLines.push_back(data.houseLine);
     int tableRows = 0;
-    for (int i = 1; i <= kShownBodies; ++i)
-        if (!data.heliocentric || kBodyList[i].heliocentric)
+    for (int i = 1; i <= kMarkRows; ++i)
+        if (data.shown[static_cast<size_t>(i)] && (!data.heliocentric || kBodyList[i].heliocentric))
             tableRows += (data.heliocentric ? data.helLon[i] : data.geoLon[i]) >= 0 ? 1 : 0;
     Blocks blocks;
     blocks.font = g0.fontTwips;
@@ -788,7 +789,7 @@ QColor LegibleOn(const QColor& colour, const QColor& paper, double contrast)
 
 WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& data,
                         const WheelStyle& style, const ScreenMetrics& screen,
-                        std::array<BodyMark, kShownBodies + 1>& marks)
+                        std::array<BodyMark, kMarkRows + 1>& marks)
 {
     WheelPicture picture;
     picture.widthTwips = widthTwips;
@@ -798,7 +799,14 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
     std::vector<WheelItem>& items = picture.items;
     items.reserve(160);
 
-    const auto shown = [&](int i) { return !data.heliocentric || kBodyList[i].heliocentric; };
+    const auto chosen = [&](int i) { return data.shown[static_cast<size_t>(i)]; };
+    const auto shown = [&](int i) { return chosen(i) && (!data.heliocentric || kBodyList[i].heliocentric); };
+    // Each chosen row has a track of its own, in the list's order (with the
+    // classic eleven, track i for row i).
+    const int trackCount = std::max(1, static_cast<int>(data.shown.count()));
+    std::array<int, kMarkRows + 1> trackOf{};
+    for (int i = 1, t = 0; i <= kMarkRows; ++i)
+        trackOf[i] = chosen(i) ? ++t : t;
     const auto present = [&](int i) {
         return shown(i) && (data.heliocentric ? data.helLon[i] : data.geoLon[i]) >= 0;
     };
@@ -948,8 +956,8 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         // Beside a birth chart each live body keeps the middle of its own
         // slot, clear of the birth chart's ring.
         if (biWheel)
-            return liveInner + (t - firstTrack + 0.5) * (ring - liveInner) / kShownBodies;
-        return liveInner + t * trackStyle.trackSpanFactor * g.R / kShownBodies;
+            return liveInner + (t - firstTrack + 0.5) * (ring - liveInner) / trackCount;
+        return liveInner + t * trackStyle.trackSpanFactor * g.R / trackCount;
     };
 
     // Every mark drawn, live and natal, with what its glyph needs.
@@ -967,8 +975,8 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         bool natal = false;
     };
     std::vector<Mark> all;
-    all.reserve(2 * kShownBodies);
-    std::array<int, kShownBodies + 1> liveIndex{};
+    all.reserve(2 * kMarkRows);
+    std::array<int, kMarkRows + 1> liveIndex{};
     liveIndex.fill(-1);
     const auto colours = [&](Mark& m, int i) {
         const QColor palette = style.colourMarks ? PaletteColour(data.chart.colour[i]) : inks.ink;
@@ -976,7 +984,9 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         m.fill = style.dark ? m.outline : palette;
         m.glyph = BodyInk(palette, inks, kTextContrast);
     };
-    for (int i = 1; i <= kShownBodies; ++i) {
+    for (int i = 1; i <= kMarkRows; ++i) {
+        if (!chosen(i))
+            marks[i].HitRadius = 0; // not shown: nothing for the pointer
         if (!shown(i))
             continue; // heliocentric: no Moon, no node; those marks keep what they had
         BodyMark& rec = marks[i];
@@ -985,7 +995,7 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         if (!present(i))
             continue;
         const double lon = longitudeOf(i);
-        const int track = data.heliocentric ? i - 1 : i + style.geocentricTrackShift;
+        const int track = data.heliocentric ? trackOf[i] - 1 : trackOf[i] + style.geocentricTrackShift;
         const QPointF p = PointAt(g, lon, trackRadius(track));
         rec.X = static_cast<float>(p.x());
         rec.Y = static_cast<float>(p.y());
@@ -1001,22 +1011,22 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         m.lon = lon;
         m.bandInner = liveInner;
         m.bandOuter = ring;
-        m.spacing = trackStyle.trackSpanFactor * g.R / kShownBodies;
+        m.spacing = trackStyle.trackSpanFactor * g.R / trackCount;
         m.retrograde = !data.heliocentric && rec.Speed < 0;
         colours(m, i);
         liveIndex[i] = static_cast<int>(all.size());
         all.push_back(m);
     }
-    std::array<int, kShownBodies + 1> natalIndex{};
+    std::array<int, kMarkRows + 1> natalIndex{};
     natalIndex.fill(-1);
     if (biWheel) {
         const NatalRing& natal = *data.natal;
         const double natalTrack = inner + kNatalTrackShare * (natalOuter - inner);
-        for (int i = 1; i <= kShownBodies; ++i) {
+        for (int i = 1; i <= kMarkRows; ++i) {
             BodyMark& rec = picture.natalMarks[i];
             rec.Name = std::string(ephemeris::ListedName(i, false)) + " (natal)";
             rec.Abbrev = FixedWidth(std::string(kBodyList[i].abbrev), 2);
-            if (natal.lon[i] < 0)
+            if (!chosen(i) || natal.lon[i] < 0)
                 continue;
             const QPointF p = PointAt(g, natal.lon[i], natalTrack);
             rec.X = static_cast<float>(p.x());
@@ -1056,8 +1066,8 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         }
     };
     if (data.showLines) {
-        for (int i = 1; i <= kShownBodies; ++i) {
-            for (int j = i + 1; j <= kShownBodies; ++j) {
+        for (int i = 1; i <= kMarkRows; ++i) {
+            for (int j = i + 1; j <= kMarkRows; ++j) {
                 const int16_t code = data.lines[static_cast<size_t>(i)][static_cast<size_t>(j)];
                 if (code == 0 || liveIndex[i] < 0 || liveIndex[j] < 0)
                     continue;
@@ -1070,14 +1080,14 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
             }
         }
         if (biWheel) {
-            for (int i = 1; i <= kShownBodies; ++i) {
+            for (int i = 1; i <= kMarkRows; ++i) {
                 for (int j = 1; j <= kNatalPoints; ++j) {
                     const int16_t code = data.natalLines[static_cast<size_t>(i)][static_cast<size_t>(j)];
                     if (code == 0 || liveIndex[i] < 0)
                         continue;
                     const double to = j == kNatalAsc  ? data.natal->asc
                                       : j == kNatalMc ? data.natal->mc
-                                      : j <= kShownBodies  ? data.natal->lon[j]
+                                      : j <= kMarkRows  ? data.natal->lon[j]
                                                            : -1;
                     if (to < 0)
                         continue;
@@ -1107,7 +1117,7 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
     // the glyph moves along the track to the nearest free place and a thin
     // leader joins it to its mark.
     if (style.glyphs || style.abbreviations) {
-        const double spacing = trackStyle.trackSpanFactor * g.R / kShownBodies;
+        const double spacing = trackStyle.trackSpanFactor * g.R / trackCount;
         const int glyphTwips = static_cast<int>(
             std::lround(std::max(std::min(g.fontTwips, 1.3 * spacing), LabelFontFloor(screen))));
         const int markTwips =
@@ -1256,7 +1266,7 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
     if (withTable) {
         TextCursor table(items, tableTwips, false);
         table.MoveTo(columns.name, style.tableTop);
-        for (int i = 1; i <= kShownBodies; ++i) {
+        for (int i = 1; i <= kMarkRows; ++i) {
             if (!present(i))
                 continue;
             const double lon = marks[i].Longitude;
@@ -1444,7 +1454,7 @@ void PaintWheel(QPainter& painter, const WheelPicture& picture, double twipsPerD
 
 void DrawWheel(QPainter& painter, double twipsPerDevicePixel, double widthTwips, double heightTwips,
                const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
-               std::array<BodyMark, kShownBodies + 1>& marks, WheelBackdrop* backdrop)
+               std::array<BodyMark, kMarkRows + 1>& marks, WheelBackdrop* backdrop)
 {
     PaintWheel(painter, BuildWheel(widthTwips, heightTwips, data, style, screen, marks), twipsPerDevicePixel,
                backdrop);
@@ -1452,15 +1462,15 @@ void DrawWheel(QPainter& painter, double twipsPerDevicePixel, double widthTwips,
 
 void PrintWheel(QPainter& painter, double twipsPerDevicePixel, double pageWidthTwips, double pageHeightTwips,
                 const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
-                std::array<BodyMark, kShownBodies + 1>& marks)
+                std::array<BodyMark, kMarkRows + 1>& marks)
 {
     DrawWheel(painter, twipsPerDevicePixel, pageWidthTwips, pageHeightTwips, data, style, screen, marks);
 }
 
-std::array<BodyMark, kShownBodies + 1> NamedMarks(bool heliocentric)
+std::array<BodyMark, kMarkRows + 1> NamedMarks(bool heliocentric)
 {
-    std::array<BodyMark, kShownBodies + 1> marks;
-    for (int i = 1; i <= kShownBodies; ++i) {
+    std::array<BodyMark, kMarkRows + 1> marks;
+    for (int i = 1; i <= kMarkRows; ++i) {
         marks[i].Name = FixedWidth(std::string(kBodyList[i].name), kMarkNameLength);
         marks[i].Abbrev = FixedWidth(std::string(kBodyList[i].abbrev), 2);
     }

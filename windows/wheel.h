@@ -108,8 +108,8 @@ using aspects::kNatalPoints;
 /// A birth chart shown inside the live bodies (the bi-wheel).
 struct NatalRing {
     std::string name;
-    std::array<float, kShownBodies + 1> lon{};    ///< by body-list row; -1 without a position
-    std::array<double, kShownBodies + 1> speed{}; ///< degrees per day, negative while retrograde
+    std::array<float, kMarkRows + 1> lon{};    ///< by body-list row; -1 without a position
+    std::array<double, kMarkRows + 1> speed{}; ///< degrees per day, negative while retrograde
     float asc = -1;
     float mc = -1;
 };
@@ -127,19 +127,26 @@ struct WheelData {
     std::array<float, kShownBodies + 1> helLon{};
     std::array<double, kShownBodies + 1> geoSpeed{};
     std::array<int16_t, kShownBodies + 1> sizes{};  ///< mark radius, screen pixels
+    std::array<float, kMarkRows + 1> geoLon{};   ///< by mark index 1 to 11
+    std::array<float, kMarkRows + 1> helLon{};
+    std::array<double, kMarkRows + 1> geoSpeed{};
+    std::array<int16_t, kMarkRows + 1> sizes{};  ///< mark radius, screen pixels
+    /// The body-list rows shown; each takes a track of its own, in the
+    /// list's order.
+    ephemeris::BodySet shown = ephemeris::kDefaultBodies;
     bool heliocentric = false;
     bool showLines = false;                  ///< ShowAspectLines is exactly -1
     aspects::AspectLineMatrix lines{};
     std::optional<NatalRing> natal;          ///< a birth chart: the bi-wheel
     /// The aspect (1 to 9) each live body (1 to 11) perfects with each birth
     /// point (1 to kNatalPoints) within the lines' window; 0 none.
-    std::array<std::array<int16_t, kNatalPoints + 1>, kShownBodies + 1> natalLines{};
+    std::array<std::array<int16_t, kNatalPoints + 1>, kMarkRows + 1> natalLines{};
     /// The almanac's lines (the Moon's phase, its void, the planetary hour,
     /// sunrise and sunset), shown at the bottom left; empty: none.
     std::vector<QString> almanac;
 };
 
-/// Fills the cusps, the house line and the body columns of `data` from a chart.
+/// Fills the cusps, the house line, the body columns and the shown rows of `data` from a chart.
 void TakePositions(const ephemeris::Chart& chart, WheelData& data);
 
 /// The geometry of one drawing, twips of the surface.
@@ -203,7 +210,7 @@ struct WheelPicture {
     QColor paper = Qt::white; ///< the background
     /// Where a birth chart's marks were drawn, by body-list row (the pointer
     /// readout names them "SUN (natal)"); HitRadius 0 without a birth chart.
-    std::array<BodyMark, kShownBodies + 1> natalMarks{};
+    std::array<BodyMark, kMarkRows + 1> natalMarks{};
     std::vector<WheelItem> items;
 };
 
@@ -213,7 +220,7 @@ struct WheelPicture {
 /// a HitRadius of 0.
 [[nodiscard]] WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& data,
                                       const WheelStyle& style, const ScreenMetrics& screen,
-                                      std::array<BodyMark, kShownBodies + 1>& marks);
+                                      std::array<BodyMark, kMarkRows + 1>& marks);
 
 /// The box a text item's ink covers, twips: what must not touch another
 /// text or a ring.
@@ -265,16 +272,16 @@ void PaintWheel(QPainter& painter, const WheelPicture& picture, double twipsPerD
 /// The classic DrawWheel: BuildWheel and PaintWheel on the whole surface.
 void DrawWheel(QPainter& painter, double twipsPerDevicePixel, double widthTwips, double heightTwips,
                const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
-               std::array<BodyMark, kShownBodies + 1>& marks, WheelBackdrop* backdrop = nullptr);
+               std::array<BodyMark, kMarkRows + 1>& marks, WheelBackdrop* backdrop = nullptr);
 
 /// The printed chart: DrawWheel in a printed style (PrintStyle) on a page of
 /// the given size (twips).
 void PrintWheel(QPainter& painter, double twipsPerDevicePixel, double pageWidthTwips, double pageHeightTwips,
                 const WheelData& data, const WheelStyle& style, const ScreenMetrics& screen,
-                std::array<BodyMark, kShownBodies + 1>& marks);
+                std::array<BodyMark, kMarkRows + 1>& marks);
 
 /// Display records named as the window names them (mark 1 "SUN" or "EARTH").
-[[nodiscard]] std::array<BodyMark, kShownBodies + 1> NamedMarks(bool heliocentric);
+[[nodiscard]] std::array<BodyMark, kMarkRows + 1> NamedMarks(bool heliocentric);
 
 /// Whether a point (whole twips) lies inside a mark's hit circle; a point on
 /// the rim is outside.

@@ -47,15 +47,15 @@ void WheelChart::KeepAlmanac(ClockContext& ctx, const aspects::SearchRequest& re
 }
 
 void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
-                         const std::array<int16_t, kShownBodies + 1>& colours,
-                         const std::array<int16_t, kShownBodies + 1>& sizes)
+                         const std::array<int16_t, kMarkRows + 1>& colours,
+                         const std::array<int16_t, kMarkRows + 1>& sizes)
 {
     Compute(ctx, settings::MomentAtLocal(ctx.settings, moment), windowState, colours, sizes);
 }
 
 void WheelChart::Compute(ClockContext& ctx, const settings::ClockMoment& moment, int16_t windowState,
-                         const std::array<int16_t, kShownBodies + 1>& colours,
-                         const std::array<int16_t, kShownBodies + 1>& sizes)
+                         const std::array<int16_t, kMarkRows + 1>& colours,
+                         const std::array<int16_t, kMarkRows + 1>& sizes)
 {
     const settings::ClockSettings& s = ctx.settings;
     m_chart = ephemeris::ComputeChart(ctx.ephemeris, settings::ChartRequestFor(s, moment), s.EphemDirectory);
@@ -98,10 +98,11 @@ void WheelChart::Compute(ClockContext& ctx, const settings::ClockMoment& moment,
         request.utc = m_natalInput->utc;
         request.latitudeDeg = m_natalInput->latitudeDeg;
         request.longitudeDeg = m_natalInput->longitudeDeg;
+        request.shown = s.Bodies;
         const ephemeris::Chart birth = ephemeris::ComputeChart(ctx.ephemeris, request, s.EphemDirectory);
         NatalRing ring;
         ring.name = m_natalInput->name;
-        for (int i = 1; i <= kShownBodies; ++i) {
+        for (int i = 1; i <= kMarkRows; ++i) {
             const ephemeris::BodyPlace& place = birth.Body(kBodyList[i].number);
             ring.lon[i] = static_cast<float>(place.lon);
             ring.speed[i] = place.speed;

@@ -49,12 +49,12 @@ public:
     /// Throws core::ArithmeticError on a floating-point fault (Data() then
     /// keeps the previous chart).
     void Compute(ClockContext& ctx, const settings::ClockMoment& moment, int16_t windowState,
-                 const std::array<int16_t, kShownBodies + 1>& colours,
-                 const std::array<int16_t, kShownBodies + 1>& sizes);
+                 const std::array<int16_t, kMarkRows + 1>& colours,
+                 const std::array<int16_t, kMarkRows + 1>& sizes);
     /// The same for a local clock time (see settings::MomentAtLocal).
     void Compute(ClockContext& ctx, double moment, int16_t windowState,
-                 const std::array<int16_t, kShownBodies + 1>& colours,
-                 const std::array<int16_t, kShownBodies + 1>& sizes);
+                 const std::array<int16_t, kMarkRows + 1>& colours,
+                 const std::array<int16_t, kMarkRows + 1>& sizes);
 
     [[nodiscard]] const WheelData& Data() const { return m_data; }
     /// The chart of the last Compute.
@@ -94,7 +94,7 @@ private:
     std::optional<NatalRing> m_natalRing; ///< computed for m_natalInput
     aspects::NatalPoints m_natalPoints;    ///< the same, as the searches take it
     /// The lines to the birth chart and the window and chart they are for.
-    std::array<std::array<int16_t, kNatalPoints + 1>, kShownBodies + 1> m_natalLines{};
+    std::array<std::array<int16_t, kNatalPoints + 1>, kMarkRows + 1> m_natalLines{};
     std::optional<std::pair<LineKey, NatalInput>> m_natalLinesKey;
     std::string m_natalDirectory;         ///< the data folder it was computed from
     aspects::AspectLineMatrix m_lines{};

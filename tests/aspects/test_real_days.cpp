@@ -14,12 +14,14 @@
 
 #include "aspects/aspect_search.h"
 #include "core/datetime.h"
+#include "core/julian.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,73 @@ TEST(RealDays, StationsOnTheirDayWithinTheTargets)
         ASSERT_EQ(of(on).direction, r.direction);
         const double target = r.position <= 5 ? 5.0 : r.position <= 7 ? 20.0 : 60.0;
         EXPECT_NEAR((of(on).utc - day) * 1440.0, Minutes(r.time), target);
+    }
+}
+
+} // namespace
+
+namespace sarvelo_chiron_reference {
+struct BodyReferenceRow {
+    double jd;
+    int16_t body;
+    double lon;
+};
+#include "../ephemeris/body_reference.inc"
+} // namespace sarvelo_chiron_reference
+
+namespace {
+
+// Chiron, once chosen, has its station and its sign ingress listed on their
+// days, against tools/bodyref's turn and crossing of swe_calc_ut's apparent
+// longitude: the station within the target of the slow planets (60
+// minutes), the ingress within 2 minutes plus the time 5" takes. Not chosen,
+// it has neither.
+TEST(RealDays, ChironsStationAndIngressOnceChosen)
+{
+    namespace ref = sarvelo_chiron_reference;
+    const std::string dir0 = SARVELO_BUILD_EPHEM_DIR;
+    if (!std::ifstream(dir0 + "CHIRON"))
+        GTEST_SKIP() << "no ephemeris data in " << dir0 << " (build the ephem-data target)";
+    constexpr double kJdOfValueZero = sarvelo::core::kJdOfDateTimeZero;
+    constexpr int kChiron = 12; // its row in the body list
+    sarvelo::ephemeris::Ephemeris ephem;
+    std::string dir = dir0;
+    EphemerisSource source(ephem, dir);
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen);
+        SearchRequest request;
+        if (chosen)
+            request.bodies.set(kChiron);
+        SearchContext ctx{source, request};
+        const auto chirons = [&](const EventList& list) {
+            std::vector<Event> out;
+            std::copy_if(list.begin(), list.end(), std::back_inserter(out),
+                         [&](const Event& e) { return e.first == kChiron; });
+            return out;
+        };
+
+        const double stationAt = ref::kChironStationJd - kJdOfValueZero;
+        EventList before, on;
+        FindStations(ctx, std::floor(stationAt) - 1, before);
+        FindStations(ctx, std::floor(stationAt), on);
+        EXPECT_TRUE(chirons(before).empty());
+        const std::vector<Event> stations = chirons(on);
+        ASSERT_EQ(stations.size(), chosen ? 1u : 0u);
+        if (chosen) {
+            EXPECT_EQ(stations[0].direction, ref::kChironStationTurnsRetrograde ? -1 : 1);
+            EXPECT_NEAR((stations[0].utc - stationAt) * 1440.0, 0.0, 60.0);
+        }
+
+        const double ingressAt = ref::kChironIngressJd - kJdOfValueZero;
+        EventList ingresses;
+        FindIngresses(ctx, std::floor(ingressAt), ingresses);
+        const std::vector<Event> found = chirons(ingresses);
+        ASSERT_EQ(found.size(), chosen ? 1u : 0u);
+        if (chosen) {
+            EXPECT_EQ(found[0].sign, ref::kChironIngressSign);
+            // Chiron moves about 0.05 degrees a day here: 5" take 40 minutes.
+            EXPECT_NEAR((found[0].utc - ingressAt) * 1440.0, 0.0, 2.0 + 40.0);
+        }
     }
 }
 

@@ -164,11 +164,17 @@ TEST(Chart, BodySelection)
     c = Compute(request).chart;
     for (int16_t b : {body::kMercury, body::kVenus, body::kMars})
         EXPECT_TRUE(c.Body(b).Available()) << b;
-    // Bodies off the body list are never computed.
+    // Chiron, Lilith and the asteroids only once shown, even with their data.
     request.bodies = AllBodiesEnabled();
-    c = Compute(request).chart;
-    for (int16_t b : {body::kCeres, body::kPallas, body::kJuno, body::kVesta, body::kChiron})
+    c = Compute(request, SARVELO_BUILD_EPHEM_DIR).chart;
+    const int16_t extras[] = {body::kCeres, body::kPallas, body::kJuno, body::kVesta, body::kChiron, body::kLilith};
+    for (int16_t b : extras)
         EXPECT_FALSE(c.Body(b).Available()) << b;
+    for (int16_t b : extras)
+        request.shown.set(static_cast<size_t>(ListIndexOf(b)));
+    c = Compute(request, SARVELO_BUILD_EPHEM_DIR).chart;
+    for (int16_t b : extras)
+        EXPECT_TRUE(c.Body(b).Available()) << b;
 }
 
 // Two charts of one program, at different instants and places, are each

@@ -28,8 +28,9 @@ TEST(BodyList, EveryRowHasAPlaceAndReachesTheTableAndTheWheel)
     settings::ClockSettings s;
     const double moment = core::DateTimeValue(2026, 12, 13, 5, 0, 0);
     ephemeris::Ephemeris eph;
-    const ephemeris::Chart chart =
-        ephemeris::ComputeChart(eph, settings::ChartRequestFor(s, moment), SARVELO_BUILD_EPHEM_DIR);
+    ephemeris::ChartRequest request = settings::ChartRequestFor(s, moment);
+    request.shown.set(); // every row, not only the eleven shown at first
+    const ephemeris::Chart chart = ephemeris::ComputeChart(eph, request, SARVELO_BUILD_EPHEM_DIR);
     const std::string table =
         ephemeris::FormatPositionsText({settings::ChartRecordFor(s, moment), chart, false, 0, "", 0});
 

@@ -4,6 +4,7 @@
 #include "program/cli.h"
 #include "gui_fixture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -141,7 +142,7 @@ TEST(ParseArgs, HelpNamesEveryOptionAndTheProgram)
     for (const char* option :
          {"--help", "--version", "--settings", "--positions", "--at", "--json", "--events",
           "--day", "--days", "--format", "--render", "--size", "--maximized", "--heliocentric", "--page",
-          "--landscape", "--color", "--dark", "--place", "--zone"})
+          "--landscape", "--color", "--dark", "--place", "--zone", "--bodies"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     // The options' descriptions wrap beside them, within 79 columns.
     for (std::size_t start = help.find("Options:"), end; (end = help.find('\n', start)) != std::string::npos;
@@ -364,3 +365,42 @@ TEST_F(HousesOnTheCommandLine, OneRunNamesTheSystemUsed)
 }
 
 } // namespace
+
+// --bodies chooses the bodies of one run: the table and the JSON list those
+// (upper case, the node as ever), the day's list adds their events, the
+// settings file is not touched; a name that is no body exits 2 naming the
+// names, before any output.
+TEST_F(HeadlessEvents, BodiesForOneRun)
+{
+    const QStringList at{"--positions", "--at", "2026-12-13 00:00"};
+    const Result table = Run(at + QStringList{"--bodies", "sun, Chiron,lilith,node"});
+    ASSERT_EQ(table.status, 0) << table.err.toStdString();
+    EXPECT_TRUE(table.out.contains("\nSUN ")) << table.out.toStdString();
+    EXPECT_TRUE(table.out.contains("\nCHIRON          26 Aries")) << table.out.toStdString();
+    EXPECT_TRUE(table.out.contains("\nLILITH           9 Capricorn")) << table.out.toStdString();
+    EXPECT_FALSE(table.out.contains("MOON"));
+
+    const Result json = Run(at + QStringList{"--json", "--bodies", "chiron,node,lilith"});
+    ASSERT_EQ(json.status, 0);
+    EXPECT_EQ(json.out.count("\"name\": "), 3);
+    EXPECT_TRUE(json.out.contains("\"name\": \"CHIRON\", \"body\": 12"));
+    EXPECT_TRUE(json.out.contains("\"name\": \"NORTH T.N.\", \"body\": 16"));
+    EXPECT_TRUE(json.out.contains("\"name\": \"LILITH\", \"body\": 23"));
+
+    // Chiron's ingress into Taurus, listed only when it is chosen.
+    const QStringList day{"--events", "--day", "2026-06-19"};
+    EXPECT_FALSE(Run(day).out.contains("CHIRON"));
+    EXPECT_TRUE(Run(day + QStringList{"--bodies", "sun,chiron"}).out.contains("CHIRON Ingress Taurus"));
+
+    for (const QString& bad : {QStringLiteral("sun,chrion"), QStringLiteral(""), QStringLiteral("sun,")}) {
+        const Result r = Run(at + QStringList{"--bodies", bad});
+        EXPECT_EQ(r.status, 2) << bad.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains("the names are sun, moon, mercury, venus, mars, jupiter, saturn, uranus, "
+                                   "neptune, pluto, node, chiron, lilith, ceres, pallas, juno, vesta."))
+            << r.err.toStdString();
+    }
+    QFile after(settings);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(after.readAll().contains("Bodies")); // for the run only
+}

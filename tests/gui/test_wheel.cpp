@@ -17,7 +17,7 @@ namespace {
 
 using namespace sarvelo::clock;
 
-using Marks = std::array<BodyMark, kShownBodies + 1>;
+using Marks = std::array<BodyMark, kMarkRows + 1>;
 
 // The reference screen: 1024 pixels of 15 twips.
 const ScreenMetrics kScreen{15360, 15};

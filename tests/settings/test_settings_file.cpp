@@ -67,6 +67,7 @@ ClockSettings Scribbled()
     s.RemindKinds = 9;
     s.RemindMinutes = 9;
     s.KeepInTray = 9;
+    s.Bodies.reset();
     s.SpecialAngles.fill(9);
     return s;
 }
@@ -169,6 +170,7 @@ void ExpectSameRecord(const ClockSettings& got, const ClockSettings& want)
     EXPECT_EQ(got.RemindKinds, want.RemindKinds);
     EXPECT_EQ(got.RemindMinutes, want.RemindMinutes);
     EXPECT_EQ(got.KeepInTray, want.KeepInTray);
+    EXPECT_EQ(got.Bodies, want.Bodies);
     for (std::size_t i = 1; i <= 6; ++i)
         EXPECT_EQ(got.SpecialAngles[i], want.SpecialAngles[i]) << "ANG" << i;
 }
@@ -379,6 +381,47 @@ TEST(SettingsFile, HouseSystemByNameDefaultNotWritten)
     s.Houses = HouseSystem::Topocentric;
     ASSERT_TRUE(SaveSettings(path, s));
     EXPECT_NE(ReadBytes(path).find("\nHouseSystem=topocentric\n"), std::string::npos) << ReadBytes(path);
+}
+
+// The bodies shown are the classic eleven until chosen otherwise; the key
+// (ours) is written only then, by name, and read back whatever the case and
+// blanks. A name that is no body leaves the eleven, with a problem said.
+TEST(SettingsFile, BodiesAreWrittenOnceTheyDifferFromTheEleven)
+{
+    using sarvelo::ephemeris::kDefaultBodies;
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n");
+    ClockSettings s = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+    EXPECT_EQ(s.Bodies, kDefaultBodies);
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_EQ(ReadBytes(path).find("Bodies"), std::string::npos) << ReadBytes(path);
+
+    s.Bodies.set(12).set(13).reset(3);
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_NE(ReadBytes(path).find("\nBodies=sun,moon,venus,mars,jupiter,saturn,uranus,neptune,pluto,node,chiron,"
+                                   "lilith\n"),
+              std::string::npos)
+        << ReadBytes(path);
+    ClockSettings back = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
+    EXPECT_EQ(back.Bodies, s.Bodies);
+
+    struct Case {
+        const char* value;
+        sarvelo::ephemeris::BodySet want;
+        bool problem;
+    };
+    for (const Case& c : {Case{" Sun , CHIRON,vesta ", sarvelo::ephemeris::BodySet().set(1).set(12).set(17), false},
+                          Case{"sun,planet x", kDefaultBodies, true}, Case{"sun,,moon", kDefaultBodies, true}}) {
+        WriteBytes(path, std::string("[EPHEM]\nDirectory=/d/\n[NC]\nBodies=") + c.value + "\n");
+        LoadReport report;
+        ClockSettings read = Scribbled();
+        ASSERT_EQ(LoadSettings(path, FirstRunValues{}, read, &report), LoadStatus::Ok);
+        EXPECT_EQ(read.Bodies, c.want) << c.value;
+        EXPECT_EQ(report.problems.size(), c.problem ? 1u : 0u) << c.value;
+    }
 }
 
 // The reminder keys as a user may write them by hand: words in any case and
