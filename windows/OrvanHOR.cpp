@@ -195,7 +195,7 @@ void OrvanHOR::BuildMenus()
         connect(AddItem(houses, kHouseCaptions[i], name.c_str(), true), &QAction::triggered, this,
                 [this, system = info.system] { SetHouseSystem(system); });
     }
-    connect(AddItem(options, "B&odies...", "HBodies", false), &QAction::triggered, this,
+    connect(AddItem(options, "Bod&ies...", "HBodies", false), &QAction::triggered, this,
             &OrvanHOR::HBodies_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
             &OrvanHOR::HRealTime_Click);

@@ -123,10 +123,6 @@ struct WheelData {
     /// ("Whole Sign"), or why the cusps are Porphyry's ("Porphyry: Placidus
     /// fails at 70°N"); empty for Placidus's own cusps.
     QString houseLine;
-    std::array<float, kShownBodies + 1> geoLon{};   ///< by mark index 1 to 11
-    std::array<float, kShownBodies + 1> helLon{};
-    std::array<double, kShownBodies + 1> geoSpeed{};
-    std::array<int16_t, kShownBodies + 1> sizes{};  ///< mark radius, screen pixels
     std::array<float, kMarkRows + 1> geoLon{};   ///< by mark index 1 to 11
     std::array<float, kMarkRows + 1> helLon{};
     std::array<double, kMarkRows + 1> geoSpeed{};

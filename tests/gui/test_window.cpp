@@ -71,7 +71,7 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"&Body Glyphs", "HGlyphs"},
           {"&Almanac", "HAlmanac"},
           {"H&ouse System", "HHouseSystem"},
-          {"B&odies...", "HBodies"},
+          {"Bod&ies...", "HBodies"},
           {"&Real Time", "HRealTime"},
           {"Set &Date", "HSetDate"},
           {"", "HRemindSep"},
