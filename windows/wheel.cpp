@@ -61,6 +61,7 @@ struct FontEntry {
     QFontMetricsF metrics;
     QHash<QString, QRectF> ink; ///< tight boxes of the texts measured so far
     QHash<QString, QStaticText> laid; ///< the texts laid out for drawing so far
+    QHash<QString, double> advance;   ///< the widths of the texts measured so far
 };
 const FontEntry& Font(WheelItem::Face face, int sizeTwips, bool bold)
 {
@@ -72,7 +73,7 @@ const FontEntry& Font(WheelItem::Face face, int sizeTwips, bool bold)
         if (cache.size() >= kMaxFonts)
             cache.clear();
         const QFont font = WheelFont(face, sizeTwips, bold);
-        it = cache.emplace(key, FontEntry{font, QFontMetricsF(font), {}, {}}).first;
+        it = cache.emplace(key, FontEntry{font, QFontMetricsF(font), {}, {}, {}}).first;
     }
     return it->second;
 }
@@ -95,6 +96,18 @@ QRectF InkBox(WheelItem::Face face, int sizeTwips, bool bold, const QString& tex
     return *entry.ink.insert(text, entry.metrics.tightBoundingRect(text));
 }
 
+// How far a text moves the current point, measured once per text and font.
+double Advance(WheelItem::Face face, int sizeTwips, bool bold, const QString& text)
+{
+    constexpr qsizetype kMaxTexts = 512;
+    auto& entry = const_cast<FontEntry&>(Font(face, sizeTwips, bold));
+    if (const auto it = entry.advance.constFind(text); it != entry.advance.constEnd())
+        return *it;
+    if (entry.advance.size() >= kMaxTexts)
+        entry.advance.clear();
+    return *entry.advance.insert(text, entry.metrics.horizontalAdvance(text));
+}
+
 // Appends texts at the classic current point: each print moves x on by the
 // text's width, a line break returns x to the line's start and moves y down
 // by the text font's height. Runs of one line share a baseline.
@@ -109,7 +122,7 @@ public:
     [[nodiscard]] double Y() const { return m_y; }
     [[nodiscard]] double Width(const QString& text, WheelItem::Face face = WheelItem::Face::Text) const
     {
-        return Metrics(face, m_size, face == WheelItem::Face::Text && m_bold).horizontalAdvance(text);
+        return Advance(face, m_size, face == WheelItem::Face::Text && m_bold, text);
     }
     void Print(const QString& text, const QColor& colour, WheelItem::Face face = WheelItem::Face::Text)
     {
@@ -647,9 +660,9 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
         const QFontMetricsF m = Metrics(WheelItem::Face::Text, out.tableTwips, false);
         // At least as wide as its longest usual line, so the wheel keeps
         // its place as the lines change through the day.
-        double width = m.horizontalAdvance(QLatin1String(kLongAlmanacLine));
+        double width = Advance(WheelItem::Face::Text, out.tableTwips, false, QLatin1String(kLongAlmanacLine));
         for (const QString& line : data.almanac)
-            width = std::max(width, m.horizontalAdvance(line));
+            width = std::max(width, Advance(WheelItem::Face::Text, out.tableTwips, false, line));
         const double height = m.height() * static_cast<double>(data.almanac.size());
         const double bottom = heightTwips - std::max(3 * style.tableTop, style.edgeMarginTwips);
         out.almanac = QRectF(out.columns.name, bottom - height, width, height);
@@ -1290,6 +1303,7 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
 
     // The almanac's lines.
     if (!data.almanac.empty()) {
+        const size_t first = items.size();
         TextCursor text(items, tableTwips, false);
         text.MoveTo(layout.almanac.left(), layout.almanac.top());
         for (const QString& line : data.almanac) {
@@ -1297,6 +1311,9 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
             text.Print(line, inks.ink);
             text.LineBreak();
         }
+        // The lines change only at the almanac's boundaries.
+        for (size_t k = first; k < items.size(); ++k)
+            items[k].kept = true;
     }
 
     // The legend of the line families, while lines are shown.
@@ -1354,7 +1371,15 @@ namespace {
 
 bool SameItem(const WheelItem& p, const WheelItem& q)
 {
-    return p.kind == q.kind && p.a == q.a && p.radius == q.radius && p.pen == q.pen && p.colour == q.colour;
+    return p.kind == q.kind && p.a == q.a && p.b == q.b && p.radius == q.radius && p.pen == q.pen &&
+           p.colour == q.colour && p.outline == q.outline && p.dash == q.dash && p.text == q.text &&
+           p.face == q.face && p.fontTwips == q.fontTwips && p.bold == q.bold;
+}
+
+// What a kept backdrop holds: the rings and the items kept with them.
+bool InBackdrop(const WheelItem& item)
+{
+    return item.kind == WheelItem::Kind::Circle || item.kept;
 }
 
 void PaintItems(QPainter& painter, const WheelPicture& picture, bool rings, bool rest)
@@ -1362,7 +1387,7 @@ void PaintItems(QPainter& painter, const WheelPicture& picture, bool rings, bool
     QPen pen(Qt::black);
     pen.setCapStyle(Qt::RoundCap);
     for (const WheelItem& item : picture.items) {
-        if (item.kind == WheelItem::Kind::Circle ? !rings : !rest)
+        if (InBackdrop(item) ? !rings : !rest)
             continue;
         switch (item.kind) {
         case WheelItem::Kind::Circle:
@@ -1419,13 +1444,11 @@ void WheelBackdrop::Paint(QPainter& painter, const WheelPicture& picture, double
     const qreal ratio = painter.device()->devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::ceil(picture.widthTwips / twipsPerDevicePixel * ratio)),
                        static_cast<int>(std::ceil(picture.heightTwips / twipsPerDevicePixel * ratio)));
-    std::vector<WheelItem> rings;
-    std::copy_if(picture.items.begin(), picture.items.end(), std::back_inserter(rings),
-                 [](const WheelItem& item) { return item.kind == WheelItem::Kind::Circle; });
+    std::vector<WheelItem> kept;
+    std::copy_if(picture.items.begin(), picture.items.end(), std::back_inserter(kept), InBackdrop);
     const bool same = m_image.size() == pixels && m_image.devicePixelRatio() == ratio &&
                       m_twipsPerDevicePixel == twipsPerDevicePixel && m_paper == picture.paper &&
-                      rings.size() == m_rings.size() &&
-                      std::equal(rings.begin(), rings.end(), m_rings.begin(), SameItem);
+                      kept.size() == m_kept.size() && std::equal(kept.begin(), kept.end(), m_kept.begin(), SameItem);
     if (!same) {
         m_image = QImage(pixels, QImage::Format_RGB32);
         m_image.setDevicePixelRatio(ratio);
@@ -1433,7 +1456,7 @@ void WheelBackdrop::Paint(QPainter& painter, const WheelPicture& picture, double
         QPainter p(&m_image);
         BeginTwips(p, twipsPerDevicePixel);
         PaintItems(p, picture, true, false);
-        m_rings = std::move(rings);
+        m_kept = std::move(kept);
         m_twipsPerDevicePixel = twipsPerDevicePixel;
         m_paper = picture.paper;
     }

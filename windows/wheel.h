@@ -197,6 +197,9 @@ struct WheelItem {
     Face face = Face::Text;
     int fontTwips = 0;
     bool bold = false;
+    /// Drawn with the rings into the window's kept backdrop: it changes only
+    /// now and then (the almanac's lines), not from one repaint to the next.
+    bool kept = false;
 };
 
 /// A whole drawing: the surface it was built for and its primitives.
@@ -242,10 +245,11 @@ enum class AspectFamily : uint8_t { Hard, Soft, Minor };
 /// The font of a text item (size in twips: the painter's unit).
 [[nodiscard]] QFont WheelFont(WheelItem::Face face, int sizeTwips, bool bold);
 
-/// The white background and the rings of the last picture painted on a
-/// pixel device, kept as an image: they only change with the surface's size,
-/// and blitting them costs a fraction of stroking three large antialiased
-/// circles at every repaint.
+/// The white background, the rings and the kept items of the last picture
+/// painted on a pixel device, kept as an image: they only change with the
+/// surface's size (the almanac at its boundaries), and blitting them costs a
+/// fraction of stroking three large antialiased circles and laying out the
+/// almanac's text at every repaint.
 class WheelBackdrop {
 public:
     /// Paints the background and the rings of `picture` on `painter`, from
@@ -254,7 +258,7 @@ public:
 
 private:
     QImage m_image;
-    std::vector<WheelItem> m_rings;
+    std::vector<WheelItem> m_kept; ///< the rings and the kept items drawn into m_image
     double m_twipsPerDevicePixel = 0;
     QColor m_paper;
 };

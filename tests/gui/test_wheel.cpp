@@ -337,6 +337,27 @@ WheelData WithAlmanac(WheelData d)
     return d;
 }
 
+// The almanac's lines are kept in the backdrop with the rings: a kept
+// backdrop shows the lines of the picture it paints, not the ones it kept.
+TEST(Wheel, KeptBackdropFollowsTheAlmanac)
+{
+    const auto paint = [](const WheelData& d, WheelBackdrop* backdrop) {
+        Marks marks = NamedMarks();
+        QImage image(QSize(1000, 600), QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QPainter painter(&image);
+        DrawWheel(painter, 15, 15000, 9000, d, ScreenStyle(), kScreen, marks, backdrop);
+        return image;
+    };
+    WheelData before = WithAlmanac(SampleData());
+    WheelData after = before;
+    after.almanac[2] = QStringLiteral("Next void at Dec 14 17:39");
+    WheelBackdrop backdrop;
+    EXPECT_EQ(paint(before, &backdrop), paint(before, nullptr));
+    EXPECT_EQ(paint(after, &backdrop), paint(after, nullptr));
+    EXPECT_NE(paint(after, nullptr), paint(before, nullptr));
+}
+
 double Farthest(const QPointF& p, const QRectF& box)
 {
     const double dx = std::max(std::abs(box.left() - p.x()), std::abs(box.right() - p.x()));
