@@ -83,29 +83,32 @@ const QFontMetricsF& Metrics(WheelItem::Face face, int sizeTwips, bool bold)
     return Font(face, sizeTwips, bold).metrics;
 }
 
-// The box a text's ink covers from its baseline origin. A wheel draws the
-// same few dozen texts at every tick: each is measured once.
-QRectF InkBox(WheelItem::Face face, int sizeTwips, bool bold, const QString& text)
+// A measure of `text` kept in `kept`: a wheel draws the same few dozen texts
+// at every tick, so each is measured once (and the memory emptied now and
+// then, as the clock's times pass through it).
+template <class Value, class Measure>
+Value KeptMeasure(QHash<QString, Value>& kept, const QString& text, Measure measure)
 {
     constexpr qsizetype kMaxTexts = 512;
-    auto& entry = const_cast<FontEntry&>(Font(face, sizeTwips, bold));
-    if (const auto it = entry.ink.constFind(text); it != entry.ink.constEnd())
+    if (const auto it = kept.constFind(text); it != kept.constEnd())
         return *it;
-    if (entry.ink.size() >= kMaxTexts)
-        entry.ink.clear();
-    return *entry.ink.insert(text, entry.metrics.tightBoundingRect(text));
+    if (kept.size() >= kMaxTexts)
+        kept.clear();
+    return *kept.insert(text, measure());
 }
 
-// How far a text moves the current point, measured once per text and font.
+// The box a text's ink covers from its baseline origin.
+QRectF InkBox(WheelItem::Face face, int sizeTwips, bool bold, const QString& text)
+{
+    auto& entry = const_cast<FontEntry&>(Font(face, sizeTwips, bold));
+    return KeptMeasure(entry.ink, text, [&] { return entry.metrics.tightBoundingRect(text); });
+}
+
+// How far a text moves the current point.
 double Advance(WheelItem::Face face, int sizeTwips, bool bold, const QString& text)
 {
-    constexpr qsizetype kMaxTexts = 512;
     auto& entry = const_cast<FontEntry&>(Font(face, sizeTwips, bold));
-    if (const auto it = entry.advance.constFind(text); it != entry.advance.constEnd())
-        return *it;
-    if (entry.advance.size() >= kMaxTexts)
-        entry.advance.clear();
-    return *entry.advance.insert(text, entry.metrics.horizontalAdvance(text));
+    return KeptMeasure(entry.advance, text, [&] { return entry.metrics.horizontalAdvance(text); });
 }
 
 // Appends texts at the classic current point: each print moves x on by the
