@@ -116,26 +116,39 @@ std::string Trimmed(std::string text)
     return text;
 }
 
+/// Each key of ours with the value a missing key means.
+const std::vector<Entry>& MissingKeyValues()
+{
+    static const std::vector<Entry> kValues = {
+        {kTimeZone, ""},
+        {kPlace, ""},
+        {kChart, ""},
+        {kBodyGlyphs, FormatClassicNumber(kOnByDefault)},
+        {kAlmanac, FormatClassicNumber(kOnByDefault)},
+        {kPhases, FormatClassicNumber(kOnByDefault)},
+        {kVoidMoon, FormatClassicNumber(kOnByDefault)},
+        {kHouseSystem, std::string(ephemeris::HouseSystemNames(ephemeris::HouseSystem::Placidus).cliName)},
+        {kBodies, ephemeris::BodyKeysText(ephemeris::kDefaultBodies)},
+        {kRemindKinds, ""},
+        {kRemindMinutes, std::to_string(kDefaultRemindMinutes)},
+        {kKeepInTray, FormatClassicNumber(int16_t{0})},
+    };
+    return kValues;
+}
+
 /// Sets every entry in order on `file`; false when one could not be stored
 /// (the others are still set).
 bool SetAll(IniFile& file, const std::vector<Entry>& entries)
 {
     bool ok = true;
     for (const auto& [key, value] : entries) {
-        // Keys of ours that the clock has no value for, or that hold what a
-        // missing key means, are not added to a file that lacks them.
-        const bool ours = SameKey(key, kTimeZone) || SameKey(key, kPlace) || SameKey(key, kChart);
-        bool nothingToSay = (ours && value.empty())
-                               || ((SameKey(key, kBodyGlyphs) || SameKey(key, kAlmanac) || SameKey(key, kPhases)
-                                    || SameKey(key, kVoidMoon))
-                                   && value == FormatClassicNumber(kOnByDefault))
-                               || (SameKey(key, kHouseSystem)
-                                   && value == ephemeris::HouseSystemNames(ephemeris::HouseSystem::Placidus).cliName)
-                               || (SameKey(key, kBodies) && value == ephemeris::BodyKeysText(ephemeris::kDefaultBodies));
-        const bool reminderDefault = (SameKey(key, kRemindKinds) && value.empty())
-                                  || (SameKey(key, kRemindMinutes) && value == std::to_string(kDefaultRemindMinutes))
-                                  || (SameKey(key, kKeepInTray) && value == FormatClassicNumber(int16_t{0}));
-        if ((nothingToSay || reminderDefault) && !file.Value(key.section, key.name))
+        // Keys of ours that hold what a missing key means (for some, that the
+        // clock has no value) are not added to a file that lacks them.
+        const auto& unsaid = MissingKeyValues();
+        const bool nothingToSay = std::any_of(unsaid.begin(), unsaid.end(), [&](const Entry& u) {
+            return SameKey(u.first, key) && u.second == value;
+        });
+        if (nothingToSay && !file.Value(key.section, key.name))
             continue;
         ok = file.SetValue(key.section, key.name, value) && ok;
     }
