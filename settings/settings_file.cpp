@@ -141,12 +141,13 @@ const std::vector<Entry>& MissingKeyValues()
 bool SetAll(IniFile& file, const std::vector<Entry>& entries)
 {
     bool ok = true;
-    for (const auto& [key, value] : entries) {
+    for (const Entry& entry : entries) {
+        const auto& [key, value] = entry;
         // Keys of ours that hold what a missing key means (for some, that the
         // clock has no value) are not added to a file that lacks them.
         const auto& unsaid = MissingKeyValues();
-        const bool nothingToSay = std::any_of(unsaid.begin(), unsaid.end(), [&](const Entry& u) {
-            return SameKey(u.first, key) && u.second == value;
+        const bool nothingToSay = std::any_of(unsaid.begin(), unsaid.end(), [&entry](const Entry& u) {
+            return SameKey(u.first, entry.first) && u.second == entry.second;
         });
         if (nothingToSay && !file.Value(key.section, key.name))
             continue;
