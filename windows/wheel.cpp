@@ -573,17 +573,19 @@ struct TableColumns {
 
 TableColumns TableColumnsOf(const WheelGeometry& g0, const WheelStyle& style, int fontTwips)
 {
-    const QFontMetricsF& m = Metrics(WheelItem::Face::Text, fontTwips, false);
+    const auto width = [fontTwips](const char* text) {
+        return Advance(WheelItem::Face::Text, fontTwips, false, QLatin1String(text));
+    };
     TableColumns c;
     c.name = 300;
-    c.degrees = m.horizontalAdvance(QStringLiteral("NORTH T.N00000"));
-    c.decimal = c.degrees + m.horizontalAdvance(QStringLiteral("0000000"));
+    c.degrees = width("NORTH T.N00000");
+    c.decimal = c.degrees + width("0000000");
     if (style.tableAtWheelEdge) {
         c.name = g0.cx - g0.R;
-        c.degrees = c.name + m.horizontalAdvance(QStringLiteral("NORTH T.N  "));
-        c.decimal = c.degrees + m.horizontalAdvance(QStringLiteral("0000000"));
+        c.degrees = c.name + width("NORTH T.N  ");
+        c.decimal = c.degrees + width("0000000");
     }
-    c.right = c.decimal + m.horizontalAdvance(QStringLiteral("   359.99 R"));
+    c.right = c.decimal + width("   359.99 R");
     return c;
 }
 
@@ -593,7 +595,7 @@ TableColumns TableColumnsOf(const WheelGeometry& g0, const WheelStyle& style, in
 QRectF LegendBox(double surfaceWidth, double surfaceHeight, const WheelStyle& style, int fontTwips)
 {
     const QFontMetricsF& m = Metrics(WheelItem::Face::Text, fontTwips, false);
-    const double width = 3 * m.height() + m.horizontalAdvance(QStringLiteral("Minor"));
+    const double width = 3 * m.height() + Advance(WheelItem::Face::Text, fontTwips, false, QStringLiteral("Minor"));
     const double height = 3 * m.height();
     const double right = style.headerRightFactor * surfaceWidth - style.headerRightMargin;
     const double bottom = surfaceHeight - std::max(3 * style.tableTop, style.edgeMarginTwips);
@@ -643,11 +645,11 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
     blocks.font = g0.fontTwips;
     blocks.fontFloor = LabelFontFloor(screen);
     {
-        const QFontMetricsF m = Metrics(WheelItem::Face::Text,
-                                        static_cast<int>(std::lround(std::max(g0.fontTwips, blocks.fontFloor))), true);
+        const int twips = static_cast<int>(std::lround(std::max(g0.fontTwips, blocks.fontFloor)));
+        const QFontMetricsF& m = Metrics(WheelItem::Face::Text, twips, true);
         double width = 0;
         for (const QString& line : out.headerLines)
-            width = std::max(width, m.horizontalAdvance(line));
+            width = std::max(width, Advance(WheelItem::Face::Text, twips, true, line));
         blocks.header = QSizeF(width, m.height() * static_cast<double>(out.headerLines.size()));
         blocks.headerRight = style.headerRightFactor * widthTwips - style.headerRightMargin;
         blocks.headerTop = style.headerTop;
@@ -757,7 +759,7 @@ QRectF TextBox(const WheelItem& item)
     if (last <= first)
         return {};
     const QFontMetricsF& m = Metrics(item.face, item.fontTwips, item.bold);
-    const double lead = first > 0 ? m.horizontalAdvance(item.text.left(first)) : 0;
+    const double lead = first > 0 ? Advance(item.face, item.fontTwips, item.bold, item.text.left(first)) : 0;
     return InkBox(item.face, item.fontTwips, item.bold, item.text.mid(first, last - first))
         .translated(item.a.x() + lead, item.a.y() + m.ascent());
 }
@@ -868,6 +870,7 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         // Labels kept at their least size stand further apart.
         const double shift = kLabelShift * g.k * layout.labelGrowth;
         const double spread = kLabelSpreadDeg * layout.labelGrowth;
+        const double gap = 0.1 * fontTwips;
         const double half = style.basePen * penUnit / 2 + penUnit;
         const auto intoBand = [&](WheelItem& item) {
             for (int pass = 0; pass < 4; ++pass) {
@@ -886,6 +889,7 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
             }
         };
         std::array<std::array<WheelItem, 3>, 13> groups{};
+        std::array<std::array<QRectF, 3>, 13> labelInk{};
         std::array<double, 13> groupSpread{};
         groupSpread.fill(spread);
         const auto placeGroup = [&](int i, double offsetDeg) {
@@ -904,20 +908,20 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
             for (size_t n = 0; n < 3; ++n) {
                 intoBand(scratch[n]);
                 groups[static_cast<size_t>(i)][n] = scratch[n];
+                labelInk[static_cast<size_t>(i)][n] = TextBox(scratch[n]);
             }
         };
-        const double gap = 0.1 * fontTwips;
         const auto touch = [&](int i, int j) {
-            for (const WheelItem& a : groups[static_cast<size_t>(i)])
-                for (const WheelItem& b : groups[static_cast<size_t>(j)])
-                    if (TextBox(a).adjusted(-gap, -gap, gap, gap).intersects(TextBox(b)))
+            for (const QRectF& a : labelInk[static_cast<size_t>(i)])
+                for (const QRectF& b : labelInk[static_cast<size_t>(j)])
+                    if (a.adjusted(-gap, -gap, gap, gap).intersects(b))
                         return true;
             return false;
         };
         const auto touchWithin = [&](int i) {
-            const auto& group = groups[static_cast<size_t>(i)];
+            const auto& box = labelInk[static_cast<size_t>(i)];
             const auto near = [&](size_t a, size_t b) {
-                return TextBox(group[a]).adjusted(-gap, -gap, gap, gap).intersects(TextBox(group[b]));
+                return box[a].adjusted(-gap, -gap, gap, gap).intersects(box[b]);
             };
             return near(0, 2) || near(1, 2) || near(0, 1);
         };
@@ -1224,13 +1228,20 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
                     if (best && base >= best->cost)
                         break;
                     for (const int side : {1, -1}) {
+                        // The costs only add up: a place is looked at no
+                        // further once it cannot beat the best so far.
+                        double cost = base + (side < 0 ? 0.1 : 0);
+                        if (best && cost >= best->cost)
+                            continue;
                         const double arc = beside + n * step;
                         const QPointF c = PointAt(g, m.lon + side * arc / r * 180 / std::numbers::pi, r);
                         const QRectF box = boxAt(c);
                         if (!inBand(box))
                             continue;
-                        const double cost = base + (onCuspLine(box) ? kCuspLineCost : 0) + (side < 0 ? 0.1 : 0) +
-                                            (free(box) ? 0 : kCrowdedCost);
+                        cost += onCuspLine(box) ? kCuspLineCost : 0;
+                        if (best && cost >= best->cost)
+                            continue;
+                        cost += free(box) ? 0 : kCrowdedCost;
                         if (!best || cost < best->cost)
                             best = Place{cost, c};
                     }
@@ -1388,21 +1399,36 @@ bool InBackdrop(const WheelItem& item)
 void PaintItems(QPainter& painter, const WheelPicture& picture, bool rings, bool rest)
 {
     QPen pen(Qt::black);
-    pen.setCapStyle(Qt::RoundCap);
     for (const WheelItem& item : picture.items) {
         if (InBackdrop(item) ? !rings : !rest)
             continue;
         switch (item.kind) {
         case WheelItem::Kind::Circle:
-        case WheelItem::Kind::Disc:
-            pen.setColor(item.kind == WheelItem::Kind::Disc && item.outline.isValid() ? item.outline : item.colour);
+            pen.setColor(item.colour);
             pen.setWidthF(item.pen);
             pen.setStyle(Qt::SolidLine);
             painter.setPen(pen);
-            painter.setBrush(item.kind == WheelItem::Kind::Disc ? QBrush(item.colour) : QBrush(Qt::NoBrush));
+            painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(item.a, item.radius, item.radius);
             break;
+        case WheelItem::Kind::Disc: {
+            // The outline's band filled, then the inside: the same ink as
+            // stroking the outline over the fill, without tracing the
+            // stroke's offset curves at every repaint.
+            const double half = item.pen / 2;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(item.outline.isValid() ? item.outline : item.colour);
+            painter.drawEllipse(item.a, item.radius + half, item.radius + half);
+            if (item.outline.isValid() && item.radius > half) {
+                painter.setBrush(item.colour);
+                painter.drawEllipse(item.a, item.radius - half, item.radius - half);
+            }
+            break;
+        }
         case WheelItem::Kind::Line:
+            // Square ends let the raster engine fill a line as one
+            // quadrilateral; at these widths they look as round ones do.
+            pen.setCapStyle(Qt::SquareCap);
             pen.setColor(item.colour);
             pen.setWidthF(item.pen);
             pen.setStyle(item.dash == WheelItem::Dash::Dashed   ? Qt::DashLine
