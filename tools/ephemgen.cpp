@@ -53,9 +53,10 @@ struct BodySpec {
 
 // Steps keep Everett's interpolation error far below 0.01 arc second (see the
 // measurement in bench/accuracy_files.cpp). The Earth's centre circles the
-// Earth-Moon barycentre once a month, 4670 km out: at 4 days the error stays
-// under 0.01" as seen from 1 AU, and the shortest step that keeps 600 years
-// within the 65535 points of a file.
+// Earth-Moon barycentre once a month, 4670 km out: at 4 days Everett's error
+// stays under 0.03" as seen from 1 AU (0.04" with the single-precision
+// points; 8 days would make it about 1"), and 4 days is also the shortest
+// step that keeps the 600 years within the 65535 points of a file.
 constexpr BodySpec kBodies[] = {
     {"JUPITER", SE_JUPITER, 8, true},   {"SATURN", SE_SATURN, 16, true},
     {"URANUS", SE_URANUS, 32, true},    {"NEPTUNE", SE_NEPTUNE, 32, true},
