@@ -52,16 +52,20 @@ struct FileBody {
     int16_t body;
     const char* name;
     int32_t ipl;
-    double targetArcsec; ///< apparent geocentric longitude target; 0: none (not shown by the clock)
+    double targetArcsec; ///< apparent geocentric longitude target
 };
 
 constexpr FileBody kFileBodies[] = {
     {eph::body::kJupiter, "JUPITER", SE_JUPITER, 2.0}, {eph::body::kSaturn, "SATURN", SE_SATURN, 2.0},
     {eph::body::kUranus, "URANUS", SE_URANUS, 2.0},    {eph::body::kNeptune, "NEPTUNE", SE_NEPTUNE, 2.0},
-    {eph::body::kPluto, "PLUTO", SE_PLUTO, 2.0},       {eph::body::kCeres, "CERES", SE_CERES, 0},
-    {eph::body::kPallas, "PALLAS", SE_PALLAS, 0},    {eph::body::kJuno, "JUNO", SE_JUNO, 0},
-    {eph::body::kVesta, "VESTA", SE_VESTA, 0},       {eph::body::kChiron, "CHIRON", SE_CHIRON, 0},
+    {eph::body::kPluto, "PLUTO", SE_PLUTO, 2.0},       {eph::body::kCeres, "CERES", SE_CERES, 2.0},
+    {eph::body::kPallas, "PALLAS", SE_PALLAS, 2.0},    {eph::body::kJuno, "JUNO", SE_JUNO, 2.0},
+    {eph::body::kVesta, "VESTA", SE_VESTA, 2.0},       {eph::body::kChiron, "CHIRON", SE_CHIRON, 2.0},
 };
+/// The Earth's file, which the asteroids and Chiron are seen from: its
+/// interpolation only (section 1); its error is seen from the Sun, 1 AU away,
+/// as a body near the Earth sees it.
+constexpr FileBody kEarthFile{eph::kEarthSlot, "EARTH", SE_EARTH, 0};
 
 using Vec = std::array<double, 3>;
 
@@ -167,7 +171,9 @@ void InterpolationErrors(const std::string& dir)
     int denum;
     swe_get_current_file_data(0, &planetStart, &planetEnd, &denum);
 
-    for (const FileBody& b : kFileBodies) {
+    std::vector<FileBody> bodies(std::begin(kFileBodies), std::end(kFileBodies));
+    bodies.push_back(kEarthFile);
+    for (const FileBody& b : bodies) {
         Stats total, interp;
         int files = 0;
         for (const auto& entry : fs::directory_iterator(dir)) {
@@ -249,12 +255,10 @@ bool ApparentLongitudes(const std::string& dirIn, int count)
     bool met = true;
     for (size_t r = 0; r < rows; ++r) {
         const FileBody& b = kFileBodies[r];
-        char target[16] = "     -";
-        bool ok = true;
-        if (b.targetArcsec > 0) {
-            ok = missing[r] == 0 && lon[r].worst <= b.targetArcsec;
-            std::snprintf(target, sizeof target, "%6.1f%s", b.targetArcsec, ok ? " " : "!");
-        }
+        char target[16];
+        // The single files of the asteroids and Chiron begin and end inside the run.
+        const bool ok = (missing[r] == 0 || !eph::HasSpanChain(b.body)) && lon[r].worst <= b.targetArcsec;
+        std::snprintf(target, sizeof target, "%6.1f%s", b.targetArcsec, ok ? " " : "!");
         met = met && ok;
         std::printf("%-8s %9.3f %9.3f %9.3f %9.3f %9.3f %7s %8d  %s\n", b.name, lon[r].worst, lon[r].P95(),
                     lonNoDefl[r].worst, lat[r].worst, lat[r].P95(), target, missing[r],

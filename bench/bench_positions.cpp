@@ -33,6 +33,26 @@ void BM_FullSetOneInstant(benchmark::State& state)
 }
 BENCHMARK(BM_FullSetOneInstant)->Unit(benchmark::kMicrosecond);
 
+// The bodies of the data files at one instant, after the nutation and the
+// Sun: Jupiter to Pluto, Chiron and the four asteroids (each seen from the
+// Earth of its own data where that serves), a second later each round as the
+// clock's ticks bring, so that their cached blocks serve.
+void BM_FileBodiesOneInstant(benchmark::State& state)
+{
+    eph::Ephemeris e;
+    std::string dir = SARVELO_BUILD_EPHEM_DIR;
+    double jd = 2460676.5;
+    for (auto _ : state) {
+        eph::ComputeBody(e, eph::body::kNutation, dir, jd);
+        eph::ComputeBody(e, eph::body::kSun, dir, jd);
+        for (int16_t b = eph::body::kCeres; b <= eph::body::kPluto; ++b)
+            eph::ComputeBody(e, b, dir, jd);
+        benchmark::DoNotOptimize(e.table);
+        jd += 1.0 / 86400.0;
+    }
+}
+BENCHMARK(BM_FileBodiesOneInstant)->Unit(benchmark::kMicrosecond);
+
 // The series alone (bodies 0, 1, 3, 4, 5), for comparison with the full set.
 void BM_SeriesOnly(benchmark::State& state)
 {

@@ -193,6 +193,53 @@ bool Serves(const BodyBlockCache& slot, double jd)
            && jd < slot.BlockStart + 4 * slot.BlockStep;
 }
 
+/// Reads the eight points around `jd` (points i - 3 to i + 4, i.e. records
+/// i - 1 to i + 6, for jd in step i) from an open file whose header `h` was
+/// checked and which serves `jd`; false when a record holds no position.
+bool ReadBlock(std::ifstream& in, const TabularHeader& h, double jd, BodyBlockCache& block)
+{
+    // The header check guarantees the records lie inside the file.
+    const double cell = std::floor((jd - h.jd0) / h.step);
+    const int64_t i = std::clamp<int64_t>(static_cast<int64_t>(std::fmin(cell, 1.0e6)), 3, h.count - 4);
+    unsigned char raw[8 * kRecordBytes];
+    if (!ReadAt(in, 12 + kRecordBytes * i, raw, sizeof raw))
+        return false;
+    block.BlockStart = h.jd0 + static_cast<double>(i - 3) * h.step;
+    block.BlockStep = h.step;
+    for (int k = 0; k < 8; ++k) {
+        for (int c = 0; c < 3; ++c) {
+            const float v = FromLittleEndian<float>(raw + kRecordBytes * k + 4 * c);
+            if (!std::isfinite(v) || std::fabs(v) > kMaxCoordAu)
+                return false;
+            block.Points[k][c] = v;
+        }
+    }
+    return true;
+}
+
+/// Everett's interpolation of a cached block that serves `jd`: position (AU)
+/// and rate (AU/day).
+void Interpolate(const BodyBlockCache& slot, double jd, Vec3d& pos, Vec3d& rate)
+{
+    const double p = (jd - slot.BlockStart) / slot.BlockStep - 3;
+    double value[3], perDay[3];
+    for (int c = 0; c < 3; ++c) {
+        std::array<double, 8> y;
+        for (int k = 0; k < 8; ++k)
+            y[k] = slot.Points[k][c];
+        const EverettResult r = InterpolateEverett(y, p);
+        value[c] = r.value;
+        perDay[c] = r.ratePerStep / slot.BlockStep;
+    }
+    pos = {value[0], value[1], value[2]};
+    rate = {perDay[0], perDay[1], perDay[2]};
+}
+
+bool HasSingleFile(int16_t body)
+{
+    return body == kEarthSlot || (body >= body::kCeres && body <= body::kPluto && !HasSpanChain(body));
+}
+
 /// Sets a flag for the lifetime of the object.
 class FlagScope {
 public:
@@ -253,6 +300,7 @@ const char* BodyFileName(int16_t body)
     case body::kUranus: return "URANUS";
     case body::kNeptune: return "NEPTUNE";
     case body::kPluto: return "PLUTO";
+    case kEarthSlot: return "EARTH";
     default: return "";
     }
 }
@@ -377,19 +425,33 @@ bool FileStore::ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Ve
     BodyBlockCache& slot = m_blocks[body];
     if (!Serves(slot, jd) && !LoadBlock(body, jd, ephemDir))
         return false;
+    Interpolate(slot, jd, pos, rate);
+    return true;
+}
 
-    const double p = (jd - slot.BlockStart) / slot.BlockStep - 3;
-    double value[3], perDay[3];
-    for (int c = 0; c < 3; ++c) {
-        std::array<double, 8> y;
-        for (int k = 0; k < 8; ++k)
-            y[k] = slot.Points[k][c];
-        const EverettResult r = InterpolateEverett(y, p);
-        value[c] = r.value;
-        perDay[c] = r.ratePerStep / slot.BlockStep;
+bool FileStore::ReadEarthBlock(double jd, const std::string& ephemDir, Vec3d& pos, Vec3d& rate)
+{
+    if (!std::isfinite(jd))
+        return false;
+    const std::optional<DayRange> days = SingleFileDays(kEarthSlot, ephemDir);
+    if (!days || jd < days->first || jd > days->last)
+        return false;
+    BodyBlockCache& slot = m_blocks[kEarthSlot];
+    if (!Serves(slot, jd)) {
+        const std::string fileName = AsDirectory(ephemDir) + BodyFileName(kEarthSlot);
+        std::ifstream in(fileName, std::ios::binary);
+        std::string why;
+        const std::optional<TabularHeader> h = ReadTabularHeader(in, fileName, why);
+        // The header is read again: the file may have changed since its days
+        // were kept.
+        if (!h || jd < ServedBy(*h).first || jd > ServedBy(*h).last)
+            return false;
+        BodyBlockCache block;
+        if (!ReadBlock(in, *h, jd, block))
+            return false;
+        slot = block;
     }
-    pos = {value[0], value[1], value[2]};
-    rate = {perDay[0], perDay[1], perDay[2]};
+    Interpolate(slot, jd, pos, rate);
     return true;
 }
 
@@ -459,22 +521,8 @@ bool FileStore::LoadBlock(int16_t body, double jd, std::string& ephemDir)
 
         const DayRange served = ServedBy(*h);
         if (served.first <= jd && jd <= served.last) {
-            // Points i - 3 to i + 4, i.e. records i - 1 to i + 6; the header
-            // check guarantees they lie inside the file.
-            const double cell = std::floor((jd - h->jd0) / h->step);
-            const int64_t i = std::clamp<int64_t>(static_cast<int64_t>(std::fmin(cell, 1.0e6)), 3, h->count - 4);
-            unsigned char raw[8 * kRecordBytes];
-            bool good = ReadAt(in, 12 + kRecordBytes * i, raw, sizeof raw);
             BodyBlockCache block;
-            block.BlockStart = h->jd0 + static_cast<double>(i - 3) * h->step;
-            block.BlockStep = h->step;
-            for (int k = 0; k < 8 && good; ++k) {
-                for (int c = 0; c < 3; ++c) {
-                    const float v = FromLittleEndian<float>(raw + kRecordBytes * k + 4 * c);
-                    good = good && std::isfinite(v) && std::fabs(v) <= kMaxCoordAu;
-                    block.Points[k][c] = v;
-                }
-            }
+            const bool good = ReadBlock(in, *h, jd, block);
             in.close();
             if (good) {
                 m_blocks[body] = block;
@@ -514,7 +562,7 @@ bool FileStore::LoadBlock(int16_t body, double jd, std::string& ephemDir)
 
 std::optional<DayRange> FileStore::SingleFileDays(int16_t body, const std::string& ephemDir)
 {
-    if (body < body::kCeres || body > body::kPluto || HasSpanChain(body))
+    if (!HasSingleFile(body))
         return std::nullopt;
     KnownDays& known = m_singleFileDays[body];
     const std::string fileName = AsDirectory(ephemDir) + BodyFileName(body);

@@ -44,8 +44,14 @@ struct EverettResult {
 /// interval. Exact for polynomials of degree up to 7.
 [[nodiscard]] EverettResult InterpolateEverett(const std::array<double, 8>& y, double p);
 
-/// Body file name without directory or span extension ("JUPITER"), or an empty
-/// text for a body number that has no file (outside 6 to 15).
+/// The store's slot of the Earth's single file "EARTH" (heliocentric
+/// position of the Earth's centre): no body of the table, but the place the
+/// asteroids and Chiron are seen from. The store's last slot, past every
+/// body number.
+inline constexpr int16_t kEarthSlot = kBodyTableSize - 1;
+
+/// Body file name without directory or span extension ("JUPITER", "EARTH"
+/// for kEarthSlot), or an empty text for a number that has no file.
 [[nodiscard]] const char* BodyFileName(int16_t body);
 
 /// True for the bodies whose files form a span chain (Jupiter, Saturn,
@@ -108,12 +114,19 @@ public:
     /// of the file's single-precision points, in double.
     bool ReadBodyBlock(int16_t body, double jd, std::string& ephemDir, Vec3d& pos, Vec3d& rate);
 
-    /// The days the single file of an asteroid or Chiron (6 to 9, 12) in
-    /// `ephemDir` serves, read once per folder and kept; nullopt when the file
-    /// is missing or unusable, or for another body. Asks nothing: these
-    /// bodies are extras, and a date or a folder their file does not serve
-    /// leaves them without a position.
+    /// The days the single file of an asteroid, Chiron or the Earth (6 to 9,
+    /// 12, kEarthSlot) in `ephemDir` serves, read once per folder and kept;
+    /// nullopt when the file is missing or unusable, or for another body.
+    /// Asks nothing: these bodies are extras, and a date or a folder their
+    /// file does not serve leaves them without a position.
     [[nodiscard]] std::optional<DayRange> SingleFileDays(int16_t body, const std::string& ephemDir);
+
+    /// Heliocentric rectangular ecliptic position (AU) and rate (AU/day) of
+    /// the Earth's centre at `jd` (ephemeris time) from "EARTH" in
+    /// `ephemDir`. False, and nobody is asked or told, when that file is
+    /// missing, unusable or damaged near the date, or does not serve `jd`:
+    /// the caller then has the series' Earth.
+    bool ReadEarthBlock(double jd, const std::string& ephemDir, Vec3d& pos, Vec3d& rate);
 
     /// Delta T in seconds for a decimal year, from "DELTAT" in `ephemDir` for
     /// the years it covers (values after its last year L repeat L's up to

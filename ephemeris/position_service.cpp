@@ -20,14 +20,33 @@ namespace {
 
 using core::kJd1900;
 
+/// The Earth a file body is seen from: heliocentric position (AU) and daily
+/// change (AU/day); only the x and y rates are used.
+struct Observer {
+    Vec3d pos, rate;
+};
+
+// The asteroids and Chiron are seen from the tabulated Earth wherever its
+// file serves: the series' Earth drifts from the reference by about a second
+// of arc a century (4" by 2400), which a body an AU or two away inherits
+// almost whole. Jupiter to Pluto, and every body where the file does not
+// serve, are seen from the series' Earth, as the Sun is.
+Observer ObserverFor(Ephemeris& eph, int16_t b, const std::string& ephemDir, double jd)
+{
+    Observer o;
+    if (!HasSpanChain(b) && eph.store.ReadEarthBlock(jd, ephemDir, o.pos, o.rate))
+        return o;
+    const EarthState& e = eph.earth;
+    return {{e.EarthX, e.EarthY, e.EarthZ}, {e.EarthVX, e.EarthVY, 0}};
+}
+
 // Heliocentric x, y, z (AU) and rates (AU/day) of a file body into the table,
-// turned geocentric with the Earth state; light time and nutation go on the
+// turned geocentric with the Earth `e`; light time and nutation go on the
 // geocentric longitude only. Worked in double, rounded into the table; the
 // apparent longitude is also kept unrounded.
-void StoreFileBody(Ephemeris& eph, int16_t b, const Vec3d& p, const Vec3d& v)
+void StoreFileBody(Ephemeris& eph, int16_t b, const Vec3d& p, const Vec3d& v, const Observer& e)
 {
     BodyTable& t = eph.table;
-    const EarthState& e = eph.earth;
 
     const double helLon = ArcTan2DegD(p.y, p.x);
     t.HelLon[b] = static_cast<float>(helLon);
@@ -36,11 +55,11 @@ void StoreFileBody(Ephemeris& eph, int16_t b, const Vec3d& p, const Vec3d& v)
     t.HelDist[b] = static_cast<float>(r);
     t.HelLat[b] = ArcSinDeg(static_cast<float>(core::CheckFinite(p.z / r, "file body latitude")));
 
-    const double gx = p.x - e.EarthX;
-    const double gy = p.y - e.EarthY;
-    const double gz = p.z - e.EarthZ;
+    const double gx = p.x - e.pos.x;
+    const double gy = p.y - e.pos.y;
+    const double gz = p.z - e.pos.z;
     const double lon = ArcTan2DegD(gy, gx);
-    const double speed = core::SignedDiffDeg(ArcTan2DegD(gy + v.y - e.EarthVY, gx + v.x - e.EarthVX), lon);
+    const double speed = core::SignedDiffDeg(ArcTan2DegD(gy + v.y - e.rate.y, gx + v.x - e.rate.x), lon);
     t.GeoSpeed[b] = static_cast<float>(speed);
     const double dist = core::CheckFinite(std::sqrt(gx * gx + gy * gy + gz * gz), "file body distance");
     t.GeoDist[b] = static_cast<float>(dist);
@@ -116,7 +135,7 @@ void ComputeBody(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd)
             }
             Vec3d pos, rate;
             if (eph.store.ReadBodyBlock(body, jd, ephemDir, pos, rate)) {
-                StoreFileBody(eph, body, pos, rate);
+                StoreFileBody(eph, body, pos, rate, ObserverFor(eph, body, ephemDir, jd));
                 return;
             }
             eph.table.MarkUnavailable(body);

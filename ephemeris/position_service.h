@@ -35,7 +35,8 @@ struct Ephemeris {
 /// the Earth state); 3 to 5 the series; 2, 16, 17 the lunar theory; 6 to 15
 /// the file store, turned geocentric with the Earth state (the asteroids and
 /// Chiron without a position, and without a question, where their single
-/// file does not serve); 23 the mean lunar apogee. Call body 0 and
+/// file does not serve; they are seen from the Earth of the "EARTH" file
+/// where it serves); 23 the mean lunar apogee. Call body 0 and
 /// body 1 for a jd before any file body at the same jd.
 /// Throws core::ArithmeticError on a floating-point fault.
 void ComputeBody(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd);

@@ -14,7 +14,9 @@
 // ".P3" later ones up to 2500. Spans inside the range of the Swiss Ephemeris
 // files (1800 to 2400) are computed from them; the rest from its built-in
 // analytical ephemeris. Ceres, Pallas, Juno, Vesta and Chiron get a single
-// file over the asteroid file's range.
+// file over the asteroid file's range, and so does the Earth ("EARTH", the
+// centre of the Earth, not the Earth-Moon barycentre): the clock sees those
+// five bodies from it.
 //
 // "DELTAT": float32 first year, float32 last year, then one float32 per year:
 // delta T in seconds at the middle of the year, 1620 to this year plus five.
@@ -46,16 +48,22 @@ struct BodySpec {
     int sweBody;
     int stepDays;
     bool chained;
+    int rangeBody = -1; ///< the body whose source range the file spans; -1: its own
 };
 
 // Steps keep Everett's interpolation error far below 0.01 arc second (see the
-// measurement in bench/accuracy_files.cpp).
+// measurement in bench/accuracy_files.cpp). The Earth's centre circles the
+// Earth-Moon barycentre once a month, 4670 km out: at 4 days Everett's error
+// stays under 0.03" as seen from 1 AU (0.04" with the single-precision
+// points; 8 days would make it about 1"), and 4 days is also the shortest
+// step that keeps the 600 years within the 65535 points of a file.
 constexpr BodySpec kBodies[] = {
     {"JUPITER", SE_JUPITER, 8, true},   {"SATURN", SE_SATURN, 16, true},
     {"URANUS", SE_URANUS, 32, true},    {"NEPTUNE", SE_NEPTUNE, 32, true},
     {"PLUTO", SE_PLUTO, 32, true},      {"CERES", SE_CERES, 4, false},
     {"PALLAS", SE_PALLAS, 4, false},    {"JUNO", SE_JUNO, 4, false},
     {"VESTA", SE_VESTA, 4, false},      {"CHIRON", SE_CHIRON, 8, false},
+    {"EARTH", SE_EARTH, 4, false, SE_CERES},
 };
 
 enum class Source { Files, Analytical };
@@ -207,7 +215,7 @@ public:
 
     bool WriteBody(const BodySpec& body)
     {
-        const std::optional<Range> fileRange = FileRange(body.sweBody);
+        const std::optional<Range> fileRange = FileRange(body.rangeBody >= 0 ? body.rangeBody : body.sweBody);
         if (!body.chained) {
             if (!fileRange) {
                 std::printf("  %-12s skipped: not in the Swiss Ephemeris data\n", body.fileName);

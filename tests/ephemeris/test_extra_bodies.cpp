@@ -7,13 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace sarvelo::ephemeris {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct BodyReferenceRow {
     double jd;
@@ -59,11 +66,8 @@ TEST(ExtraBodies, PlacesAgreeWithTheReferenceOverTheCoveredYears)
     for (const BodyReferenceRow& row : kBodyReference) {
         const std::optional<double> lon = s.Lon(row.body, row.jd);
         ASSERT_TRUE(lon) << "body " << row.body << " at JD " << row.jd;
-        // Arc seconds. After 2200 the Earth of the analytical series drifts
-        // (the Sun itself is 3.4" off the reference in 2284), and a body
-        // seen from it inherits that: 4" there.
-        constexpr double kYear2200 = 2524593.5;
-        const double tolerance = row.body == body::kLilith ? 10.0 : row.jd < kYear2200 ? 2.0 : 4.0;
+        // Arc seconds.
+        const double tolerance = row.body == body::kLilith ? 10.0 : 2.0;
         EXPECT_LE(std::fabs(core::SignedDiffDeg(*lon, row.lon)) * 3600.0, tolerance)
             << "body " << row.body << " at JD " << row.jd << ": " << *lon << " against " << row.lon;
     }
@@ -83,6 +87,63 @@ TEST(ExtraBodies, OutsideTheirFileTheyHaveNoPositionAndNobodyIsAsked)
     // A folder without their files: none, and no question either.
     s.dir = "/nonexistent-ephemeris/";
     EXPECT_FALSE(s.Lon(body::kChiron, 2461000.5));
+}
+
+// Without a usable Earth file the asteroids are seen from the series' Earth
+// (which drifts to 3.5" in Juno's place in 2284, within 4"), and nobody is
+// asked or told anything.
+TEST(ExtraBodies, WithoutAUsableEarthFileTheSeriesEarthServesSilently)
+{
+    constexpr double kJd = 2555574.593056; // a reference row of 2284
+    const auto row = std::find_if(std::begin(kBodyReference), std::end(kBodyReference),
+                                  [](const BodyReferenceRow& r) { return r.jd == kJd && r.body == body::kJuno; });
+    ASSERT_NE(row, std::end(kBodyReference));
+
+    const fs::path dir = fs::temp_directory_path() / ("sarvelo-earth-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(std::string(SARVELO_BUILD_EPHEM_DIR) + "JUNO", dir / "JUNO");
+    const fs::path earth = dir / "EARTH";
+
+    std::optional<double> seriesPlace;
+    const auto spoil = [&](const std::string& how) {
+        fs::remove(earth);
+        if (how == "not an ephemeris file") {
+            std::ofstream(earth, std::ios::binary) << std::string(200, 'x');
+        } else if (how == "no position near the date") {
+            fs::copy_file(std::string(SARVELO_BUILD_EPHEM_DIR) + "EARTH", earth);
+            std::fstream f(earth, std::ios::binary | std::ios::in | std::ios::out);
+            double jd0 = 0;
+            int16_t step = 0;
+            f.seekg(14).read(reinterpret_cast<char*>(&jd0), 8).read(reinterpret_cast<char*>(&step), 2);
+            // Point i of the step that holds the date is record i + 2.
+            const auto i = static_cast<std::streamoff>(std::floor((kJd - jd0) / step));
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            f.seekp(24 + 12 * (i + 2)).write(reinterpret_cast<const char*>(&nan), 4);
+            ASSERT_TRUE(f.good());
+        }
+    };
+    for (const std::string how : {"missing", "not an ephemeris file", "no position near the date"}) {
+        SCOPED_TRACE(how);
+        spoil(how);
+        Service s; // a new store: nothing of the file kept from the case before
+        s.dir = dir.string() + "/";
+        const std::optional<double> lon = s.Lon(body::kJuno, kJd);
+        ASSERT_TRUE(lon);
+        EXPECT_LE(std::fabs(core::SignedDiffDeg(*lon, row->lon)) * 3600.0, 4.0);
+        if (!seriesPlace)
+            seriesPlace = lon;
+        EXPECT_EQ(*lon, *seriesPlace);
+    }
+    // The same folder with the whole file: the tabulated Earth.
+    fs::remove(earth);
+    fs::copy_file(std::string(SARVELO_BUILD_EPHEM_DIR) + "EARTH", earth);
+    Service s;
+    s.dir = dir.string() + "/";
+    const std::optional<double> lon = s.Lon(body::kJuno, kJd);
+    ASSERT_TRUE(lon);
+    EXPECT_LE(std::fabs(core::SignedDiffDeg(*lon, row->lon)) * 3600.0, 2.0);
+    fs::remove_all(dir);
 }
 
 TEST(ExtraBodies, MeanApogeeHasNoHeliocentricPlaceAndMovesDirect)

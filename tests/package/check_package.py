@@ -26,6 +26,7 @@ EXPECTED_FILES = [
     "./usr/bin/sarvelo",
     "./usr/libexec/sarvelo/sarvelo-window",
     "./usr/share/sarvelo/ephem/DELTAT",
+    "./usr/share/sarvelo/ephem/EARTH",
     "./usr/share/sarvelo/ephem/JUPITER",
     "./usr/share/sarvelo/ephem/PLUTO",
     "./usr/share/applications/sarvelo.desktop",
