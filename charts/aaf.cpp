@@ -311,9 +311,13 @@ std::variant<BirthChart, Failure> ReadRecord(const std::vector<Chunk>& chunks)
     b.resize(5, "*");
     if (b[0] != "*") {
         double jd = 0;
-        if (!ParseNumber(b[0], jd) || !(jd > 0 && jd < 5373484.5))
+        // Taken as it is written (to six places), and judged so: a day that
+        // only rounds into the range would be written as one refused here.
+        const bool number = ParseNumber(b[0], jd);
+        jd = std::round(jd * 1e6) / 1e6;
+        if (!number || !(jd > 0 && jd < 5373484.5))
             return Failure{b93.line, "bad Julian day " + Quoted(b[0])};
-        chart.julianDayUt = std::round(jd * 1e6) / 1e6; // as it is written
+        chart.julianDayUt = jd;
     }
     if (b[1] == "*" || b[2] == "*")
         return Failure{b93.line, "no coordinates (latitude or longitude is \"*\")"};

@@ -265,15 +265,19 @@ TEST(Aaf, NamesEachBadRecordWithItsLineAndReadsTheOthers)
                            + "#A93:Mars,*,*,1.1.2000,12:00,*,*\n" + good + "#ZNAM:Mars/Olympus\n" // 17-19
                            + "#A93:No zone,*,*,1.1.2000,12:00,*,*\n#B93:*,10n00,10e00,*,0\n"     // 20-21
                            + "#A93:Nowhere,*,*,1.1.2000,12:00,*,*\n"                             // 22
-                           + "#A93:Good two,*,*,2.1.2000,12:00,*,*\n" + good;                   // 23-24
+                           // Julian days that would be written (to six places) as ones refused on reading.
+                           + "#A93:Day zero,*,*,*,*,*,*\n#B93:8e-11,10n00,10e00,0he00,0\n"      // 23-24
+                           + "#A93:Day last,*,*,*,*,*,*\n#B93:5373484.4999999,10n00,10e00,0he00,0\n" // 25-26
+                           + "#A93:Good two,*,*,2.1.2000,12:00,*,*\n" + good;                   // 27-28
     const AafContents contents = ParseAaf(text);
     ASSERT_EQ(contents.charts.size(), 2u);
     EXPECT_EQ(contents.charts[0].name, "Good one");
     EXPECT_EQ(contents.charts[1].name, "Good two");
-    EXPECT_EQ(contents.chartLines, (std::vector<int>{1, 23}));
+    EXPECT_EQ(contents.chartLines, (std::vector<int>{1, 27}));
     const std::pair<int, const char*> want[] = {
         {3, "fields"}, {5, "bad date"}, {7, "bad date"}, {9, "bad time"}, {12, "latitude"},
         {14, "longitude"}, {16, "latitude"}, {19, "unknown zone"}, {21, "no time zone"}, {22, "no coordinates"},
+        {24, "bad Julian day"}, {26, "bad Julian day"},
     };
     ASSERT_EQ(contents.problems.size(), std::size(want));
     for (std::size_t i = 0; i < std::size(want); ++i) {
