@@ -315,7 +315,7 @@ std::variant<BirthChart, Failure> ReadRecord(const std::vector<Chunk>& chunks)
         // only rounds into the range would be written as one refused here.
         const bool number = ParseNumber(b[0], jd);
         jd = std::round(jd * 1e6) / 1e6;
-        if (!number || !(jd > 0 && jd < 5373484.5))
+        if (!number || !IsChartJulianDay(jd))
             return Failure{b93.line, "bad Julian day " + Quoted(b[0])};
         chart.julianDayUt = jd;
     }
@@ -513,8 +513,10 @@ std::string AafRecord(const BirthChart& chart)
     others(kA93);
 
     const BirthMoment moment = BirthInstant(chart);
+    // A date at the far edges of the years (1 January 4713 BC before noon UT)
+    // has a Julian day no reader takes: the date alone then says it.
     std::string jd = "*";
-    if (moment.ok) {
+    if (moment.ok && IsChartJulianDay(std::round(moment.julianDayUt * 1e6) / 1e6)) {
         char text[32];
         std::snprintf(text, sizeof text, "%.6f", moment.julianDayUt);
         jd = text;

@@ -68,6 +68,8 @@ bool IsValidBirthDate(int32_t year, int month, int day)
     return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
+bool IsChartJulianDay(double jd) { return jd > 0 && jd < 5373484.5; }
+
 // Meeus, Astronomical Algorithms, ch. 7: the century term only for Gregorian dates.
 double JulianDayOfDate(int32_t year, int month, int day)
 {
@@ -211,7 +213,7 @@ std::string CheckChart(const BirthChart& chart)
         && (!std::isfinite(chart.zoneHours) || std::fabs(chart.zoneHours) > 15 || !std::isfinite(chart.summerHours)
             || std::fabs(chart.summerHours) > 3))
         return "the zone offset is out of range";
-    if (chart.julianDayUt && !(*chart.julianDayUt > 0 && *chart.julianDayUt < 5373484.5))
+    if (chart.julianDayUt && !IsChartJulianDay(*chart.julianDayUt))
         return "the Julian day is out of range";
     const BirthMoment moment = BirthInstant(chart);
     if (!moment.ok)

@@ -91,6 +91,10 @@ enum class Calendar { Gregorian, Julian };
 /// existed.
 [[nodiscard]] bool IsValidBirthDate(int32_t year, int month, int day);
 
+/// Whether `jd` (UT) may stand as a chart's own Julian day: after the
+/// period's start, before the year 10000.
+[[nodiscard]] bool IsChartJulianDay(double jd);
+
 /// Julian day at 0h of a date in its calendar (CalendarOf), and back: the
 /// civil date of the day (0h to 24h) that holds the Julian day `jd`, in the
 /// calendar in force then.

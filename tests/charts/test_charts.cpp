@@ -230,7 +230,11 @@ TEST(Aaf, OurChartsComeBackAsTheyWent)
     BirthChart old = Chart("Old", 1066, 10, 14, 9, 0, ZoneKind::LocalMean);
     BirthChart differing = Chart("Differ", 1970, 9, 27, 10, 0, ZoneKind::Fixed, "", 1);
     differing.julianDayUt = 2440856.895833;
-    const std::vector<BirthChart> charts{named, fixed, old, differing};
+    // The first and last hours of the years a chart may have: their Julian
+    // days (-0.5 and past 5373484.5) are outside those a record may give.
+    BirthChart first = Chart("First", -4712, 1, 1, 0, 0, ZoneKind::Fixed, "", 0);
+    BirthChart last = Chart("Last", 9999, 12, 31, 23, 0, ZoneKind::Fixed, "", -10);
+    const std::vector<BirthChart> charts{named, fixed, old, differing, first, last};
 
     const std::string written = WriteAaf(charts);
     const AafContents read = ParseAaf(written);
