@@ -121,7 +121,7 @@ std::string ReminderScheduler::Fingerprint() const
     f << s.GmtOffset << '|' << s.DaylightSaving << '|' << s.TimeZoneName << '|' << settings::SignedLongitude(s)
       << '|' << settings::SignedLatitude(s) << '|' << s.Heliocentric << '|' << s.AspectMask << '|' << s.EventMask
       << '|' << s.ShowPhases << '|' << s.ShowVoidMoon << '|' << s.RemindKinds << '|' << s.EphemDirectory << '|'
-      << m_tracking;
+      << m_tracking << '|' << s.Bodies;
     for (const float angle : s.SpecialAngles)
         f << '|' << angle;
     if (m_ctx.natal) {

@@ -373,6 +373,30 @@ TEST_F(Reminders, ALeadAcrossMidnightReachesIntoTheNextDay)
     EXPECT_EQ(server.calls.back().summary.toStdString(), next.what + " in " + std::to_string(lead) + " min");
 }
 
+// Bodies chosen while the clock runs take part in the reminders at once,
+// not only from the next day's search.
+TEST_F(Reminders, BodiesChosenLaterBringTheirEvents)
+{
+    RemindingClock clock(settingsPath, kDayStartUtc + kMinute, "RemindKinds=aspect,station,ingress\n");
+    auto scheduler = clock.Scheduler(*notifier);
+    const auto extraBodyEvents = [&scheduler] {
+        return std::count_if(scheduler->Known().begin(), scheduler->Known().end(), [](const Reminder& r) {
+            for (const char* name : {"Chiron", "Lilith", "Ceres", "Pallas", "Juno", "Vesta"})
+                if (r.what.find(name) != std::string::npos)
+                    return true;
+            return false;
+        });
+    };
+    ASSERT_FALSE(scheduler->Known().empty());
+    EXPECT_EQ(extraBodyEvents(), 0);
+
+    // As the Bodies dialog does: new settings, the model's day searched again.
+    clock.context->settings.Bodies.set().reset(0);
+    clock.model->RunDaySearches();
+    scheduler->Reschedule();
+    EXPECT_GT(extraBodyEvents(), 0);
+}
+
 // Reminders cost nothing on the clock's ticks: a running clock with
 // reminders on works them out only when a timer of theirs fires.
 TEST_F(Reminders, TicksDoNoReminderWork)
