@@ -128,6 +128,11 @@ bool ParseNumber(std::string_view text, T& value)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+/// A Julian day as a record gives it: six decimal places (about 0.09 s). A
+/// day is read, judged and written at this precision, so what is written
+/// reads back as the same day.
+double AsWrittenJulianDay(double jd) { return std::round(jd * 1e6) / 1e6; }
+
 /// "27.9.1970" (day.month.year; "/" or "-" also separate).
 bool ParseDate(std::string_view text, int32_t& year, int& month, int& day)
 {
@@ -311,10 +316,10 @@ std::variant<BirthChart, Failure> ReadRecord(const std::vector<Chunk>& chunks)
     b.resize(5, "*");
     if (b[0] != "*") {
         double jd = 0;
-        // Taken as it is written (to six places), and judged so: a day that
-        // only rounds into the range would be written as one refused here.
+        // Judged as it will be written: a day that only rounds into the
+        // range would be written as one refused here.
         const bool number = ParseNumber(b[0], jd);
-        jd = std::round(jd * 1e6) / 1e6;
+        jd = AsWrittenJulianDay(jd);
         if (!number || !IsChartJulianDay(jd))
             return Failure{b93.line, "bad Julian day " + Quoted(b[0])};
         chart.julianDayUt = jd;
@@ -516,7 +521,7 @@ std::string AafRecord(const BirthChart& chart)
     // A date at the far edges of the years (1 January 4713 BC before noon UT)
     // has a Julian day no reader takes: the date alone then says it.
     std::string jd = "*";
-    if (moment.ok && IsChartJulianDay(std::round(moment.julianDayUt * 1e6) / 1e6)) {
+    if (moment.ok && IsChartJulianDay(AsWrittenJulianDay(moment.julianDayUt))) {
         char text[32];
         std::snprintf(text, sizeof text, "%.6f", moment.julianDayUt);
         jd = text;
