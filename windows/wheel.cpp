@@ -1398,7 +1398,11 @@ bool InBackdrop(const WheelItem& item)
 
 void PaintItems(QPainter& painter, const WheelPicture& picture, bool rings, bool rest)
 {
+    // Square ends let the raster engine fill a line as one quadrilateral; at
+    // these widths they look as round ones do (the rings are closed and the
+    // marks are filled, so only lines have ends).
     QPen pen(Qt::black);
+    pen.setCapStyle(Qt::SquareCap);
     for (const WheelItem& item : picture.items) {
         if (InBackdrop(item) ? !rings : !rest)
             continue;
@@ -1426,9 +1430,6 @@ void PaintItems(QPainter& painter, const WheelPicture& picture, bool rings, bool
             break;
         }
         case WheelItem::Kind::Line:
-            // Square ends let the raster engine fill a line as one
-            // quadrilateral; at these widths they look as round ones do.
-            pen.setCapStyle(Qt::SquareCap);
             pen.setColor(item.colour);
             pen.setWidthF(item.pen);
             pen.setStyle(item.dash == WheelItem::Dash::Dashed   ? Qt::DashLine
