@@ -357,9 +357,12 @@ TEST(ChartText, JsonShape)
     ASSERT_EQ(bodies.items.size(), 11u);
     const std::vector<std::string> bodyKeys{"name", "body", "lon", "lat", "dist", "speed", "helio_lon",
                                             "helio_lat", "helio_dist", "retrograde"};
+    // The node has no distance, no followed motion and no place seen from
+    // the Sun: those keys are left out, not written as 0 or 1.
+    const std::vector<std::string> nodeKeys{"name", "body", "lon", "lat"};
     for (std::size_t i = 0; i < 11; ++i) {
         const Json& b = bodies.items[i];
-        EXPECT_EQ(b.order, bodyKeys);
+        EXPECT_EQ(b.order, i == 10 ? nodeKeys : bodyKeys);
         EXPECT_EQ(b["body"].number, kBodyList[i + 1].number);
         // Geocentric longitude whatever the mode, exactly as computed.
         EXPECT_EQ(static_cast<float>(b["lon"].number), static_cast<float>(f.chart.Body(kBodyList[i + 1].number).lon));
@@ -376,6 +379,14 @@ TEST(ChartText, JsonShape)
     EXPECT_EQ(doc["cusps"].items[11].number, 342.5);
     EXPECT_EQ(doc["asc"].number, 12.5);
     EXPECT_EQ(doc["mc"].number, 282.5);
+
+    // The mean apogee has a distance and a motion, but no place seen from
+    // the Sun.
+    ChartFixture withLilith;
+    withLilith.chart.request.shown[static_cast<size_t>(ListIndexOf(body::kLilith))] = true;
+    const Json lilith = JsonReader(FormatPositionsJson(withLilith.Input(false))).Document()["bodies"].items.back();
+    EXPECT_EQ(lilith["name"].text, "LILITH");
+    EXPECT_EQ(lilith.order, (std::vector<std::string>{"name", "body", "lon", "lat", "dist", "speed", "retrograde"}));
 
     // A named zone: its name, and an offset that is not whole hours.
     ChartTextInput named = f.Input(false);
