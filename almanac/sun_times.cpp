@@ -205,6 +205,18 @@ SunDay SunTimes(SunContext& ctx, const Place& place, const core::ClockZone& zone
     }
     if (walked.events.empty())
         out.kind = walked.upAtStart ? SunDayKind::PolarDay : SunDayKind::PolarNight;
+    if (out.riseUtc) {
+        // The setting that follows the rising: later the same day, or after
+        // midnight (near the polar circles in summer).
+        const auto later = [&](const std::vector<SunEvent>& events) {
+            const auto set = std::find_if(events.begin(), events.end(),
+                                          [&](const SunEvent& e) { return !e.rise && e.utc > *out.riseUtc; });
+            return set == events.end() ? std::nullopt : std::optional<double>(set->utc);
+        };
+        out.setUtc = later(walked.events);
+        if (!out.setUtc)
+            out.setUtc = later(SunEvents(ctx, place, {w.end, *out.riseUtc + 1.0}));
+    }
     return out;
 }
 

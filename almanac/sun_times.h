@@ -73,13 +73,17 @@ enum class SunDayKind {
 struct SunDay {
     SunDayKind kind = SunDayKind::RisesOrSets;
     std::optional<double> riseUtc; ///< the day's first rising; none when it does not rise that day
-    std::optional<double> setUtc;  ///< the day's first setting; none when it does not set that day
+    /// The setting that follows that rising, on the next day where the Sun
+    /// sets after midnight; without a rising, the day's first setting. None
+    /// when the Sun does not set within a day of the rising, or does not set
+    /// that day.
+    std::optional<double> setUtc;
 };
 
 /// The rising and setting of the local calendar day of `zone` that holds
-/// the date-time value `day` (only its whole day counts): the first of each
-/// from local midnight to the next local midnight. A day can have only one
-/// of them where the Sun's times cross midnight near the polar circles.
+/// the date-time value `day` (only its whole day counts): the first rising
+/// from local midnight to the next local midnight and the setting after it.
+/// A day can have only one of them near the polar circles.
 [[nodiscard]] SunDay SunTimes(SunContext& ctx, const Place& place, const core::ClockZone& zone, double day);
 
 /// One turn of the Sun's day: a rising, the setting after it and the next
