@@ -135,6 +135,10 @@ std::vector<std::string> AlmanacLines(const AlmanacView& v, const aspects::Searc
     if (v.hour) {
         lines.push_back("Hour of " + std::string(ephemeris::kBodyList[static_cast<size_t>(v.hour->ruler)].glyph) +
                         " " + RulerName(v.hour->ruler) + " until " + aspects::LocalClockText(request, v.hour->endUtc));
+    } else if (v.sun.riseUtc && v.utc < *v.sun.riseUtc) {
+        lines.emplace_back("No planetary hours before sunrise"); // the first sunrise after a polar night
+    } else if (v.sun.setUtc && v.utc >= *v.sun.setUtc) {
+        lines.emplace_back("No planetary hours tonight"); // no sunrise ends this night
     } else {
         lines.emplace_back("No planetary hours today");
     }

@@ -186,9 +186,16 @@ std::optional<SunCycle> SunCycleAt(SunContext& ctx, const Place& place, double u
         return std::nullopt;
     const Passage nextUpper = NextPassage(ctx, place, nextLower);
     const std::optional<SunEvent> nextRise = EventBetween(ctx, place, nextLower, nextUpper);
-    if (!nextRise || !nextRise->rise || nextRise->utc <= utc)
+    if (nextRise && nextRise->rise) {
+        if (nextRise->utc <= utc)
+            return std::nullopt;
+        return SunCycle{rise->utc, set->utc, nextRise->utc};
+    }
+    // The Sun rose and set, and stays down (a polar night begins): the
+    // turn holds its daylight only.
+    if (utc >= set->utc)
         return std::nullopt;
-    return SunCycle{rise->utc, set->utc, nextRise->utc};
+    return SunCycle{rise->utc, set->utc, std::nullopt};
 }
 
 SunDay SunTimes(SunContext& ctx, const Place& place, const core::ClockZone& zone, double day)

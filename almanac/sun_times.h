@@ -87,19 +87,21 @@ struct SunDay {
 [[nodiscard]] SunDay SunTimes(SunContext& ctx, const Place& place, const core::ClockZone& zone, double day);
 
 /// One turn of the Sun's day: a rising, the setting after it and the next
-/// rising.
+/// rising, none when the Sun does not rise again within the turn (the last
+/// day before a polar night).
 struct SunCycle {
     double riseUtc = 0;
     double setUtc = 0;
-    double nextRiseUtc = 0;
+    std::optional<double> nextRiseUtc;
 };
 
 /// The turn that holds the universal instant `utc`: the last rising at or
 /// before it, then the next setting and rising, each within the next
 /// stretch between the Sun's meridian passages (the setting before the
 /// lower culmination that follows the rising, the next rising before the
-/// upper one after that). None when there is no such rising or the Sun then
-/// stays up (polar day) or down (polar night) through a culmination.
+/// upper one after that). None when there is no such rising, when the Sun
+/// then stays up through a culmination (polar day), or when it stays down
+/// (polar night) and `utc` is past the setting.
 [[nodiscard]] std::optional<SunCycle> SunCycleAt(SunContext& ctx, const Place& place, double utc);
 
 } // namespace sarvelo::almanac

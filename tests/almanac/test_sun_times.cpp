@@ -200,9 +200,9 @@ TEST_F(Almanac, HoursOfASundayInNewYork)
     EXPECT_GT(saturdayNight->number, 12);
 }
 
-// Where the Sun does not rise, set and rise again there are no planetary
-// hours: polar day and night at Tromso, and the first day of the polar day
-// (the Sun rose at 23:51 the evening before and does not set again).
+// Where the Sun does not rise and set there are no planetary hours: polar
+// day and night at Tromso, and the first day of the polar day (the Sun rose
+// at 23:51 the evening before and does not set again).
 TEST_F(Almanac, NoPlanetaryHoursInPolarDayOrNight)
 {
     const ReferencePlace& p = kPlaces[Tromso];
