@@ -4,6 +4,7 @@
 #include "core/datetime.h"
 #include "ephemeris/body_list.h"
 #include "ephemeris/chart_text.h"
+#include "ephemeris/data_coverage.h"
 #include "ephemeris/zodiac.h"
 
 #include <gtest/gtest.h>
@@ -470,6 +471,36 @@ TEST_F(PositionsCommand, BadMomentsAreRefused)
             << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
+}
+
+// A moment outside the data's years names the years the data covers, not
+// its files; a settings file in a folder that does not exist is refused
+// without making the folder. One line each, status 2, nothing printed.
+TEST_F(PositionsCommand, MomentsOutsideTheDataAndMissingFoldersAreRefused)
+{
+    const std::string years = YearsText(CoveredYears(std::string(SARVELO_BUILD_EPHEM_DIR)));
+    ASSERT_FALSE(years.empty());
+    const struct {
+        std::string arguments;
+        std::string message;
+    } rows[] = {
+        {"--positions --at '3000-01-01 12:00'",
+         "sarvelo: --at: 3000-01-01 lies outside the years of the ephemeris data (" + years + ")\n"},
+        {"--positions --at '0900-06-01 12:00' --json",
+         "sarvelo: --at: 0900-06-01 lies outside the years of the ephemeris data (" + years + ")\n"},
+        {"--almanac --at '3000-01-01 12:00'",
+         "sarvelo: --at: 3000-01-01 lies outside the years of the ephemeris data (" + years + ")\n"},
+        {"--positions --settings '" + m_dir + "/missing/ORVANS.INI'",
+         "sarvelo: --settings: the folder \"" + m_dir + "/missing\" does not exist.\n"},
+    };
+    for (const auto& row : rows) {
+        const RunResult r = Run(row.arguments);
+        EXPECT_EQ(r.status, 2) << row.arguments;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(r.err, row.message);
+    }
+    EXPECT_FALSE(std::ifstream(m_dir + "/missing/ORVANS.INI").good());
+    EXPECT_NE(::access((m_dir + "/missing").c_str(), F_OK), 0);
 }
 
 TEST_F(PositionsCommand, JsonOfAMoment)
