@@ -391,7 +391,7 @@ std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers)
         && !args.settingsPath.empty()) {
         const std::string path = SettingsPathFor(args);
         const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
-        if (!platform::IsDirectory(folder)) {
+        if (::access(folder.c_str(), F_OK) != 0) {
             Print("sarvelo: --settings: the folder \"" + folder + "\" does not exist.\n", stderr);
             return 2;
         }

@@ -286,6 +286,7 @@ TEST(ProgramSettings, FirstRunFromTheTimeZone)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tz);
         ClockTree tree;
+        std::filesystem::create_directory(tree.root + "new");
         const std::string path = tree.root + "new/ORVANS.INI";
         QProcessEnvironment env = CleanEnvironment();
         env.insert("TZ", row.tz);
