@@ -105,6 +105,8 @@ ChartStore::ChartStore(std::string path) : m_path(std::move(path)) {}
 
 bool ChartStore::Load(std::string* why)
 {
+    m_changes.clear();
+    m_readBytes.clear();
     m_charts.clear();
     m_skipped.clear();
     m_fileChunks.clear();
@@ -116,7 +118,8 @@ bool ChartStore::Load(std::string* why)
     } else if (!LooksLikeAaf(file->Bytes())) {
         m_refusal = m_path + " is not an AAF file (no \"#A93:\" or other chunk); it is left as it is";
     } else {
-        AafContents contents = ParseAaf(file->Bytes());
+        m_readBytes = file->Bytes();
+        AafContents contents = ParseAaf(m_readBytes);
         m_charts = std::move(contents.charts);
         m_skipped = std::move(contents.problems);
         m_fileChunks = std::move(contents.fileChunks);
@@ -135,6 +138,7 @@ bool ChartStore::Add(BirthChart chart, std::string* why)
             *why = problem;
         return false;
     }
+    m_changes.push_back({std::nullopt, chart});
     m_charts.push_back(std::move(chart));
     return true;
 }
@@ -156,6 +160,9 @@ bool ChartStore::Replace(std::size_t index, BirthChart chart, std::string* why)
                     || old.julianDayUt != chart.julianDayUt;
     if (moved)
         std::erase_if(chart.otherChunks, [](const RawChunk& chunk) { return IsComputedChunk(chunk.text); });
+    if (chart == old)
+        return true;
+    m_changes.push_back({old, chart});
     m_charts[index] = std::move(chart);
     return true;
 }
@@ -164,6 +171,7 @@ bool ChartStore::Delete(std::size_t index)
 {
     if (index >= m_charts.size())
         return false;
+    m_changes.push_back({m_charts[index], std::nullopt});
     m_charts.erase(m_charts.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
 }
@@ -183,6 +191,7 @@ ImportReport ChartStore::Import(std::string_view text)
                                      + "\" is already among the charts");
             continue;
         }
+        m_changes.push_back({std::nullopt, chart});
         m_charts.push_back(chart);
         ++report.added;
     }
@@ -216,6 +225,24 @@ std::string ChartStore::Text() const
     return WriteAaf(m_charts, m_fileChunks, others);
 }
 
+void ChartStore::ApplyChanges(AafContents& contents) const
+{
+    std::vector<BirthChart>& charts = contents.charts;
+    for (const Change& change : m_changes) {
+        const auto at = change.before ? std::find(charts.begin(), charts.end(), *change.before) : charts.end();
+        if (!change.after) {
+            if (at != charts.end())
+                charts.erase(at);
+        } else if (at != charts.end()) {
+            *at = *change.after;
+        } else if (std::none_of(charts.begin(), charts.end(),
+                                [&](const BirthChart& chart) { return SameChart(chart, *change.after); })) {
+            // Added, or edited here while the other program changed or deleted it: kept as this run has it.
+            charts.push_back(*change.after);
+        }
+    }
+}
+
 bool ChartStore::Save(std::string* why)
 {
     if (!CanSave(why))
@@ -229,14 +256,25 @@ bool ChartStore::Save(std::string* why)
                  + "; it is left as it is";
         return false;
     }
-    const std::string text = Text();
-    if (now->Exists() && now->Bytes() == text)
+    if (now->Bytes() != m_readBytes) {
+        // Changed by another program since it was read: this run's changes go onto the file as it is now.
+        AafContents contents = ParseAaf(now->Bytes());
+        ApplyChanges(contents);
+        m_charts = std::move(contents.charts);
+        m_skipped = std::move(contents.problems);
+        m_fileChunks = std::move(contents.fileChunks);
+        m_readBytes = now->Bytes();
+    }
+    if (m_changes.empty())
         return true;
+    const std::string text = Text();
     if (!platform::ReplaceFileAtomically(m_path, text)) {
         if (why)
             *why = "cannot write " + m_path + ": " + std::strerror(errno);
         return false;
     }
+    m_changes.clear();
+    m_readBytes = text;
     return true;
 }
 

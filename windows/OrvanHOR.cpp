@@ -1312,7 +1312,8 @@ void OrvanHOR::HChEdit_Click()
         }
         if (!SaveCharts())
             return;
-        ChooseChart(index);
+        // By name: the save may have taken in charts another program added.
+        ChooseChart(m_charts->Find(charts::FullName(chart)));
         return;
     }
 }

@@ -386,6 +386,46 @@ TEST_F(ScratchDir, EditingAndDeletingKeepEveryOtherRecord)
     EXPECT_EQ(reread.Text(), text);
 }
 
+// A save writes this run's changes onto the file as another program left
+// it: that program's additions, edits and deletions stay.
+TEST_F(ScratchDir, ASaveKeepsWhatAnotherProgramChangedMeanwhile)
+{
+    const auto path = m_dir / "sarvelo-charts.aaf";
+    const std::string one = "#A93:One,*,*,1.1.2000,12:00,*,*\n#B93:*,10n00,10e00,1he00,0\n";
+    const std::string three = "#A93:Three,*,*,3.1.2000,12:00,*,*\n#B93:*,10n00,10e00,1he00,0\n";
+    std::ofstream(path, std::ios::binary) << one << "#A93:Two,*,*,2.1.2000,12:00,*,*\n#B93:*,10n00,10e00,1he00,0\n"
+                                          << three;
+    ChartStore store(path.string());
+    ASSERT_TRUE(store.Load());
+    // The other program edits Two, deletes Three and adds Four.
+    std::ofstream(path, std::ios::binary) << one << "#A93:Two,*,*,2.1.2000,13:00,*,*\n#B93:*,10n00,10e00,1he00,0\n"
+                                          << "#A93:Four,*,*,4.1.2000,12:00,*,*\n#B93:*,10n00,10e00,1he00,0\n";
+    // This run edits One, deletes Two (as it read it) and adds Five.
+    BirthChart edited = store.Charts()[0];
+    edited.hour = 15;
+    ASSERT_TRUE(store.Replace(0, edited));
+    ASSERT_TRUE(store.Delete(1));
+    ASSERT_TRUE(store.Add(Chart("Five", 2000, 1, 5, 12, 0, ZoneKind::Fixed)));
+    std::string why;
+    ASSERT_TRUE(store.Save(&why)) << why;
+
+    ChartStore reread(path.string());
+    ASSERT_TRUE(reread.Load());
+    std::vector<std::string> names;
+    for (const BirthChart& chart : reread.Charts())
+        names.push_back(chart.name + " " + std::to_string(chart.hour));
+    EXPECT_EQ(names, (std::vector<std::string>{"One 15", "Two 13", "Four 12", "Five 12"}));
+    EXPECT_EQ(store.Charts(), reread.Charts());
+
+    // Without changes a save writes nothing, even where it would write the file otherwise.
+    const std::string other = "#A93:Six,*,*,6.1.2000,12:00,*,*\n#B93:*,10N00,10E00,1hE00,0\n";
+    std::ofstream(path, std::ios::binary) << other;
+    ASSERT_TRUE(store.Save(&why)) << why;
+    EXPECT_EQ(ReadAll(path), other);
+    ASSERT_EQ(store.Charts().size(), 1u);
+    EXPECT_EQ(store.Charts()[0].name, "Six");
+}
+
 TEST(ChartStore, FindsChartsByNameAndListsNearNames)
 {
     BirthChart jane = Chart("Doe", 1965, 7, 15, 10, 0, ZoneKind::Fixed);

@@ -274,6 +274,26 @@ TEST(ChartsMenu, EditWithoutChangesLeavesAnImportedChartAndTheFile)
     EXPECT_NEAR(c.window->Chart().Natal()->utc, DateTimeValue(1965, 7, 15, 14, 0, 30), 1e-6);
 }
 
+// A chart another program adds to the charts file while the clock runs stays
+// there when the clock adds one of its own.
+TEST(ChartsMenu, ChartsAddedMeanwhileByAnotherProgramAreKept)
+{
+    ChartsClock c(kTwoCharts);
+    WriteAll(c.chartsFile, ReadAll(c.chartsFile) + "#A93:Roe,Ann,*,1.2.1990,8:15,Bern,CH\n#B93:*,46n57,7e26,1he00,0\n");
+    FillNextChartDialog([](ChartDialog& d) {
+        d.NameS->setText(QStringLiteral("Lovelace"));
+        d.DateS->setText(QStringLiteral("1815-12-10"));
+        d.TimeS->setText(QStringLiteral("13:00"));
+        d.ZoneS->setEditText(ChartDialog::kLocalMeanTime);
+    });
+    c.Item("HChNew")->trigger();
+    QStringList names;
+    for (const auto& chart : c.OnDisk())
+        names << QString::fromStdString(FullName(chart));
+    EXPECT_EQ(names, (QStringList{"Jane Doe", "Ann Cole", "Ann Roe", "Lovelace"}));
+    EXPECT_EQ(c.context->settings.ChartName, "Lovelace");
+}
+
 // New, Edit, Delete and Import each change one chart and keep the others,
 // with what the file holds beyond them.
 TEST(ChartsMenu, ChangesKeepTheOtherCharts)
