@@ -463,9 +463,10 @@ bool LooksLikeAaf(std::string_view text)
     return false;
 }
 
-AafContents ParseAaf(std::string_view text)
+AafContents ParseAaf(std::string_view bytes)
 {
     AafContents contents;
+    const std::string text = DecodeFileText(bytes, &contents.encoding);
     const std::vector<Chunk> chunks = SplitChunks(text);
     std::size_t i = 0;
     for (; i < chunks.size() && !(chunks[i].isChunk && chunks[i].id == "A93"); ++i)

@@ -107,6 +107,7 @@ bool ChartStore::Load(std::string* why)
 {
     m_changes.clear();
     m_readBytes.clear();
+    m_encoding = TextEncoding::Utf8;
     m_charts.clear();
     m_skipped.clear();
     m_fileChunks.clear();
@@ -123,6 +124,7 @@ bool ChartStore::Load(std::string* why)
         m_charts = std::move(contents.charts);
         m_skipped = std::move(contents.problems);
         m_fileChunks = std::move(contents.fileChunks);
+        m_encoding = contents.encoding;
         return true;
     }
     if (why)
@@ -222,7 +224,7 @@ std::string ChartStore::Text() const
     std::vector<std::string> others;
     for (const AafProblem& problem : m_skipped)
         others.push_back(problem.text);
-    return WriteAaf(m_charts, m_fileChunks, others);
+    return EncodeFileText(WriteAaf(m_charts, m_fileChunks, others), m_encoding);
 }
 
 void ChartStore::ApplyChanges(AafContents& contents) const
@@ -263,6 +265,7 @@ bool ChartStore::Save(std::string* why)
         m_charts = std::move(contents.charts);
         m_skipped = std::move(contents.problems);
         m_fileChunks = std::move(contents.fileChunks);
+        m_encoding = contents.encoding;
         m_readBytes = now->Bytes();
     }
     if (m_changes.empty())

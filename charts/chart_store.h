@@ -88,7 +88,8 @@ public:
     /// the write failed; the old file is then intact.
     bool Save(std::string* why = nullptr);
 
-    /// The text Save writes.
+    /// The bytes Save writes: in the encoding the file was read in (UTF-8
+    /// for charts that Windows-1252 cannot hold).
     [[nodiscard]] std::string Text() const;
 
 private:
@@ -107,6 +108,7 @@ private:
     std::vector<AafProblem> m_skipped;
     std::vector<std::string> m_fileChunks;
     std::string m_refusal; ///< why the file may not be written, "" when it may
+    TextEncoding m_encoding = TextEncoding::Utf8; ///< the file's
 };
 
 } // namespace sarvelo::charts

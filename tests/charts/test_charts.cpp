@@ -290,6 +290,39 @@ TEST(Aaf, NamesEachBadRecordWithItsLineAndReadsTheOthers)
     }
 }
 
+// Files of the classic programs are Windows-1252: a file that is not UTF-8
+// is read so, and the charts file is written back in the encoding it came in
+// (in UTF-8 once it holds a name Windows-1252 cannot).
+TEST_F(ScratchDir, AFileThatIsNotUtf8IsWindows1252AndIsWrittenSo)
+{
+    const std::string latin = "#: \x80 \x81\n#A93:M\xfcller,J\xfcrgen,m,1.2.1950,8:00,K\xf6ln,D\n"
+                              "#B93:*,50n56,6e57,1he00,0\n";
+    const AafContents read = ParseAaf(latin);
+    EXPECT_EQ(read.encoding, TextEncoding::Windows1252);
+    ASSERT_EQ(read.charts.size(), 1u);
+    EXPECT_EQ(FullName(read.charts[0]), "J\u00fcrgen M\u00fcller");
+    EXPECT_EQ(read.charts[0].place, "K\u00f6ln");
+    EXPECT_EQ(read.fileChunks.at(0), "#: \u20ac \u0081");
+    EXPECT_EQ(ParseAaf("#A93:M\u00fcller,*,*,1.2.1950,8:00,*,*\n#B93:*,50n56,6e57,1he00,0\n").charts.at(0).name,
+              "M\u00fcller");
+
+    const auto path = m_dir / "sarvelo-charts.aaf";
+    std::ofstream(path, std::ios::binary) << latin;
+    ChartStore store(path.string());
+    ASSERT_TRUE(store.Load());
+    ASSERT_TRUE(store.Add(Chart("Fran\u00e7ois", 1960, 1, 1, 12, 0, ZoneKind::Fixed)));
+    ASSERT_TRUE(store.Save());
+    std::string bytes = ReadAll(path);
+    EXPECT_EQ(bytes.rfind("#: \x80 \x81\n#A93:M\xfcller,J\xfcrgen,m,1.2.1950,08:00,K\xf6ln,D\n", 0), 0u) << bytes;
+    EXPECT_NE(bytes.find("#A93:Fran\xe7ois,"), std::string::npos) << bytes;
+
+    ASSERT_TRUE(store.Add(Chart("\u0141ukasz", 1961, 1, 1, 12, 0, ZoneKind::Fixed)));
+    ASSERT_TRUE(store.Save());
+    bytes = ReadAll(path);
+    EXPECT_NE(bytes.find("#A93:M\u00fcller,J\u00fcrgen,"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("#A93:\u0141ukasz,"), std::string::npos) << bytes;
+}
+
 TEST(Aaf, TellsAafFromOtherText)
 {
     EXPECT_TRUE(LooksLikeAaf(""));

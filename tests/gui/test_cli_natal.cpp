@@ -163,4 +163,18 @@ TEST_F(NatalOnTheCommandLine, UnknownNamesExit2WithTheNearOnes)
     EXPECT_EQ(r.status, 2);
 }
 
+// A file of another program in Windows-1252 serves a name with accents.
+TEST_F(NatalOnTheCommandLine, AWindows1252FileIsReadWithItsAccents)
+{
+    const QString latin = dir.filePath(QStringLiteral("latin.aaf"));
+    QFile file(latin);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#A93:M\xfcller,J\xfcrgen,m,1.2.1950,8:00,K\xf6ln,D\n#B93:*,50n56,6e57,1he00,0\n");
+    file.close();
+    const ProgramResult r =
+        Run({"--positions", "--json", "--natal", latin + QString::fromUtf8("#J\u00fcrgen M\u00fcller")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(Json(r)["natal"].toObject()["name"].toString(), QString::fromUtf8("J\u00fcrgen M\u00fcller"));
+}
+
 } // namespace
