@@ -486,7 +486,9 @@ AafContents ParseAaf(std::string_view bytes)
             std::string raw;
             for (const Chunk& chunk : record)
                 raw.append(raw.empty() ? "" : "\n").append(chunk.Raw());
-            contents.problems.push_back({failure.line, failure.reason, std::move(raw)});
+            const std::vector<std::string_view> a = Fields(record.front().Data());
+            const auto known = [&](std::size_t i) { return i < a.size() && a[i] != "*" ? std::string(a[i]) : ""; };
+            contents.problems.push_back({failure.line, failure.reason, std::move(raw), known(0), known(1)});
         }
         i = end;
     }

@@ -26,6 +26,8 @@ struct AafProblem {
     int line = 0;        ///< 1-based line of the chunk at fault
     std::string reason;  ///< "bad date \"31.2.1970\""
     std::string text;    ///< the whole record as read (lines joined by "\n"), to keep it
+    std::string name;       ///< the name its "#A93" chunk gives, "" when none
+    std::string firstName;  ///< and the first name
 };
 
 struct AafContents {

@@ -92,6 +92,22 @@ std::vector<std::string> NearChartNames(const std::vector<BirthChart>& charts, s
     return names;
 }
 
+const AafProblem* FindSkippedRecord(const std::vector<AafProblem>& skipped, std::string_view name)
+{
+    std::vector<BirthChart> named(skipped.size());
+    for (std::size_t i = 0; i < skipped.size(); ++i) {
+        named[i].name = skipped[i].name;
+        named[i].firstName = skipped[i].firstName;
+    }
+    const std::optional<std::size_t> index = FindChart(named, name);
+    return index ? &skipped[*index] : nullptr;
+}
+
+std::string SkippedText(const AafProblem& problem)
+{
+    return "line " + std::to_string(problem.line) + ": " + problem.reason;
+}
+
 bool SameChart(const BirthChart& a, const BirthChart& b)
 {
     if (FullName(a) != FullName(b))
@@ -183,7 +199,7 @@ ImportReport ChartStore::Import(std::string_view text)
     ImportReport report;
     const AafContents contents = ParseAaf(text);
     for (const AafProblem& problem : contents.problems)
-        report.skipped.push_back("line " + std::to_string(problem.line) + ": " + problem.reason);
+        report.skipped.push_back(SkippedText(problem));
     for (std::size_t i = 0; i < contents.charts.size(); ++i) {
         const BirthChart& chart = contents.charts[i];
         const bool known = std::any_of(m_charts.begin(), m_charts.end(),

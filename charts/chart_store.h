@@ -31,6 +31,13 @@ namespace sarvelo::charts {
 [[nodiscard]] std::vector<std::string> NearChartNames(const std::vector<BirthChart>& charts, std::string_view name,
                                                       std::size_t limit = 5);
 
+/// The record of `skipped` that `name` names (matched as FindChart matches
+/// charts), or null: to say why a chart asked for by name cannot be read.
+[[nodiscard]] const AafProblem* FindSkippedRecord(const std::vector<AafProblem>& skipped, std::string_view name);
+
+/// "line 12: bad date \"31.2.1970\"": where a record was skipped and why.
+[[nodiscard]] std::string SkippedText(const AafProblem& problem);
+
 /// Whether two charts are the same chart: the same full name and the same
 /// universal instant (within a second).
 [[nodiscard]] bool SameChart(const BirthChart& a, const BirthChart& b);

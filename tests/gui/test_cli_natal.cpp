@@ -177,4 +177,21 @@ TEST_F(NatalOnTheCommandLine, AWindows1252FileIsReadWithItsAccents)
     EXPECT_EQ(Json(r)["natal"].toObject()["name"].toString(), QString::fromUtf8("J\u00fcrgen M\u00fcller"));
 }
 
+// A record that is there but cannot be read is named with its line and
+// why, as the import says it, whether asked for by name or as the file's first.
+TEST_F(NatalOnTheCommandLine, ARecordThatCannotBeReadIsToldWhy)
+{
+    const QString bad = dir.filePath(QStringLiteral("bad.aaf"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#A93:Day,Bad,*,31.2.1970,12:00,*,*\n#B93:*,50n00,10e00,1he00,0\n");
+    file.close();
+    for (const QString& asked : {bad + QStringLiteral("#bad day"), bad}) {
+        const ProgramResult r = Run({"--positions", "--natal", asked});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("line 1: bad date \"31.2.1970\"")) << r.err.toStdString();
+    }
+}
+
 } // namespace
