@@ -567,8 +567,9 @@ void OrvanHOR::HSetup_Click()
     ShowSetupDialog();
     // The data folder may have changed: the birth chart's points again.
     ShowChosenChart(false);
-    RedrawChart();
-    m_model.RunDaySearches();
+    // The moment shown and its day's events, on the clock of the place and
+    // zone now set.
+    m_model.PlaceChanged();
     DDEQZLM = QString::fromUtf8(platform::kHostReloadPoke);
     if (m_hostLink)
         m_hostLink->Poke(DDEQZLM);
