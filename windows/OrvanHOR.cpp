@@ -567,8 +567,9 @@ void OrvanHOR::HSetup_Click()
     ShowSetupDialog();
     // The data folder may have changed: the birth chart's points again.
     ShowChosenChart(false);
-    // The moment shown and its day's events, on the clock of the place and
-    // zone now set.
+    // The moment shown, its day's events and the open list, on the clock of
+    // the place and zone now set.
+    RefreshAspectList = 1;
     m_model.PlaceChanged();
     DDEQZLM = QString::fromUtf8(platform::kHostReloadPoke);
     if (m_hostLink)

@@ -299,4 +299,21 @@ TEST(WindowDialogs, SetupKeepsTheSetInstantOnTheNewClock)
     }
 }
 
+// An open aspect list shows the new zone's clock times as soon as Setup
+// closes, not from the next day on.
+TEST(WindowDialogs, SetupRebuildsAnOpenListAtOnce)
+{
+    RunningClock c(DateTimeValue(2026, 3, 10, 17, 0, 0));
+    c.Item("HShalist")->trigger();
+    OrvanHoA* list = Open<OrvanHoA>(c);
+    ASSERT_NE(list, nullptr);
+    const QStringList before = Rows(*list->Lista);
+    ASSERT_FALSE(before.isEmpty());
+    ConfirmModal<OrvanSetup>(
+        c.Item("HSetup"), [](OrvanSetup& d) { d.ZoneS->setText(QStringLiteral("4")); }, &OrvanSetup::Command1);
+    ASSERT_EQ(c.context->settings.GmtOffset, -4);
+    EXPECT_EQ(Rows(*list->Lista), Expected(c));
+    EXPECT_NE(Rows(*list->Lista), before);
+}
+
 } // namespace
