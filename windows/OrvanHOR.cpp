@@ -567,8 +567,10 @@ void OrvanHOR::HSetup_Click()
     ShowSetupDialog();
     // The data folder may have changed: the birth chart's points again.
     ShowChosenChart(false);
-    RedrawChart();
-    m_model.RunDaySearches();
+    // The moment shown, its day's events and the open list, on the clock of
+    // the place and zone now set.
+    RefreshAspectList = 1;
+    m_model.PlaceChanged();
     DDEQZLM = QString::fromUtf8(platform::kHostReloadPoke);
     if (m_hostLink)
         m_hostLink->Poke(DDEQZLM);
@@ -1312,7 +1314,8 @@ void OrvanHOR::HChEdit_Click()
         }
         if (!SaveCharts())
             return;
-        ChooseChart(index);
+        // By name: the save may have taken in charts another program added.
+        ChooseChart(m_charts->Find(charts::FullName(chart)));
         return;
     }
 }

@@ -257,6 +257,8 @@ WheelStyle PrintStyle(bool colour, bool glyphs)
 void TakePositions(const ephemeris::Chart& chart, WheelData& data)
 {
     data.cusps = chart.cusps;
+    data.asc = static_cast<float>(chart.Body(ephemeris::body::kAscendant).lon);
+    data.mc = static_cast<float>(chart.Body(ephemeris::body::kMidheaven).lon);
     data.houseLine = chart.houseSystem == ephemeris::HouseSystem::Placidus
                          ? QString()
                          : QString::fromStdString(ephemeris::HouseSystemLine(chart));
@@ -850,13 +852,29 @@ WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& 
         items.push_back(Circle(centre, r, style.basePen * penUnit));
         items.back().colour = inks.ink;
     }
+    // The horizon and the meridian are heavy: on cusps 1, 4, 7 and 10 where
+    // the houses begin at the angles, at the angles themselves where not.
+    const auto onCusp = [&](float angle, int cusp) {
+        return angle < 0 || std::fabs(core::SignedDiffDeg(data.cusps[cusp], angle)) < 1e-3;
+    };
+    const bool horizonOnCusps = onCusp(data.asc, 1);
+    const bool meridianOnCusps = onCusp(data.mc, 10);
     std::array<std::pair<QPointF, QPointF>, 13> cuspLines{};
     for (int i = 1; i <= 12; ++i) {
-        const double pen = (i - 1) % 3 == 0 ? style.majorCuspPen : style.minorCuspPen;
+        const bool angle = (i == 1 || i == 7) ? horizonOnCusps : (i == 4 || i == 10) && meridianOnCusps;
+        const double pen = angle ? style.majorCuspPen : style.minorCuspPen;
         cuspLines[static_cast<size_t>(i)] = {PointAt(g, data.cusps[i], ring), PointAt(g, data.cusps[i], inner)};
         items.push_back(Line(cuspLines[static_cast<size_t>(i)].first, cuspLines[static_cast<size_t>(i)].second,
                              pen * penUnit));
         items.back().colour = inks.ink;
+    }
+    for (const auto& [lon, onCusps] : {std::pair{data.asc, horizonOnCusps}, std::pair{data.mc, meridianOnCusps}}) {
+        if (onCusps)
+            continue;
+        for (const double end : {static_cast<double>(lon), lon + 180.0}) {
+            items.push_back(Line(PointAt(g, end, ring), PointAt(g, end, inner), style.majorCuspPen * penUnit));
+            items.back().colour = inks.ink;
+        }
     }
 
     // Cusp labels: degrees and minutes either side of each cusp, its sign on

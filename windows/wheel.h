@@ -62,7 +62,7 @@ struct WheelStyle {
     int geocentricTrackShift = 0;     ///< mark i on track i + shift (heliocentric: i - 1)
     double penUnitTwips = 0;          ///< twips per pen unit; 0: the screen's twips per pixel
     double basePen = 2;               ///< pen widths in pen units
-    double majorCuspPen = 2;          ///< cusps 1, 4, 7, 10
+    double majorCuspPen = 2;          ///< the horizon and the meridian
     double minorCuspPen = 1;
     double aspectPen = 1;
     bool colourMarks = true;          ///< marks in their palette colour, else black
@@ -119,6 +119,11 @@ struct NatalRing {
 struct WheelData {
     ephemeris::ChartRecord chart;            ///< date, time, place, window state, colours
     std::array<float, 13> cusps{};           ///< house cusps, index 1 to 12
+    /// The Ascendant and the Midheaven, drawn as the horizon and the meridian
+    /// (in Equal, Whole Sign and Morinus houses not on cusps 1 and 10); -1:
+    /// the cusps stand for them.
+    float asc = -1;
+    float mc = -1;
     /// The header's house line: the system's name when it is not Placidus
     /// ("Whole Sign"), or why the cusps are Porphyry's ("Porphyry: Placidus
     /// fails at 70°N"); empty for Placidus's own cusps.
