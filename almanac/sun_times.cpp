@@ -1,6 +1,6 @@
 #include "almanac/sun_times.h"
 
-#include "aspects/aspect_search.h"
+#include "aspects/search_context.h"
 #include "core/angles.h"
 #include "ephemeris/chart.h"
 

@@ -1,6 +1,7 @@
 #include "aspects/aspect_list.h"
 
 #include "aspects/lunar.h"
+#include "aspects/natal.h"
 
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"

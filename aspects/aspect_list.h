@@ -3,7 +3,7 @@
 // event choices of the settings, one line of text each, in clock-time order.
 // Shared by the list window and the command line.
 
-#include "aspects/aspect_search.h"
+#include "aspects/day_search.h"
 #include "settings/clock_settings.h"
 
 #include <cstdint>

@@ -157,6 +157,10 @@ std::string FormatPositionsText(const ChartTextInput& in)
         out += TableLine(buf, in.chart.cusps[house], false, "");
     }
     out += "HOUSE SYSTEM " + HouseSystemLine(in.chart) + "\n";
+    // The angles apart from the cusps: in Equal, Whole Sign and Morinus
+    // houses cusps 1 and 10 are not the Ascendant and the Midheaven.
+    out += TableLine("ASC", in.chart.Body(body::kAscendant).lon, true, "");
+    out += TableLine("MC", in.chart.Body(body::kMidheaven).lon, true, "");
     if (in.natal && in.natal->chart) {
         // The birth chart: its places as seen from the Earth, its angles.
         const Chart& n = *in.natal->chart;

@@ -55,8 +55,9 @@ struct ChartTextInput {
 /// "HH:MM:SS", longitude, latitude), one line per shown body as in the
 /// window's position table (name, degrees, sign, minutes, the decimal
 /// longitude and "R" when retrograde; in heliocentric mode "EARTH" for record
-/// 1, neither the Moon nor the node, and no "R"), then the twelve cusps and
-/// "HOUSE SYSTEM " with HouseSystemLine.
+/// 1, neither the Moon nor the node, and no "R"), then the twelve cusps,
+/// "HOUSE SYSTEM " with HouseSystemLine, and the Ascendant and Midheaven
+/// ("ASC", "MC").
 [[nodiscard]] std::string FormatPositionsText(const ChartTextInput& in);
 
 /// The chart as one JSON object (keys moment, zone, daylight_saving,

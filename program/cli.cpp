@@ -620,6 +620,7 @@ std::optional<int> LoadRunNatal(const CliArgs& args, const ClockContext& context
     const std::string::size_type dot = folded.find(".aaf");
     const bool ownFile = dot != std::string::npos && (dot + 4 == text.size() || text[dot + 4] == '#');
     std::vector<charts::BirthChart> list;
+    std::vector<charts::AafProblem> skipped;
     std::string name = text;
     std::string source;
     if (ownFile) {
@@ -631,9 +632,9 @@ std::optional<int> LoadRunNatal(const CliArgs& args, const ClockContext& context
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!charts::LooksLikeAaf(bytes))
             return fail(ephemeris::JsonString(source) + " is not an AAF file");
-        list = charts::ParseAaf(bytes).charts;
-        if (list.empty())
-            return fail(ephemeris::JsonString(source) + " holds no chart that can be read");
+        charts::AafContents contents = charts::ParseAaf(bytes);
+        list = std::move(contents.charts);
+        skipped = std::move(contents.problems);
     } else {
         source = charts::ChartsFilePath(context.settingsPath);
         charts::ChartStore store(source);
@@ -641,10 +642,21 @@ std::optional<int> LoadRunNatal(const CliArgs& args, const ClockContext& context
         if (!store.Load(&why))
             return fail(why);
         list = store.Charts();
+        skipped = store.SkippedRecords();
     }
-    const std::optional<std::size_t> index =
-        name.empty() ? std::optional<std::size_t>(0) : charts::FindChart(list, name);
+    const std::optional<std::size_t> index = name.empty() ? (list.empty() ? std::nullopt : std::optional<std::size_t>(0))
+                                                          : charts::FindChart(list, name);
     if (!index) {
+        // A record that is there but cannot be read is named with the reason.
+        if (const charts::AafProblem* record = charts::FindSkippedRecord(skipped, name); record && !name.empty())
+            return fail("the chart " + ephemeris::JsonString(name) + " in " + ephemeris::JsonString(source)
+                        + " cannot be read: " + charts::SkippedText(*record));
+        if (ownFile && list.empty()) {
+            std::string reasons;
+            for (std::size_t i = 0; i < skipped.size() && i < 3; ++i)
+                reasons += (i ? "; " : ": ") + charts::SkippedText(skipped[i]);
+            return fail(ephemeris::JsonString(source) + " holds no chart that can be read" + reasons);
+        }
         std::string near;
         for (const std::string& n : charts::NearChartNames(list, name))
             near += (near.empty() ? "" : ", ") + ephemeris::JsonString(n);

@@ -278,7 +278,7 @@ TEST(ChartText, GeocentricTable)
 {
     const ChartFixture f;
     const std::vector<std::string> lines = Lines(FormatPositionsText(f.Input(false)));
-    ASSERT_EQ(lines.size(), 6u + 11u + 1u + 12u + 1u);
+    ASSERT_EQ(lines.size(), 6u + 11u + 1u + 12u + 1u + 2u);
     EXPECT_EQ(lines[0], "GEOCENTRIC");
     EXPECT_EQ(lines[1], "Dec 02, 2026");
     EXPECT_EQ(lines[2], "09:05:07");
@@ -291,6 +291,8 @@ TEST(ChartText, GeocentricTable)
     EXPECT_EQ(lines[18], "HOUSE 1         12 Aries       30    12.50");
     EXPECT_EQ(lines[29], "HOUSE 12        12 Pisces      30   342.50");
     EXPECT_EQ(lines[30], "HOUSE SYSTEM Placidus");
+    EXPECT_EQ(lines[31], "ASC             12 Aries       30    12.50");
+    EXPECT_EQ(lines[32], "MC              12 Capricorn   30   282.50");
 }
 
 // The house system the cusps follow, by name in the table and the JSON;
@@ -311,7 +313,12 @@ TEST(ChartText, HouseSystemNamesTheDivisionUsed)
         f.chart.request.houseSystem = c.requested;
         f.chart.request.latitudeDeg = c.latitudeDeg;
         f.chart.houseSystem = c.used;
-        EXPECT_EQ(Lines(FormatPositionsText(f.Input(false)))[30], c.line);
+        for (int h = 1; h <= 12; ++h)
+            f.chart.cusps[h] = static_cast<float>(30 * (h - 1)); // whole signs: the angles lie within houses
+        const std::vector<std::string> lines = Lines(FormatPositionsText(f.Input(false)));
+        EXPECT_EQ(lines[30], c.line);
+        EXPECT_EQ(lines[31], "ASC             12 Aries       30    12.50");
+        EXPECT_EQ(lines[32], "MC              12 Capricorn   30   282.50");
         EXPECT_EQ(JsonReader(FormatPositionsJson(f.Input(false))).Document()["house_system"].text, c.json);
     }
 }
@@ -326,7 +333,7 @@ TEST(ChartText, HeliocentricTable)
     EXPECT_EQ(lines[7], "MERCURY         23 Libra       00   203.00"); // no "R" around the Sun
     EXPECT_EQ(text.find("MOON"), std::string::npos);
     EXPECT_EQ(text.find("NORTH"), std::string::npos);
-    EXPECT_EQ(lines.size(), 6u + 9u + 1u + 12u + 1u);
+    EXPECT_EQ(lines.size(), 6u + 9u + 1u + 12u + 1u + 2u);
 }
 
 TEST(ChartText, JsonShape)

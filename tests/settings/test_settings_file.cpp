@@ -318,6 +318,37 @@ TEST(SettingsFile, BodyGlyphsKeyIsWrittenOnceTurnedOff)
     }
 }
 
+// With the values this run read, a save writes only the keys the run has
+// changed: keys another program changed since keep that program's values.
+TEST(SettingsFile, SavesWriteOnlyWhatThisRunChanged)
+{
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[LATITUDE]\nDEGREE=40\n[OPTIONS HOR]\nANG1=45\n");
+    ClockSettings s;
+    ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+    KnownValues known;
+    NoteValues(s, known);
+    WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[LATITUDE]\nDEGREE=51\n[OPTIONS HOR]\nANG1=72\n");
+    s.Heliocentric = -1;
+    s.SpecialAngles[2] = 30;
+    ASSERT_TRUE(SaveSettings(path, s, &known));
+    ASSERT_TRUE(SaveAspectOptions(path, s, &known));
+    ClockSettings back;
+    ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
+    EXPECT_EQ(back.LatitudeDegrees, 51);
+    EXPECT_EQ(back.SpecialAngles[1], 72);
+    EXPECT_EQ(back.Heliocentric, -1);
+    EXPECT_EQ(back.SpecialAngles[2], 30);
+
+    // A key this run changes is written over the other program's value.
+    s.LatitudeDegrees = 10;
+    ASSERT_TRUE(SaveSettings(path, s, &known));
+    ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
+    EXPECT_EQ(back.LatitudeDegrees, 10);
+    EXPECT_EQ(back.SpecialAngles[1], 72);
+}
+
 // The phases and the void Moon in the list are on unless the file says
 // otherwise; the aspect options write their keys (ours) only once turned off.
 TEST(SettingsFile, MoonSwitchesAreWrittenOnceTurnedOff)
