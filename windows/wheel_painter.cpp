@@ -2,6 +2,8 @@
 
 #include "windows/wheel.h"
 
+#include "core/angles.h"
+
 #include <QFontMetricsF>
 
 #include <algorithm>
