@@ -4,7 +4,7 @@
 // searches and their results, and the mode. Windows (and anything else that
 // follows the clock) observe its signals and forward their commands to it.
 
-#include "aspects/aspect_search.h"
+#include "aspects/day_search.h"
 #include "settings/chart_request.h"
 
 #include <QObject>

@@ -6,6 +6,7 @@
 #include "core/datetime.h"
 #include "core/text.h"
 #include "ephemeris/chart_text.h"
+#include "ephemeris/data_coverage.h"
 #include "platform/paths.h"
 #include "platform/zone_rules.h"
 #include "program/settings_start.h"
@@ -384,6 +385,17 @@ CliArgs ParseCommandLine(int argc, char** argv)
 
 std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers)
 {
+    // A settings file named in a folder that does not exist is a mistake in
+    // the name: not a folder to create.
+    if (args.mode != CliMode::Help && args.mode != CliMode::Version && args.mode != CliMode::Error
+        && !args.settingsPath.empty()) {
+        const std::string path = SettingsPathFor(args);
+        const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
+        if (!platform::IsDirectory(folder)) {
+            Print("sarvelo: --settings: the folder \"" + folder + "\" does not exist.\n", stderr);
+            return 2;
+        }
+    }
     switch (args.mode) {
     case CliMode::Help:
         std::fputs(args.helpText.c_str(), stdout);
@@ -493,6 +505,24 @@ settings::ClockMoment ChartMomentOf(const std::optional<AtMoment>& at, const Clo
     const core::ClockZone zone = settings::ClockZoneOf(context.settings);
     const double utc = at ? ResolveAtMoment(*at, zone) : context.UtcNow();
     return {zone.LocalOf(utc), utc};
+}
+
+bool DataCoversDays(const ClockContext& context, double first, double last, std::string_view option)
+{
+    const std::vector<ephemeris::YearRange> years = ephemeris::CoveredYears(context.settings.EphemDirectory);
+    const core::CivilDateTime from = core::CivilFromValue(first), to = core::CivilFromValue(last);
+    if (years.empty() || (ephemeris::CoversYear(years, from.year) && ephemeris::CoversYear(years, to.year)))
+        return true;
+    const auto date = [](const core::CivilDateTime& c) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(c.year), c.month, c.day);
+        return std::string(text);
+    };
+    const core::CivilDateTime& outside = ephemeris::CoversYear(years, from.year) ? to : from;
+    Print("sarvelo: " + std::string(option) + ": " + date(outside) + " lies outside the years of the ephemeris data ("
+              + ephemeris::YearsText(years) + ")\n",
+          stderr);
+    return false;
 }
 
 bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context)

@@ -74,6 +74,12 @@ TEST(BirthInstant, FollowsTheZoneOfTheBirth)
     lmt.eastLongitudeDeg = 2.35; // 9 min 24 s ahead of Greenwich
     BirthChart fromJd = Chart("Julian day", 1990, 1, 1, 0, 0, ZoneKind::Fixed, "", 1);
     fromJd.julianDayUt = 2451545.0; // 2000-01-01 12:00 UT, not the date
+    // Florence (11 deg 15' E) keeps Rome's zone, whose rules begin with
+    // Rome's own mean time (+00:49:56) until 1866.
+    BirthChart florence = Chart("Florence", 1700, 3, 1, 12, 0, ZoneKind::Named, "Europe/Rome");
+    florence.eastLongitudeDeg = 11.25;
+    BirthChart florence1900 = florence;
+    florence1900.year = 1900;
     const InstantCase cases[] = {
         {"New York, summer 1965: EDT", Chart("NY", 1965, 7, 15, 10, 0, ZoneKind::Named, "America/New_York"),
          core::DateTimeValue(1965, 7, 15, 14), -4},
@@ -82,6 +88,8 @@ TEST(BirthInstant, FollowsTheZoneOfTheBirth)
         {"London, summer 1942: double summer time",
          Chart("London", 1942, 6, 15, 12, 0, ZoneKind::Named, "Europe/London"), core::DateTimeValue(1942, 6, 15, 10), 2},
         {"local mean time", lmt, core::DateTimeValue(1850, 3, 1, 12, -9, -24), 2.35 / 15},
+        {"before standard time: the birthplace's mean time", florence, core::DateTimeValue(1700, 3, 1, 11, 15), 0.75},
+        {"after it: the zone's", florence1900, core::DateTimeValue(1900, 3, 1, 11), 1},
         {"fixed offset with summer time", Chart("Fixed", 1983, 4, 2, 3, 10, ZoneKind::Fixed, "", 5.5, 1),
          core::DateTimeValue(1983, 4, 1, 20, 40), 6.5},
         // Meeus, Astronomical Algorithms, ch. 7: 1582 Oct 4 (Julian) is JD 2299159.5, 333 Jan 27 12h JD 1842713.0.

@@ -3,6 +3,7 @@
 // and the changes to the charts file that must keep every other chart.
 
 #include "windows/ChartDialog.h"
+#include "windows/charts_controller.h"
 #include "windows/OrvanHoA.h"
 #include "running_clock.h"
 
@@ -343,7 +344,7 @@ TEST(ChartsMenu, ChangesKeepTheOtherCharts)
     WriteAll(import, "#A93:New,Anna,f,1.2.1990,8:15,Bern,CH\n#B93:*,46n57,7e26,1he00,0\n"
                      "#A93:Bad,*,*,31.2.1970,12:00,*,*\n#B93:*,50n00,10e00,1he00,0\n"
                      "#A93:Cole,Ann,f,2.3.1901,4:05,Lyon,F\n#B93:*,45n45,4e51,0he09:21,L\n");
-    c.window->ChooseAafFile = [&](bool forSaving, const QString&) {
+    c.window->ChartsMenu().ChooseAafFile = [&](bool forSaving, const QString&) {
         EXPECT_FALSE(forSaving);
         return QString::fromStdString(import);
     };
@@ -370,7 +371,7 @@ TEST(ChartsMenu, AFileThatIsNotAafIsLeftAlone)
     PressOnNextBox(QMessageBox::Ok, &said);
     c.Item("HChNew")->trigger();
     EXPECT_TRUE(said.contains(QStringLiteral("cannot be changed"))) << said.toStdString();
-    c.window->ChooseAafFile = [](bool, const QString&) { return QStringLiteral("/nonexistent.aaf"); };
+    c.window->ChartsMenu().ChooseAafFile = [](bool, const QString&) { return QStringLiteral("/nonexistent.aaf"); };
     PressOnNextBox(QMessageBox::Ok);
     c.Item("HChImport")->trigger();
     EXPECT_EQ(ReadAll(c.chartsFile), notAaf);

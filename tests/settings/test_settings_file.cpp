@@ -768,6 +768,15 @@ TEST(SettingsFile, TheZoneByNameIsKeptBesideTheClassicZone)
         EXPECT_EQ(s.DaylightSaving, c.summer) << c.zone << " " << c.month;
     }
 
+    // Before the zone's standard time the clock keeps the mean time of the
+    // settings' place (Florence, in Rome's zone).
+    ClockSettings florence = s;
+    florence.TimeZoneName = "Europe/Rome";
+    florence.LongitudeDegrees = 11;
+    florence.LongitudeMinutes = 15;
+    florence.LongitudeDirection = "E";
+    EXPECT_NEAR(ClockZoneOf(florence).OffsetHoursAt(sarvelo::core::DateTimeValue(1500, 3, 1, 12, 0, 0)), 0.75, 1e-9);
+
     // A name the database does not know: one problem naming it, the fixed
     // offset, and the key stays as the user wrote it.
     WriteBytes(path, "[EPHEM]\nDirectory=/e/\n[SETUP]\nGMT=2\n[NC]\nTimeZone=Europe/Atlantis\n");
