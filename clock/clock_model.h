@@ -49,6 +49,10 @@ public:
     void SetRealTime(bool on);
     /// Back to real time at the present moment, shown at once.
     void ShowPresent();
+    /// The settings' place or zone changed: the moments keep their instants,
+    /// read on the clock now in force (in real time, the present), the chart
+    /// day is searched again and the chart shown.
+    void PlaceChanged();
 
     /// Heliocentric positions (the settings' Heliocentric). Switching saves
     /// the settings, searches the chart day again and announces modeChanged,
