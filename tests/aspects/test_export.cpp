@@ -5,7 +5,6 @@
 #include "aspects/aspect_list.h"
 #include "aspects/natal.h"
 #include "aspects/calendar/calendar_export.h"
-#include "aspects/natal.h"
 #include "core/datetime.h"
 #include "events_fixture.h"
 
