@@ -1,5 +1,7 @@
 #include "aspects/lunar.h"
 
+#include "aspects/sampling.h"
+
 #include "core/angles.h"
 #include "core/julian.h"
 
@@ -48,18 +50,9 @@ double GeoRate(const SearchContext& ctx, int16_t b)
     return static_cast<double>(ctx.positions.Table().GeoSpeed[b]) / 86400.0;
 }
 
-void ComputeBodies(SearchContext& ctx, double utc, std::initializer_list<int16_t> bodies)
-{
-    const double jd = InstantJulianDay(utc);
-    ctx.positions.Compute(body::kNutation, jd);
-    ctx.positions.Compute(body::kSun, jd);
-    for (const int16_t b : bodies)
-        ctx.positions.Compute(b, jd);
-}
-
 SunMoon SunMoonAt(SearchContext& ctx, double utc)
 {
-    ComputeBodies(ctx, utc, {body::kMoon});
+    ComputeAfterSun(ctx, InstantJulianDay(utc), {body::kMoon});
     return {ctx.positions.GeoLongitude(body::kSun), ctx.positions.GeoLongitude(body::kMoon),
             GeoRate(ctx, body::kSun), GeoRate(ctx, body::kMoon)};
 }
@@ -88,7 +81,7 @@ auto ElongationOffset(SearchContext& ctx, double start, double target)
 
 int16_t MoonSignAt(SearchContext& ctx, double utc)
 {
-    ComputeBodies(ctx, utc, {body::kMoon});
+    ComputeAfterSun(ctx, InstantJulianDay(utc), {body::kMoon});
     return static_cast<int16_t>(static_cast<int>(std::floor(core::Mod360D(ctx.positions.GeoLongitude(body::kMoon)) / 30.0)) % 12 + 1);
 }
 
@@ -111,7 +104,7 @@ struct MoonIngress {
 MoonIngress NextIngress(SearchContext& ctx, double utc)
 {
     const auto moonAt = [&ctx](double t) {
-        ComputeBodies(ctx, t, {body::kMoon});
+        ComputeAfterSun(ctx, InstantJulianDay(t), {body::kMoon});
         return CrossingValue{ctx.positions.GeoLongitude(body::kMoon), GeoRate(ctx, body::kMoon)};
     };
     CrossingValue atLo = moonAt(utc);
@@ -159,7 +152,7 @@ struct ScanPlaces {
 // position needs them, so a place computed again is the same to the bit.
 void ComputePlaces(SearchContext& ctx, ScanPlaces& p, const std::array<bool, kAspectPlanets.size()>& wanted)
 {
-    ComputeBodies(ctx, p.t, {body::kMoon});
+    ComputeAfterSun(ctx, InstantJulianDay(p.t), {body::kMoon});
     p.moon = ctx.positions.GeoLongitude(body::kMoon);
     p.moonRate = GeoRate(ctx, body::kMoon);
     for (size_t k = 0; k < kAspectPlanets.size(); ++k) {
@@ -241,10 +234,7 @@ VoidPeriod LastAspectBefore(SearchContext& ctx, double ingress)
                 const int16_t b = ephemeris::kBodyList[kAspectPlanets[k]].number;
                 const auto offsetAt = [&](int64_t second) {
                     const double t = lo + static_cast<double>(second) * kSecond;
-                    if (b == body::kSun) // computed with the nutation before any body
-                        ComputeBodies(ctx, t, {body::kMoon});
-                    else
-                        ComputeBodies(ctx, t, {body::kMoon, b});
+                    ComputeAfterSun(ctx, InstantJulianDay(t), {body::kMoon, b});
                     return CrossingValue{SignedDiffDeg(ctx.positions.GeoLongitude(body::kMoon) - ctx.positions.GeoLongitude(b), form.angle),
                                          GeoRate(ctx, body::kMoon) - GeoRate(ctx, b)};
                 };
