@@ -128,7 +128,8 @@ double ClockModel::DaysFromNow() const { return m_realTime ? 0.0 : m_chart.utc -
 void ClockModel::ShowMoment(const settings::ClockMoment& moment)
 {
     SetRealTime(false);
-    m_saved = m_chart = moment;
+    m_chart = moment;
+    emit momentMoved();
     CalcAllChart();
 }
 

@@ -146,6 +146,9 @@ signals:
     void realTimeChanged(bool on);
     /// Heliocentric positions were switched on or off.
     void modeChanged(bool heliocentric);
+    /// A step, the animation or a jump moved the moment shown (before
+    /// chartChanged), so that a date being edited can follow it.
+    void momentMoved();
     /// The animation started (1 forward, -1 back) or stopped (0).
     void animationChanged(int direction);
     /// One line for the user about the last move through time (the message

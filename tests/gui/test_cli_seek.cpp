@@ -68,16 +68,19 @@ TEST_F(SeekOnTheCommandLine, TheEventPrintedIsTheFirstOfTheListsBeyondTheMoment)
         bool forward;
         const char* firstDay; ///< --events from here
         int days;
+        const char* at = "2026-12-13 10:20";
+        const char* atUtc = "2026-12-13T15:20:00Z"; ///< the same in universal time
     };
-    // 2026-12-13 10:20 in New York is 15:20 universal time.
     for (const Case& c : {Case{"aspect,ingress", "", true, "2026-12-13", 2},
                           Case{"aspect,ingress", "", false, "2026-12-12", 2},
                           Case{"phase", "", true, "2026-12-13", 9},
                           Case{"station,phase", "mercury", false, "2026-11-20", 24},
-                          Case{"void", "", true, "2026-12-13", 3}}) {
-        SCOPED_TRACE(std::string(c.kinds) + (c.forward ? " next" : " previous"));
+                          Case{"void", "", true, "2026-12-13", 3},
+                          // Inside a void period: its end.
+                          Case{"void", "", true, "2026-12-14", 2, "2026-12-14 18:00", "2026-12-14T23:00:00Z"}}) {
+        SCOPED_TRACE(std::string(c.kinds) + (c.forward ? " next from " : " previous from ") + c.at);
         QStringList common{QString::fromLatin1(c.forward ? "--next" : "--previous"), QString::fromLatin1(c.kinds),
-                           "--at", "2026-12-13 10:20"};
+                           "--at", QString::fromLatin1(c.at)};
         QStringList listing{"--events", "--format", "json", "--day", QString::fromLatin1(c.firstDay), "--days",
                             QString::number(c.days)};
         if (*c.bodies != '\0') {
@@ -88,7 +91,7 @@ TEST_F(SeekOnTheCommandLine, TheEventPrintedIsTheFirstOfTheListsBeyondTheMoment)
         ASSERT_EQ(events.status, 0) << events.err.toStdString();
         const std::optional<Listed> want =
             FirstListed(QJsonDocument::fromJson(events.out).object(), QString::fromLatin1(c.kinds).split(','),
-                        "2026-12-13T15:20:00Z", c.forward);
+                        QString::fromLatin1(c.atUtc), c.forward);
         ASSERT_TRUE(want);
 
         const ProgramResult json = Run(QStringList(common) << "--json");
@@ -96,8 +99,9 @@ TEST_F(SeekOnTheCommandLine, TheEventPrintedIsTheFirstOfTheListsBeyondTheMoment)
         QJsonObject got = QJsonDocument::fromJson(json.out).object();
         const bool voidEnd = got["edge"].toString() == "end";
         const QString day = got.take("day").toString();
-        if (!voidEnd)
+        if (!voidEnd) {
             EXPECT_EQ(day, want->day);
+        }
         got.remove("edge");
         EXPECT_EQ(got, want->event) << json.out.toStdString();
         EXPECT_EQ(voidEnd, want->event["kind"] == "void" && want->instant == want->event["end_utc"].toString());
@@ -107,7 +111,7 @@ TEST_F(SeekOnTheCommandLine, TheEventPrintedIsTheFirstOfTheListsBeyondTheMoment)
         if (!voidEnd)
             EXPECT_EQ(text.out.toStdString(), (want->day + " " + want->line + "\n").toStdString());
         else
-            EXPECT_TRUE(text.out.contains(" Moon void of course ends, since ")) << text.out.toStdString();
+            EXPECT_EQ(text.out.toStdString(), "2026-12-14 23:35 Moon void of course ends, since Dec 14 17:39\n");
     }
 }
 
