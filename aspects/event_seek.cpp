@@ -1,5 +1,7 @@
 #include "aspects/event_seek.h"
 
+#include "aspects/natal.h"
+#include "aspects/sampling.h"
 #include "core/angles.h"
 #include "core/datetime.h"
 #include "core/julian.h"
@@ -18,7 +20,6 @@ namespace {
 using ephemeris::kBodyList;
 
 constexpr double kInfinite = std::numeric_limits<double>::infinity();
-constexpr int kSunPosition = ephemeris::ListIndexOf(ephemeris::body::kSun);
 
 // How fast each body can move and how fast its motion can change, with room
 // to spare: the largest apparent daily motions seen from the Earth and from
@@ -75,13 +76,6 @@ constexpr double kSameInstant = 1.0 / 86400.0;
 
 // The time over which the apparent daily motion is taken, days.
 constexpr double kMotionSpan = 0.05;
-
-bool Chosen(const SearchRequest& r, int p) { return r.bodies[static_cast<size_t>(p)]; }
-
-// Whether position p takes part in the aspects and ingresses of the mode:
-// heliocentric mode has no Moon, node or Lilith (the Moon's ingresses are
-// listed all the same).
-bool InMode(int p, bool heliocentric) { return !heliocentric || kBodyList[p].heliocentric; }
 
 // Degrees from `value` to the nearest multiple of `step`.
 double DistanceToMultiple(double value, double step)
@@ -185,11 +179,11 @@ double QuietDays(SearchContext& ctx, const Watch& watch, double utc)
         if (!available(i))
             continue;
         const double v = Speed(i, watch.heliocentric);
-        if ((watch.kinds & kRemindIngress) != 0 && (InMode(i, watch.heliocentric) || i == kMoonPosition))
+        if ((watch.kinds & kRemindIngress) != 0 && (Searched(i, watch.heliocentric) || i == kMoonPosition))
             within(DistanceToMultiple(at.lon[i], 30.0), v);
-        if ((watch.kinds & kRemindAspect) != 0 && InMode(i, watch.heliocentric) && moonShown(i))
+        if ((watch.kinds & kRemindAspect) != 0 && Searched(i, watch.heliocentric) && moonShown(i))
             for (int j : watch.bodies)
-                if (j > i && available(j) && InMode(j, watch.heliocentric) && moonShown(j))
+                if (j > i && available(j) && Searched(j, watch.heliocentric) && moonShown(j))
                     within(DistanceToAspect(at.lon[i] - at.lon[j], watch.angles), v + Speed(j, watch.heliocentric));
         if ((watch.kinds & kRemindTransit) != 0 && geocentric && ctx.request.natal != nullptr && moonShown(i))
             for (int p = 1; p <= kNatalPoints; ++p)
@@ -226,10 +220,10 @@ Watch WatchFor(const SearchRequest& request, const settings::ClockSettings& sett
     w.angles = ShownAngles(request, settings);
     const auto shown = [&](int p) { return Chosen(request, p); };
     const auto aspecting = [&](int p) {
-        return shown(p) && InMode(p, w.heliocentric) && (p != kMoonPosition || w.moonAspects);
+        return shown(p) && Searched(p, w.heliocentric) && (p != kMoonPosition || w.moonAspects);
     };
     const auto turning = [&](int p) { return shown(p) && kBodyList[p].canStation && p != kSunPosition; };
-    const auto entering = [&](int p) { return shown(p) && (InMode(p, w.heliocentric) || p == kMoonPosition); };
+    const auto entering = [&](int p) { return shown(p) && (Searched(p, w.heliocentric) || p == kMoonPosition); };
     const auto transiting = [&](int p) { return shown(p) && (p != kMoonPosition || w.moonAspects); };
     int aspectBodies = 0, turners = 0, enterers = 0, transiters = 0;
     for (int p = 1; p <= kPositions; ++p) {
