@@ -6,6 +6,7 @@
 // over without searching their days. New York's zone, the build's data.
 
 #include "aspects/event_seek.h"
+#include "aspects/natal.h"
 #include "core/datetime.h"
 #include "settings/chart_request.h"
 
