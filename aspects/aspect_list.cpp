@@ -43,17 +43,16 @@ std::string AspectWords(const Event& e, float specialAngle)
     return FormatSpecialAngle(specialAngle) + " Degrees";
 }
 
-// "Dec 12 16:05": the local date and clock time of a universal instant.
-std::string LocalDateTimeText(const SearchRequest& request, double universal)
+} // namespace
+
+std::string LocalDateTimeText(const core::ClockZone& zone, double universal)
 {
-    const double local = request.zone.LocalOf(universal);
+    const double local = zone.LocalOf(universal);
     const core::CivilDateTime c = core::CivilFromValue(local);
     char buf[24];
     std::snprintf(buf, sizeof buf, "%s %02d ", core::MonthAbbrev(c.month), c.day);
     return buf + core::FormatHhMm(local);
 }
-
-} // namespace
 
 std::string_view EventKindName(EventKind kind)
 {
@@ -222,10 +221,10 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
             if (e.running != 0) {
                 // Begun before the listed day: listed at the day's start.
                 item.time = LocalClockText(request, day.window.start);
-                item.text = item.time + " Moon void of course since " + LocalDateTimeText(request, e.utc) + " until "
-                    + LocalDateTimeText(request, e.end);
+                item.text = item.time + " Moon void of course since " + LocalDateTimeText(request.zone, e.utc) + " until "
+                    + LocalDateTimeText(request.zone, e.end);
             } else {
-                item.text = item.time + " Moon void of course until " + LocalDateTimeText(request, e.end);
+                item.text = item.time + " Moon void of course until " + LocalDateTimeText(request.zone, e.end);
             }
             break;
         case EventKind::Phase:
@@ -287,7 +286,9 @@ std::string JsonAngle(float angle)
     return text;
 }
 
-std::string JsonEvent(const ListItem& item)
+} // namespace
+
+std::string FormatEventJson(const ListItem& item)
 {
     const std::string utc = FormatUtcInstant(item.event.utc);
     std::string out = "{\"time\": " + JsonString(item.time) + ", \"utc\": " + (utc.empty() ? "null" : JsonString(utc))
@@ -330,8 +331,6 @@ std::string JsonEvent(const ListItem& item)
     return out + "}";
 }
 
-} // namespace
-
 std::string ListingDate(const DayListing& day)
 {
     char date[24];
@@ -347,7 +346,7 @@ std::string FormatDayJson(const DayListing& day)
         out += (i > 0 ? ", " : "") + JsonString(day.items[i].text);
     out += "], \"events\": [";
     for (size_t i = 0; i < day.items.size(); ++i)
-        out += (i > 0 ? ", " : "") + JsonEvent(day.items[i]);
+        out += (i > 0 ? ", " : "") + FormatEventJson(day.items[i]);
     return out + "]}";
 }
 

@@ -37,6 +37,10 @@ struct ListItem {
 /// "2026-12-12T14:05:37Z"; empty for 0 (no instant).
 [[nodiscard]] std::string FormatUtcInstant(double universal);
 
+/// "Dec 12 16:05": the date and clock time in `zone` of a universal
+/// instant, as the list writes the ends of a void period.
+[[nodiscard]] std::string LocalDateTimeText(const core::ClockZone& zone, double universal);
+
 /// A local date as the list writes it: "Dec 04, 2026".
 [[nodiscard]] std::string FormatListDate(int32_t year, int month, int day);
 
@@ -128,5 +132,8 @@ struct DayListing {
 /// whether it began before the day. "utc" is FormatUtcInstant of the item's
 /// instant, null when it has none.
 [[nodiscard]] std::string FormatDayJson(const DayListing& day);
+
+/// The JSON object of one line, as the "events" of FormatDayJson hold it.
+[[nodiscard]] std::string FormatEventJson(const ListItem& item);
 
 } // namespace sarvelo::aspects

@@ -3,6 +3,7 @@
 #include "aspects/aspect_list.h"
 #include "session/clock_context.h"
 #include "core/arith.h"
+#include "core/datetime.h"
 
 #include <cmath>
 
@@ -51,6 +52,7 @@ void ClockModel::SetRealTime(bool on)
 
 void ClockModel::ShowPresent()
 {
+    SetAnimation(0);
     SetRealTime(true);
     m_saved = m_chart = Present();
     CalcAllChart();
@@ -117,7 +119,119 @@ void ClockModel::Timer1_Timer()
     // does nothing.
     if (m_busy || m_ctx.ephemeris.store.QuestionOpen())
         return;
+    if (m_animation != 0) {
+        if (!StepOnce(m_animation))
+            SetAnimation(0);
+        return;
+    }
     CalcAllChart();
+}
+
+const std::vector<ephemeris::YearRange>& ClockModel::DataYears()
+{
+    if (!m_years || m_yearsFolder != m_ctx.settings.EphemDirectory) {
+        m_yearsFolder = m_ctx.settings.EphemDirectory;
+        m_years = ephemeris::CoveredYears(m_yearsFolder);
+    }
+    return *m_years;
+}
+
+double ClockModel::DaysFromNow() const { return m_realTime ? 0.0 : m_chart.utc - m_ctx.UtcNow(); }
+
+void ClockModel::ShowMoment(const settings::ClockMoment& moment)
+{
+    SetRealTime(false);
+    m_chart = moment;
+    emit momentMoved();
+    CalcAllChart();
+}
+
+bool ClockModel::StepOnce(int direction)
+{
+    const core::ClockZone zone = settings::ClockZoneOf(m_ctx.settings);
+    if (!m_anchorUtc || *m_anchorUtc != m_chart.utc)
+        m_anchor = core::AnchorOf(m_chart.local);
+    const core::SteppedTime t =
+        core::StepTime(zone, m_chart.local, m_chart.utc, m_anchor, m_ctx.settings.StepSize, direction);
+    const std::vector<ephemeris::YearRange>& years = DataYears();
+    // Without data for the outer planets every date is refused alike by the
+    // store's questions; nothing is refused here then.
+    if (!years.empty() && !ephemeris::CoversYear(years, core::CivilFromValue(t.local).year)) {
+        emit notice(QStringLiteral("No data beyond this moment: the data covers %1")
+                        .arg(QString::fromStdString(ephemeris::YearsText(years))));
+        return false;
+    }
+    m_anchor = t.anchor;
+    m_anchorUtc = t.utc;
+    emit notice(QString::fromStdString(t.kind == core::ClockTimeKind::Unique ? std::string()
+                                                                             : core::ClockTimeNote(zone, t.asked)));
+    ShowMoment({t.local, t.utc});
+    return true;
+}
+
+void ClockModel::Step(int direction)
+{
+    SetAnimation(0);
+    StepOnce(direction < 0 ? -1 : 1);
+}
+
+void ClockModel::SetAnimation(int direction)
+{
+    direction = direction < 0 ? -1 : direction > 0 ? 1 : 0;
+    if (direction == m_animation)
+        return;
+    m_animation = direction;
+    emit animationChanged(direction);
+}
+
+aspects::SeekResult ClockModel::JumpToEvent(bool forward)
+{
+    SetAnimation(0);
+    aspects::SeekResult found;
+    const core::ClockZone zone = settings::ClockZoneOf(m_ctx.settings);
+    const std::vector<ephemeris::YearRange>& years = DataYears();
+    {
+        // Busy while searching; the chart of the moment found is computed
+        // after.
+        Work work(*this);
+        if (!work.Entered())
+            return found;
+        // Without data for the outer planets, a century either way.
+        const std::optional<aspects::TimeWindow> limits =
+            years.empty() ? std::optional<aspects::TimeWindow>({m_chart.utc - 36525.0, m_chart.utc + 36525.0})
+                          : aspects::DataWindow(years, zone, m_chart.utc);
+        if (!limits) {
+            found.status = aspects::SeekStatus::DataEnd;
+            found.searchedTo = m_chart.utc;
+        } else {
+            aspects::EphemerisSource source(m_ctx.ephemeris, m_ctx.settings.EphemWorkPath);
+            aspects::SearchRequest request = aspects::SearchRequestFor(m_ctx.settings);
+            request.natal = m_ctx.natal ? &*m_ctx.natal : nullptr;
+            aspects::SearchContext search{source, request};
+            try {
+                found = aspects::SeekEvent(search, m_ctx.settings, m_chart.utc, forward, aspects::kSeekKinds,
+                                           *limits);
+            } catch (const core::ArithmeticError& e) {
+                ReportComputeFailure(e.what());
+                return aspects::SeekResult{};
+            }
+        }
+    }
+    switch (found.status) {
+    case aspects::SeekStatus::Found:
+        emit notice(QString::fromStdString(aspects::ListedMomentName(found.moment, zone)));
+        break;
+    case aspects::SeekStatus::DataEnd:
+        emit notice(QStringLiteral("No event %1 within the data's years (%2)")
+                        .arg(forward ? QStringLiteral("after this moment") : QStringLiteral("before this moment"),
+                             QString::fromStdString(ephemeris::YearsText(years))));
+        return found;
+    case aspects::SeekStatus::NoneCanCome:
+        emit notice(QStringLiteral("No event can come: the list shows none of its kinds for the bodies shown"));
+        return found;
+    }
+    ShowMoment(settings::MomentAtUtc(m_ctx.settings, found.moment.utc));
+    return found;
 }
 
 void ClockModel::CalcAllChart()

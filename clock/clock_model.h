@@ -5,10 +5,18 @@
 // follows the clock) observe its signals and forward their commands to it.
 
 #include "aspects/day_search.h"
+#include "aspects/event_seek.h"
+#include "core/time_step.h"
+#include "ephemeris/data_coverage.h"
 #include "settings/chart_request.h"
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace sarvelo::clock {
 
@@ -110,6 +118,29 @@ public:
     /// could not be computed, with `what` went wrong.
     void ReportComputeFailure(const char* what);
 
+    /// Moving through time. Each of these leaves real time as Set Date does
+    /// and shows the new moment at once (the chart day searched when it
+    /// changed); what the user should read about it (a clock time the zone
+    /// skips, the edge of the data, the event jumped to) comes as a notice.
+
+    /// One step of the settings' StepSize forward (`direction` 1) or back
+    /// (-1) from the moment shown (core::StepTime); a run of steps keeps the
+    /// day of the month and the clock time it started from. A step beyond
+    /// the data's years stays where it is. Stops the animation.
+    void Step(int direction);
+    /// Steps once each tick, forward (1) or back (-1); 0 stops. The
+    /// animation stops by itself at the edge of the data's years.
+    void SetAnimation(int direction);
+    [[nodiscard]] int Animation() const { return m_animation; }
+    /// The moment becomes the instant of the next (previous) event of the
+    /// kinds the aspect list shows (aspects::SeekEvent). Stops the
+    /// animation. Returns what was found.
+    aspects::SeekResult JumpToEvent(bool forward);
+    /// The shown moment less the present, in days (0 in real time).
+    [[nodiscard]] double DaysFromNow() const;
+    /// The years the data serves (computed once per data folder).
+    [[nodiscard]] const std::vector<ephemeris::YearRange>& DataYears();
+
 signals:
     /// The chart to show changed (a tick, a new moment, another mode).
     void chartChanged();
@@ -119,9 +150,21 @@ signals:
     void realTimeChanged(bool on);
     /// Heliocentric positions were switched on or off.
     void modeChanged(bool heliocentric);
+    /// A step, the animation or a jump moved the moment shown (before
+    /// chartChanged), so that a date being edited can follow it.
+    void momentMoved();
+    /// The animation started (1 forward, -1 back) or stopped (0).
+    void animationChanged(int direction);
+    /// One line for the user about the last move through time (the message
+    /// line); "" clears it.
+    void notice(const QString& text);
 
 private:
     void Timer1_Timer();
+    /// One step; false when it would leave the data's years (said once).
+    bool StepOnce(int direction);
+    /// Shows `moment`, leaving real time.
+    void ShowMoment(const settings::ClockMoment& moment);
 
     ClockContext& m_ctx;
     QTimer m_timer1;
@@ -138,6 +181,13 @@ private:
     bool m_stopped = false;
     bool m_startSearched = false;
     bool m_failureReported = false;
+    int m_animation = 0;
+    /// What a run of steps keeps, and the instant its last step showed (a
+    /// moment set otherwise starts a new run).
+    core::StepAnchor m_anchor;
+    std::optional<double> m_anchorUtc;
+    std::string m_yearsFolder; ///< the data folder of m_years
+    std::optional<std::vector<ephemeris::YearRange>> m_years;
 };
 
 } // namespace sarvelo::clock

@@ -3,6 +3,7 @@
 #include "atlas/geonames_places.h"
 #include "charts/aaf.h"
 #include "charts/chart_store.h"
+#include "core/arith.h"
 #include "core/datetime.h"
 #include "core/text.h"
 #include "ephemeris/chart_text.h"
@@ -59,6 +60,11 @@ const OptionSpec kOptions[] = {
      nullptr,
      "Print the Moon's phase, sign and void of course, the planetary hour, sunrise and sunset for the present "
      "moment (or --at) and exit, without a window."},
+    {{"next"},
+     "KINDS",
+     "Print the next event after the present moment (or --at) of the kinds given, joined by commas: aspect, "
+     "transit (with --natal), ingress, station, phase, void; and exit, without a window."},
+    {{"previous"}, "KINDS", "The same as --next for the last event before the moment."},
     {{"day"}, "YYYY-MM-DD", "The local day for --events (default: today)."},
     {{"days"}, "N", "Number of days for --events, from --day."},
     {{"format"}, "FORMAT", "Print --events as text (the default), json, csv or ics (iCalendar)."},
@@ -150,6 +156,7 @@ std::string ModeOption(CliMode mode)
     case CliMode::Events: return "--events";
     case CliMode::Almanac: return "--almanac";
     case CliMode::Render: return "--render";
+    case CliMode::Seek: return "--next or --previous";
     default: return {};
     }
 }
@@ -162,23 +169,23 @@ struct OptionModes {
     std::initializer_list<CliMode> modes;
 };
 const OptionModes kOptionModes[] = {
-    {"at", {CliMode::Positions, CliMode::Render, CliMode::Almanac}},
+    {"at", {CliMode::Positions, CliMode::Render, CliMode::Almanac, CliMode::Seek}},
     {"day", {CliMode::Events}},
     {"days", {CliMode::Events}},
-    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac}},
+    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac, CliMode::Seek}},
     {"format", {CliMode::Events}},
-    {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render}},
+    {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek}},
     {"houses", {CliMode::Positions, CliMode::Render}},
-    {"bodies", {CliMode::Positions, CliMode::Events, CliMode::Render}},
-    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac}},
-    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac}},
+    {"bodies", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek}},
+    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek}},
+    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek}},
     {"size", {CliMode::Render}},
     {"maximized", {CliMode::Render}},
     {"page", {CliMode::Render}},
     {"landscape", {CliMode::Render}},
     {"color", {CliMode::Render}},
     {"dark", {CliMode::Render}},
-    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render}},
+    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek}},
 };
 
 /// What the arguments set: each option given (under its row in kOptions)
@@ -352,13 +359,19 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     const bool events = parsed.IsSet("events");
     const bool render = parsed.IsSet("render");
     const bool almanac = parsed.IsSet("almanac");
+    const bool next = parsed.IsSet("next");
+    const bool previous = parsed.IsSet("previous");
     if (parsed.IsSet("help"))
         args.mode = CliMode::Help;
     else if (parsed.IsSet("version"))
         args.mode = CliMode::Version;
-    else if (int(positions) + int(events) + int(render) + int(almanac) > 1) {
+    else if (int(positions) + int(events) + int(render) + int(almanac) + int(next) + int(previous) > 1) {
         args.mode = CliMode::Error;
-        args.errorText = "Choose one of --positions, --events, --render and --almanac.";
+        args.errorText = "Choose one of --positions, --events, --render, --almanac, --next and --previous.";
+    } else if (next || previous) {
+        args.mode = CliMode::Seek;
+        args.seekForward = next;
+        args.seekKinds = *parsed.Value(next ? "next" : "previous");
     } else if (render)
         args.mode = CliMode::Render;
     else if (positions)
@@ -417,6 +430,8 @@ std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers)
         return RunEventsCommand(args, writers);
     case CliMode::Almanac:
         return RunAlmanacCommand(args);
+    case CliMode::Seek:
+        return RunSeekCommand(args);
     default:
         return std::nullopt;
     }
@@ -600,6 +615,24 @@ ephemeris::Chart ComputeRunNatal(const RunNatal& natal, ClockContext& context)
     request.houseSystem = context.settings.Houses;
     request.shown = context.settings.Bodies;
     return ephemeris::ComputeChart(context.ephemeris, request, context.settings.EphemDirectory);
+}
+
+std::optional<int> LoadRunNatalPoints(const CliArgs& args, ClockContext& context,
+                                      std::optional<aspects::NatalPoints>& points)
+{
+    points.reset();
+    std::optional<RunNatal> natal;
+    if (const std::optional<int> status = LoadRunNatal(args, context, natal))
+        return status;
+    if (!natal)
+        return std::nullopt;
+    try {
+        points = aspects::NatalPointsOf(ComputeRunNatal(*natal, context), natal->name);
+    } catch (const core::ArithmeticError& e) {
+        Print(std::string("sarvelo: the birth chart could not be computed: ") + e.what() + "\n", stderr);
+        return 1;
+    }
+    return std::nullopt;
 }
 
 std::optional<int> LoadRunNatal(const CliArgs& args, const ClockContext& context, std::optional<RunNatal>& natal)

@@ -3,6 +3,7 @@
 // No Qt here: the program users start runs these without loading it.
 
 #include "aspects/event_export.h"
+#include "aspects/natal.h"
 #include "core/clock_zone.h"
 #include "settings/chart_request.h"
 #include "session/application.h"
@@ -26,6 +27,7 @@ enum class CliMode {
     Events,    ///< --events: print the day's events, no window
     Render,    ///< --render FILE: draw the wheel into a picture file, no window
     Almanac,   ///< --almanac: print the Moon's phase and void, the planetary hour, sunrise and sunset
+    Seek,      ///< --next or --previous KINDS: print the nearest event of the kinds
     Error,     ///< the command line is wrong; see CliArgs::errorText
 };
 
@@ -52,6 +54,8 @@ struct CliArgs {
     bool dark = false;                   ///< --dark (--render FILE.png or .svg)
     std::optional<std::string> natal;    ///< --natal NAME, FILE.aaf or FILE.aaf#NAME
     std::optional<std::string> bodies;   ///< --bodies sun,moon,...: the bodies shown, for this run only
+    std::string seekKinds;               ///< --next or --previous KINDS (mode Seek), as given
+    bool seekForward = true;             ///< --next (true) or --previous (false)
     std::string helpText;                ///< the full help text (always filled)
     std::string errorText;               ///< why the line is wrong (mode Error)
     bool suggestHelp = true;             ///< with mode Error: point to --help after the text
@@ -160,6 +164,19 @@ struct RunNatal {
 /// The chart of a --natal birth (its places seen from the Earth, its houses
 /// and angles at its place).
 [[nodiscard]] ephemeris::Chart ComputeRunNatal(const RunNatal& natal, ClockContext& context);
+
+/// The points of the --natal birth chart that the searches add transits to,
+/// into `points` (left empty without --natal). The exit status to end with
+/// when the chart cannot be found (2) or computed (1, said on standard
+/// error), nothing to go on.
+[[nodiscard]] std::optional<int> LoadRunNatalPoints(const CliArgs& args, ClockContext& context,
+                                                    std::optional<aspects::NatalPoints>& points);
+
+/// Headless --next and --previous: the nearest event of the kinds asked for
+/// after (before) the present moment or --at, as a line of the list's text
+/// or (--json) a JSON object; returns the exit status (2 an unknown kind,
+/// 1 none within the data's years).
+int RunSeekCommand(const CliArgs& args);
 
 /// Headless --almanac: the almanac of the present moment (or --at) at the
 /// settings' place, as text or (--json) JSON; returns the exit status.

@@ -111,8 +111,8 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
     if (const std::optional<int> status = LoadRunSettings(args, context))
         return *status;
-    std::optional<RunNatal> natal;
-    if (const std::optional<int> status = LoadRunNatal(args, context, natal))
+    std::optional<aspects::NatalPoints> points;
+    if (const std::optional<int> status = LoadRunNatalPoints(args, context, points))
         return *status;
     const double start = first ? *first : std::floor(context.Now());
     if (first && !DataCoversDays(context, *first, *first + (count - 1), "--day"))
@@ -122,16 +122,7 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
     aspects::SampleMemo midnights; // one day's end is the next day's start
     aspects::SearchRequest request = aspects::SearchRequestFor(context.settings);
     // With --natal the days add the transits to the birth chart.
-    aspects::NatalPoints points;
-    if (natal) {
-        try {
-            points = aspects::NatalPointsOf(ComputeRunNatal(*natal, context), natal->name);
-        } catch (const core::ArithmeticError& e) {
-            Print(std::string("sarvelo: the birth chart could not be computed: ") + e.what() + "\n", stderr);
-            return 1;
-        }
-        request.natal = &points;
-    }
+    request.natal = points ? &*points : nullptr;
     aspects::SearchContext search{source, request, &midnights};
     const std::unique_ptr<aspects::ListingWriter> writer =
         writers != nullptr ? writers(format, context.settings, aspects::UtcNow())

@@ -2,6 +2,7 @@
 // The settings record and its file, "ORVANS.INI", shared with the host
 // charting program in the classic private-profile format.
 
+#include "core/time_step.h"
 #include "ephemeris/houses.h"
 #include "ephemeris/body_list.h"
 
@@ -93,6 +94,10 @@ struct ClockSettings {
     /// ("sun,moon,...,node,chiron"). Ours; missing means the classic eleven,
     /// and the key is written only once it says something else.
     ephemeris::BodySet Bodies = ephemeris::kDefaultBodies;
+    /// NC TimeStep: how far Step Forward and Step Back move the moment shown,
+    /// by core::TimeStepKey ("hour", "day"). Ours; missing or unknown means
+    /// an hour.
+    core::TimeStep StepSize = core::TimeStep::Hour;
 };
 
 } // namespace sarvelo::settings

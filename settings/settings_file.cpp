@@ -60,6 +60,7 @@ constexpr Key kRemindKinds{"NC", "RemindKinds"};     // ours
 constexpr Key kRemindMinutes{"NC", "RemindMinutes"}; // ours
 constexpr Key kKeepInTray{"NC", "KeepInTray"};       // ours
 constexpr Key kBodies{"NC", "Bodies"};         // ours
+constexpr Key kTimeStep{"NC", "TimeStep"};     // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -129,6 +130,7 @@ const std::vector<Entry>& MissingKeyValues()
         {kVoidMoon, FormatClassicNumber(kOnByDefault)},
         {kHouseSystem, std::string(ephemeris::HouseSystemNames(ephemeris::HouseSystem::Placidus).cliName)},
         {kBodies, ephemeris::BodyKeysText(ephemeris::kDefaultBodies)},
+        {kTimeStep, std::string(core::TimeStepKey(core::TimeStep::Hour))},
         {kRemindKinds, ""},
         {kRemindMinutes, std::to_string(kDefaultRemindMinutes)},
         {kKeepInTray, FormatClassicNumber(int16_t{0})},
@@ -396,6 +398,7 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.RemindKinds = ParseRemindKinds(read.Text(kRemindKinds, ""));
     s.RemindMinutes = ParseRemindMinutes(read.Text(kRemindMinutes, ""));
     s.KeepInTray = read.Int16(kKeepInTray, 0);
+    s.StepSize = core::TimeStepFromKey(read.Text(kTimeStep, "")).value_or(core::TimeStep::Hour);
     s.Bodies = ephemeris::kDefaultBodies;
     std::string unknownBody;
     if (const std::string bodies = read.Text(kBodies, ""); !bodies.empty()) {
@@ -503,6 +506,7 @@ std::vector<Entry> GeneralEntries(const ClockSettings& s)
         {kRemindMinutes, std::to_string(s.RemindMinutes)},
         {kKeepInTray, FormatClassicNumber(s.KeepInTray)},
         {kBodies, ephemeris::BodyKeysText(s.Bodies)},
+        {kTimeStep, std::string(core::TimeStepKey(s.StepSize))},
     };
 }
 

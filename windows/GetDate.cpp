@@ -228,6 +228,24 @@ void GetDate::Form_Load()
         Calendar->setSelectedDate(opening);
     }
     connect(Calendar, &QCalendarWidget::selectionChanged, this, &GetDate::Calendar_Change);
+    connect(&m_clock, &clock::ClockModel::momentMoved, this, &GetDate::FollowClock);
+}
+
+void GetDate::FollowClock()
+{
+    // The Time menu moved the moment: the fields show it, as if picked.
+    const double shown = m_clock.ChartMoment();
+    {
+        const QSignalBlocker quiet(Calendar);
+        Calendar->setSelectedDate(DateOf(shown));
+    }
+    {
+        const QSignalBlocker quiet(Hora);
+        Hora->setText(FormatClockTime(shown));
+    }
+    m_pickedMoment = shown;
+    m_lastValidTime = ParseClockTime(Hora->text().toStdString()).value_or(0);
+    ShowMessage(QString());
 }
 
 bool GetDate::ValidTime(const QString& text, const QString& message)

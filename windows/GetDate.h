@@ -85,6 +85,8 @@ private:
     void Form_Load();
     void Calendar_Change();
     void Hora_Change();
+    /// Shows the moment the clock moved to (a step, a jump) in the fields.
+    void FollowClock();
     void Calendar_PageChange(int year, int month);
     bool ApplyMoment(double timeOfDay);
     void ShowMessage(const QString& text);

@@ -21,6 +21,7 @@
 #include "windows/palette_follower.h"
 #include "windows/print_controller.h"
 #include "windows/reminder_tray.h"
+#include "windows/time_menu.h"
 #include "windows/tray_hookup.h"
 
 #include "core/arith.h"
@@ -168,6 +169,7 @@ void OrvanHOR::BuildMenus()
             &OrvanHOR::HRemind_Click);
 
     QMenu* aspects = AddMenu(bar, "&Aspects", "HASP");
+    new TimeMenu(*this, aspects->menuAction()); // after Options; the window owns it
     aspects->setToolTipsVisible(true);
     connect(AddItem(aspects, "&Options", "HASPO", false), &QAction::triggered, this, &OrvanHOR::HASPO_Click);
     connect(AddItem(aspects, "Show &Lines", "HShLines", true), &QAction::triggered, this,

@@ -3,8 +3,6 @@
 #include "core/angles.h"
 #include "windows/wheel.h"
 
-#include "core/angles.h"
-
 #include <QFontMetricsF>
 
 #include <algorithm>

@@ -4,6 +4,8 @@
 
 #include "clock/clock_model.h"
 
+#include "aspects/aspect_list.h"
+#include "aspects/event_seek.h"
 #include "core/datetime.h"
 #include "ephemeris/prompts.h"
 #include "session/clock_context.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -243,6 +246,117 @@ TEST(ClockModel, StartTicksAndSearchesAfterTheFirstChart)
     QTest::qWait(600);
     EXPECT_EQ(said.chart.count(), cycles);
     EXPECT_FALSE(timer->isActive());
+}
+
+// Moving through time: steps and the animation leave real time, search each
+// new day and say what the user should know (a clock time the zone skips,
+// the edge of the data); a jump shows the event the searches find and names it.
+
+// The clock time shown, "2027-03-14 03:30".
+std::string Shown(const ClockModel& model)
+{
+    const sarvelo::core::CivilDateTime c = sarvelo::core::CivilFromValue(model.ChartMoment());
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", static_cast<int>(c.year), c.month, c.day, c.hour,
+                  c.minute);
+    return text;
+}
+
+bool HaveData() { return std::ifstream(std::string(SARVELO_BUILD_EPHEM_DIR) + "JUPITER").good(); }
+
+TEST(ClockModel, StepsLeaveRealTimeSearchEachDayAndSayASkippedTime)
+{
+    if (!HaveData())
+        GTEST_SKIP() << "no ephemeris data";
+    ModelOnNewYork m(DateTimeValue(2027, 3, 13, 7, 30, 0), "TimeZone=America/New_York\nTimeStep=day\n"); // 02:30 EST
+    m.model->CalcAllChart();
+    m.model->RunStartSearches();
+    QSignalSpy notices(m.model.get(), &ClockModel::notice);
+    const int searches = m.model->DaySearchCount();
+
+    m.model->Step(1);
+    EXPECT_FALSE(m.model->RealTime());
+    EXPECT_EQ(Shown(*m.model), "2027-03-14 03:30");
+    EXPECT_EQ(m.model->DaySearchCount(), searches + 1);
+    EXPECT_DOUBLE_EQ(m.model->LastSearchDay(), DateTimeValue(2027, 3, 14));
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_NE(notices.at(0).at(0).toString().indexOf(QStringLiteral("does not exist in America/New_York")), -1);
+
+    m.model->Step(1); // the run keeps 02:30
+    EXPECT_EQ(Shown(*m.model), "2027-03-15 02:30");
+    EXPECT_TRUE(notices.last().at(0).toString().isEmpty());
+    m.model->Step(-1);
+    m.model->Step(-1);
+    EXPECT_EQ(Shown(*m.model), "2027-03-13 02:30");
+    EXPECT_NEAR(m.model->DaysFromNow() * 86400.0, 0.0, 1e-3);
+    EXPECT_EQ(m.model->DaySearchCount(), searches + 4);
+
+    // A moment set otherwise starts a new run from its own clock time.
+    m.model->SetChartMoment(DateTimeValue(2027, 3, 13, 18, 0));
+    m.model->Step(1);
+    EXPECT_EQ(Shown(*m.model), "2027-03-14 18:00");
+    EXPECT_NEAR(m.model->DaysFromNow(), 1 + 15.5 / 24 - 1.0 / 24, 1e-9); // 18:00 EDT less 02:30 EST
+}
+
+TEST(ClockModel, TheAnimationStepsEachTickAndStopsAtTheEdgeOfTheData)
+{
+    if (!HaveData())
+        GTEST_SKIP() << "no ephemeris data";
+    ModelOnNewYork m(DateTimeValue(2026, 12, 13, 17, 0, 0), "TimeZone=America/New_York\nTimeStep=year\n");
+    const std::vector<sarvelo::ephemeris::YearRange>& years = m.model->DataYears();
+    ASSERT_FALSE(years.empty());
+    const int last = years.back().last;
+    m.model->SetRealTime(false);
+    m.model->SetChartMoment(DateTimeValue(last - 2, 6, 1, 12, 0));
+    QSignalSpy animation(m.model.get(), &ClockModel::animationChanged);
+    QSignalSpy notices(m.model.get(), &ClockModel::notice);
+    m.model->Start();
+    m.model->SetAnimation(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.model->Animation() == 0; }, 5000));
+    EXPECT_EQ(Shown(*m.model), std::to_string(last) + "-06-01 12:00");
+    ASSERT_EQ(animation.count(), 2);
+    EXPECT_EQ(animation.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(animation.at(1).at(0).toInt(), 0);
+    EXPECT_NE(notices.last().at(0).toString().indexOf(QStringLiteral("No data beyond")), -1);
+
+    // Any other time command stops it.
+    m.model->SetAnimation(-1);
+    m.model->ShowPresent();
+    EXPECT_EQ(m.model->Animation(), 0);
+    EXPECT_TRUE(m.model->RealTime());
+    m.model->Stop();
+}
+
+TEST(ClockModel, AJumpShowsTheEventTheSearchFindsAndNamesIt)
+{
+    if (!HaveData())
+        GTEST_SKIP() << "no ephemeris data";
+    ModelOnNewYork m(DateTimeValue(2026, 12, 13, 20, 20, 0), "TimeZone=America/New_York\nBodies=sun,moon,mars,jupiter\n");
+    m.model->CalcAllChart();
+    QSignalSpy notices(m.model.get(), &ClockModel::notice);
+    const double from = m.model->ChartClockMoment().utc;
+    const sarvelo::aspects::SearchRequest request = sarvelo::aspects::SearchRequestFor(m.context->settings);
+    sarvelo::aspects::EphemerisSource source(m.context->ephemeris, m.context->settings.EphemWorkPath);
+    sarvelo::aspects::SearchContext ctx{source, request};
+    const sarvelo::aspects::SeekResult want = sarvelo::aspects::SeekEvent(
+        ctx, m.context->settings, from, true, sarvelo::aspects::kSeekKinds, {from - 3650, from + 3650});
+    ASSERT_EQ(want.status, sarvelo::aspects::SeekStatus::Found);
+
+    const sarvelo::aspects::SeekResult next = m.model->JumpToEvent(true);
+    ASSERT_EQ(next.status, sarvelo::aspects::SeekStatus::Found);
+    EXPECT_EQ(next.moment.utc, want.moment.utc);
+    EXPECT_FALSE(m.model->RealTime());
+    EXPECT_DOUBLE_EQ(m.model->ChartClockMoment().utc, want.moment.utc);
+    EXPECT_DOUBLE_EQ(m.model->LastSearchDay(), std::floor(m.model->ChartMoment()));
+    ASSERT_GE(notices.count(), 1);
+    EXPECT_EQ(notices.last().at(0).toString().toStdString(),
+              sarvelo::aspects::ListedMomentName(want.moment, request.zone));
+
+    // Back from there: an earlier event, never the one shown.
+    const sarvelo::aspects::SeekResult back = m.model->JumpToEvent(false);
+    ASSERT_EQ(back.status, sarvelo::aspects::SeekStatus::Found);
+    EXPECT_LT(back.moment.utc, want.moment.utc - 1.0 / 86400);
+    EXPECT_DOUBLE_EQ(m.model->ChartClockMoment().utc, back.moment.utc);
 }
 
 } // namespace

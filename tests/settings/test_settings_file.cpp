@@ -68,6 +68,7 @@ ClockSettings Scribbled()
     s.RemindMinutes = 9;
     s.KeepInTray = 9;
     s.Bodies.reset();
+    s.StepSize = sarvelo::core::TimeStep::Year;
     s.SpecialAngles.fill(9);
     return s;
 }
@@ -171,6 +172,7 @@ void ExpectSameRecord(const ClockSettings& got, const ClockSettings& want)
     EXPECT_EQ(got.RemindMinutes, want.RemindMinutes);
     EXPECT_EQ(got.KeepInTray, want.KeepInTray);
     EXPECT_EQ(got.Bodies, want.Bodies);
+    EXPECT_EQ(got.StepSize, want.StepSize);
     for (std::size_t i = 1; i <= 6; ++i)
         EXPECT_EQ(got.SpecialAngles[i], want.SpecialAngles[i]) << "ANG" << i;
 }
@@ -417,6 +419,31 @@ TEST(SettingsFile, HouseSystemByNameDefaultNotWritten)
 // The bodies shown are the classic eleven until chosen otherwise; the key
 // (ours) is written only then, by name, and read back whatever the case and
 // blanks. A name that is no body leaves the eleven, with a problem said.
+// The step of the Time menu is an hour until chosen otherwise, and only
+// then written; a word that is no step reads as the hour.
+TEST(SettingsFile, TimeStepIsWrittenOnceItIsNotAnHour)
+{
+    using sarvelo::core::TimeStep;
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n");
+    ClockSettings s = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+    EXPECT_EQ(s.StepSize, TimeStep::Hour);
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_EQ(ReadBytes(path).find("TimeStep"), std::string::npos) << ReadBytes(path);
+
+    s.StepSize = TimeStep::TenMinutes;
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_NE(ReadBytes(path).find("\nTimeStep=10minutes\n"), std::string::npos) << ReadBytes(path);
+    for (const auto& [text, want] : {std::pair{" Month ", TimeStep::Month}, std::pair{"fortnight", TimeStep::Hour}}) {
+        WriteBytes(path, std::string("[EPHEM]\nDirectory=/d/\n[NC]\nTimeStep=") + text + "\n");
+        ClockSettings read = Scribbled();
+        ASSERT_EQ(LoadSettings(path, "", read), LoadStatus::Ok);
+        EXPECT_EQ(read.StepSize, want) << text;
+    }
+}
+
 TEST(SettingsFile, BodiesAreWrittenOnceTheyDifferFromTheEleven)
 {
     using sarvelo::ephemeris::kDefaultBodies;
