@@ -20,13 +20,13 @@ struct StepNames {
 };
 
 constexpr std::array<StepNames, 7> kStepNames{{
-    {TimeStep::Minute, "minute", "1 minute"},
-    {TimeStep::TenMinutes, "10minutes", "10 minutes"},
-    {TimeStep::Hour, "hour", "1 hour"},
-    {TimeStep::Day, "day", "1 day"},
-    {TimeStep::Week, "week", "1 week"},
-    {TimeStep::Month, "month", "1 month"},
-    {TimeStep::Year, "year", "1 year"},
+    {TimeStep::Minute, "minute", "1 &minute"},
+    {TimeStep::TenMinutes, "10minutes", "1&0 minutes"},
+    {TimeStep::Hour, "hour", "1 &hour"},
+    {TimeStep::Day, "day", "1 &day"},
+    {TimeStep::Week, "week", "1 &week"},
+    {TimeStep::Month, "month", "1 m&onth"},
+    {TimeStep::Year, "year", "1 &year"},
 }};
 
 const StepNames& NamesOf(TimeStep step) { return kStepNames[static_cast<size_t>(step)]; }

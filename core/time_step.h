@@ -30,8 +30,8 @@ inline constexpr std::array<TimeStep, 7> kTimeSteps{TimeStep::Minute, TimeStep::
 /// The size of a key of TimeStepKey (letter case and blanks around it
 /// ignored); nothing for another text.
 [[nodiscard]] std::optional<TimeStep> TimeStepFromKey(std::string_view key);
-/// The size as a menu names it: "1 minute", "10 minutes", "1 hour", "1 day",
-/// "1 week", "1 month", "1 year".
+/// The size as a menu names it, with its letter: "1 &minute", "1&0 minutes",
+/// "1 &hour", "1 &day", "1 &week", "1 m&onth", "1 &year".
 [[nodiscard]] std::string_view TimeStepName(TimeStep step);
 
 /// What calendar steps keep from the moment they started from: its day of

@@ -59,7 +59,7 @@ TimeMenu::TimeMenu(OrvanHOR& window, QAction* before)
     connect(AddItem(m_menu, "Pre&vious Event", "HPreviousEvent", false, Qt::ALT | Qt::Key_Left),
             &QAction::triggered, this, [this] { Jump(false); });
     m_menu->addSeparator();
-    connect(AddItem(m_menu, "&Now", "HNow", false, Qt::Key_Home), &QAction::triggered, this, [this] {
+    connect(AddItem(m_menu, "N&ow", "HNow", false, Qt::Key_Home), &QAction::triggered, this, [this] {
         // As Options > Real Time.
         if (QAction* realTime = m_window.findChild<QAction*>(QStringLiteral("HRealTime")))
             realTime->trigger();

@@ -132,7 +132,7 @@ TEST(ChartsMenu, ItemsAndChoosingAChartShowsItsTransits)
 {
     ChartsClock c(kTwoCharts);
     EXPECT_EQ(Texts(c.window->menuBar()->actions()),
-              (QStringList{"&File", "&Options", "&Aspects", "&Charts", "&Help"}));
+              (QStringList{"&File", "&Options", "&Time", "&Aspects", "&Charts", "&Help"}));
     auto* menu = c.window->findChild<QMenu*>(QStringLiteral("HCharts"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Texts(menu->actions()), (QStringList{"&New Chart...", "&Edit Chart...", "&Delete Chart",
