@@ -196,19 +196,21 @@ bool ChartsController::ChartNameTaken(const std::string& name, std::optional<std
     return false;
 }
 
-void ChartsController::New()
+// Runs the chart dialog until its chart is kept (by `keep`, which says why
+// it cannot be) and saved, then chooses it by name: the save may have taken
+// in charts another program added. `self` is the chart being edited, whose
+// own name is not taken.
+void ChartsController::KeepFromDialog(settings::ChartDialog& dialog, std::optional<std::size_t> self,
+                                      const std::function<bool(const charts::BirthChart&, std::string*)>& keep)
 {
-    if (!ChartsWritable())
-        return;
-    settings::ChartDialog dialog(charts::BirthChart{}, QStringLiteral("New Chart"), &m_window);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted)
             return;
-        charts::BirthChart chart = dialog.Chart();
-        if (ChartNameTaken(charts::FullName(chart), std::nullopt))
+        const charts::BirthChart chart = dialog.Chart();
+        if (ChartNameTaken(charts::FullName(chart), self))
             continue;
         std::string why;
-        if (!m_charts->Add(chart, &why)) {
+        if (!keep(chart, &why)) {
             ChartsMessage(QStringLiteral("The chart cannot be kept: %1.").arg(QString::fromStdString(why)),
                           "chartsRefused");
             continue;
@@ -220,30 +222,24 @@ void ChartsController::New()
     }
 }
 
+void ChartsController::New()
+{
+    if (!ChartsWritable())
+        return;
+    settings::ChartDialog dialog(charts::BirthChart{}, QStringLiteral("New Chart"), &m_window);
+    KeepFromDialog(dialog, std::nullopt,
+                   [this](const charts::BirthChart& chart, std::string* why) { return m_charts->Add(chart, why); });
+}
+
 void ChartsController::Edit()
 {
     const std::optional<std::size_t> index = ChosenChart();
     if (!index || !ChartsWritable())
         return;
     settings::ChartDialog dialog(m_charts->Charts()[*index], QStringLiteral("Edit Chart"), &m_window);
-    for (;;) {
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        charts::BirthChart chart = dialog.Chart();
-        if (ChartNameTaken(charts::FullName(chart), index))
-            continue;
-        std::string why;
-        if (!m_charts->Replace(*index, chart, &why)) {
-            ChartsMessage(QStringLiteral("The chart cannot be kept: %1.").arg(QString::fromStdString(why)),
-                          "chartsRefused");
-            continue;
-        }
-        if (!SaveCharts())
-            return;
-        // By name: the save may have taken in charts another program added.
-        Choose(m_charts->Find(charts::FullName(chart)));
-        return;
-    }
+    KeepFromDialog(dialog, index, [this, i = *index](const charts::BirthChart& chart, std::string* why) {
+        return m_charts->Replace(i, chart, why);
+    });
 }
 
 void ChartsController::Delete()

@@ -19,6 +19,11 @@ class QMenu;
 
 namespace sarvelo::charts {
 class ChartStore;
+struct BirthChart;
+}
+
+namespace sarvelo::settings {
+class ChartDialog;
 }
 
 namespace sarvelo::clock {
@@ -83,6 +88,8 @@ private:
     /// Whether `name` is the full name of a chart other than `except`; a box
     /// says so.
     bool ChartNameTaken(const std::string& name, std::optional<std::size_t> except);
+    void KeepFromDialog(settings::ChartDialog& dialog, std::optional<std::size_t> self,
+                        const std::function<bool(const charts::BirthChart&, std::string*)>& keep);
     void ChartsMessage(const QString& text, const char* objectName, const QString& details = {});
 
     OrvanHOR& m_window;
