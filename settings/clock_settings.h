@@ -4,6 +4,7 @@
 
 #include "ephemeris/houses.h"
 #include "ephemeris/body_list.h"
+#include "settings/orbs.h"
 
 #include <array>
 #include <cstdint>
@@ -93,6 +94,10 @@ struct ClockSettings {
     /// ("sun,moon,...,node,chiron"). Ours; missing means the classic eleven,
     /// and the key is written only once it says something else.
     ephemeris::BodySet Bodies = ephemeris::kDefaultBodies;
+    /// NC Orbs: the orb of each aspect and of the transits (OrbsText is the
+    /// key's text). Ours; missing means kDefaultOrbs, and the key is written
+    /// only once an orb differs from its default.
+    OrbTable Orbs;
 };
 
 } // namespace sarvelo::settings

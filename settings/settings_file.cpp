@@ -60,6 +60,7 @@ constexpr Key kRemindKinds{"NC", "RemindKinds"};     // ours
 constexpr Key kRemindMinutes{"NC", "RemindMinutes"}; // ours
 constexpr Key kKeepInTray{"NC", "KeepInTray"};       // ours
 constexpr Key kBodies{"NC", "Bodies"};         // ours
+constexpr Key kOrbs{"NC", "Orbs"};             // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -132,6 +133,7 @@ const std::vector<Entry>& MissingKeyValues()
         {kRemindKinds, ""},
         {kRemindMinutes, std::to_string(kDefaultRemindMinutes)},
         {kKeepInTray, FormatClassicNumber(int16_t{0})},
+        {kOrbs, ""},
     };
     return kValues;
 }
@@ -387,6 +389,7 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
             r.problems.push_back("Settings: " + KeyText(kBodies, bodies) + " names \"" + unknownBody
                                  + "\", which is no body; the classic eleven are shown.");
     }
+    s.Orbs = ParseOrbs(read.Text(kOrbs, ""), &r.problems);
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -483,6 +486,7 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kRemindMinutes, std::to_string(s.RemindMinutes)},
         {kKeepInTray, FormatClassicNumber(s.KeepInTray)},
         {kBodies, ephemeris::BodyKeysText(s.Bodies)},
+        {kOrbs, OrbsText(s.Orbs)},
     });
 }
 
@@ -493,6 +497,7 @@ bool SaveAspectOptions(const std::string& path, const ClockSettings& s)
         {kEventMask, FormatClassicNumber(s.EventMask)},
         {kPhases, FormatClassicNumber(s.ShowPhases)},
         {kVoidMoon, FormatClassicNumber(s.ShowVoidMoon)},
+        {kOrbs, OrbsText(s.Orbs)},
     };
     for (std::size_t i = 1; i <= 6; ++i)
         entries.push_back({kSpecialAngles[i - 1], FormatClassicNumber(s.SpecialAngles[i])});
