@@ -4,6 +4,7 @@
 // Shared by the list window and the command line.
 
 #include "aspects/aspect_search.h"
+#include "aspects/orb_period.h"
 #include "settings/clock_settings.h"
 
 #include <cstdint>
@@ -53,6 +54,10 @@ struct ListItem {
 /// The day as "YYYYMMDD" (the stem of the list's default file name).
 [[nodiscard]] std::string AspectListFileStem(int32_t year, int month, int day);
 
+/// The aspect of a pair as the list writes it: "Trine", or a special
+/// angle's "72.00 Degrees" (`specialAngle` the angle as set).
+[[nodiscard]] std::string AspectWords(const Event& e, float specialAngle);
+
 /// A special angle as the list shows it, "0.00" (72 gives "72.00"), rounded
 /// half away from zero.
 [[nodiscard]] std::string FormatSpecialAngle(float angle);
@@ -91,6 +96,8 @@ struct DayListing {
     int month = 0;
     int day = 0;
     std::vector<ListItem> items;
+    /// Whether the aspects and transits carry their orb periods (Event::begin, end).
+    bool orbs = false;
 };
 
 /// What the settings ask of the searches: the mode (Heliocentric), the
@@ -99,9 +106,10 @@ struct DayListing {
 [[nodiscard]] SearchRequest SearchRequestFor(const settings::ClockSettings& settings);
 
 /// Runs the three day searches for the local date and builds its list under
-/// the settings' choices.
+/// the settings' choices; with `orbs`, the aspects and transits carry their
+/// orb periods (OrbFinder::AddPeriods).
 [[nodiscard]] DayListing ListDay(SearchContext& ctx, const settings::ClockSettings& settings, int32_t year,
-                                 int month, int day);
+                                 int month, int day, OrbFinder* orbs = nullptr);
 
 /// The listed day as "2026-12-12".
 [[nodiscard]] std::string ListingDate(const DayListing& day);
@@ -126,7 +134,9 @@ struct DayListing {
 /// "void", "end_utc", "sign", "running"} with "utc" the period's start,
 /// "end_utc" its end, "sign" the sign the Moon enters then and "running"
 /// whether it began before the day. "utc" is FormatUtcInstant of the item's
-/// instant, null when it has none.
+/// instant, null when it has none. With the orb periods (`orbs`) an aspect,
+/// a special angle and a transit add "begin_utc" and "end_utc", the instants
+/// the orb is entered and left (null beyond the walk's reach).
 [[nodiscard]] std::string FormatDayJson(const DayListing& day);
 
 } // namespace sarvelo::aspects

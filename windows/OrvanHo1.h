@@ -1,6 +1,6 @@
 #pragma once
 // The aspect options dialog: which aspect kinds and events the clock shows,
-// and the six special angles.
+// the six special angles, and the orbs of the aspects and the transits.
 
 #include <QDialog>
 
@@ -8,8 +8,13 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace sarvelo::settings {
+struct OrbTable;
+}
 
 namespace sarvelo::clock {
 struct ClockContext;
@@ -34,11 +39,21 @@ public:
     QGroupBox* Frame1 = nullptr;
     /// Element k + 1 of SpecialAngles; 0 to 2 in the left column, 3 to 5 in the right.
     std::array<QLineEdit*, 6> EspecialAngulo{};
+    /// The orbs of the nine classic aspects, beside Check1(0) to (8).
+    std::array<QLineEdit*, 9> Orb{};
+    /// The orb of special angle k + 1, beside EspecialAngulo(k).
+    std::array<QLineEdit*, 6> EspecialOrb{};
+    QLineEdit* TransitOrb = nullptr; ///< the orb of every transit to a birth chart
+    /// The message line: why OK did not close the dialog ("" while all is well).
+    QLabel* Message = nullptr;
     QPushButton* Command3D1 = nullptr;
 
 private:
     void Form_Load();
     void Command3D1_Click();
+    /// The orbs typed, or none after naming the first that is refused in
+    /// the message line (and giving its box the focus).
+    bool ReadOrbs(settings::OrbTable& orbs);
 
     clock::ClockContext& m_ctx;
 };
