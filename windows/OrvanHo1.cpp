@@ -117,9 +117,11 @@ OrvanHo1::OrvanHo1(clock::ClockContext& context, QWidget* parent)
     transitRow->addWidget(TransitOrb);
     transitRow->addStretch();
 
-    Message = new QLabel(this);
-    Message->setObjectName(QStringLiteral("Message"));
-    Message->setWordWrap(true);
+    ProblemL = new QLabel(this);
+    ProblemL->setObjectName(QStringLiteral("ProblemL"));
+    ProblemL->setStyleSheet(QStringLiteral("color: #b00020;"));
+    ProblemL->setWordWrap(true);
+    ProblemL->hide();
 
     Command3D1 = new QPushButton(QStringLiteral("OK"), this);
     Command3D1->setObjectName(QStringLiteral("Command3D1"));
@@ -141,7 +143,7 @@ OrvanHo1::OrvanHo1(clock::ClockContext& context, QWidget* parent)
     columns->addSpacing(fontMetrics().averageCharWidth() * 2);
     columns->addLayout(right);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Message, 1);
+    buttons->addWidget(ProblemL, 1);
     buttons->addWidget(Command3D1, 0, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
@@ -173,7 +175,16 @@ void OrvanHo1::Form_Load()
     for (std::size_t k = 0; k < EspecialOrb.size(); ++k)
         EspecialOrb[k]->setText(orbText(kClassicAspects + static_cast<int>(k) + 1));
     TransitOrb->setText(orbText(settings::kTransitOrb));
-    Message->clear();
+    ProblemL->clear();
+    ProblemL->hide();
+}
+
+void OrvanHo1::Refuse(QLineEdit* box, const QString& why)
+{
+    ProblemL->setText(why);
+    ProblemL->show();
+    box->setFocus();
+    box->selectAll();
 }
 
 bool OrvanHo1::ReadOrbs(settings::OrbTable& orbs)
@@ -187,10 +198,8 @@ bool OrvanHo1::ReadOrbs(settings::OrbTable& orbs)
     for (const auto& [box, index] : boxes) {
         const std::optional<double> orb = settings::ParseOrb(box->text().toStdString());
         if (!orb) {
-            Message->setText(QStringLiteral("The orb of %1 must be a number from 0 to 15 degrees, not \"%2\".")
-                                 .arg(OrbOwner(index), box->text()));
-            box->setFocus();
-            box->selectAll();
+            Refuse(box, QStringLiteral("The orb of %1 must be a number from 0 to 15 degrees, not \"%2\".")
+                            .arg(OrbOwner(index), box->text()));
             return false;
         }
         orbs.degrees[static_cast<std::size_t>(index)] = *orb;
@@ -200,6 +209,16 @@ bool OrvanHo1::ReadOrbs(settings::OrbTable& orbs)
 
 void OrvanHo1::Command3D1_Click()
 {
+    // An angle between two bodies lies between 0 and 180 degrees.
+    std::array<float, 6> angles{};
+    for (std::size_t k = 0; k < EspecialAngulo.size(); ++k) {
+        angles[k] = settings::ToSingleField(settings::LeadingNumber(EspecialAngulo[k]->text().toStdString()));
+        if (!(angles[k] >= 0 && angles[k] <= 180)) {
+            Refuse(EspecialAngulo[k], QStringLiteral("Special angle %1 must lie between 0 and 180 degrees.")
+                                          .arg(QString::fromStdString(FormatSpecialAngle(angles[k]))));
+            return;
+        }
+    }
     settings::OrbTable orbs;
     if (!ReadOrbs(orbs))
         return;
@@ -217,9 +236,8 @@ void OrvanHo1::Command3D1_Click()
     s.EventMask = eventMask;
     s.ShowPhases = CheckPhases->isChecked() ? -1 : 0;
     s.ShowVoidMoon = CheckVoid->isChecked() ? -1 : 0;
-    for (std::size_t k = 0; k < EspecialAngulo.size(); ++k)
-        s.SpecialAngles[k + 1] =
-            settings::ToSingleField(settings::LeadingNumber(EspecialAngulo[k]->text().toStdString()));
+    for (std::size_t k = 0; k < angles.size(); ++k)
+        s.SpecialAngles[k + 1] = angles[k];
     m_ctx.SaveAspectOptions();
     accept();
 }

@@ -26,8 +26,9 @@ class OrvanHo1 : public QDialog {
     Q_OBJECT
 public:
     /// Filled from the context's settings. Run it modally: "OK" stores the
-    /// choices, saves them and accepts; the close box and Escape reject and
-    /// change nothing.
+    /// choices, saves them and accepts, or while a special angle is outside
+    /// 0 to 180 degrees says so and waits; the close box and Escape reject
+    /// and change nothing.
     explicit OrvanHo1(clock::ClockContext& context, QWidget* parent = nullptr);
 
     /// Bit k of AspectMask: the nine aspects, then "Show Moon Aspects".
@@ -44,8 +45,9 @@ public:
     /// The orb of special angle k + 1, beside EspecialAngulo(k).
     std::array<QLineEdit*, 6> EspecialOrb{};
     QLineEdit* TransitOrb = nullptr; ///< the orb of every transit to a birth chart
-    /// The message line: why OK did not close the dialog ("" while all is well).
-    QLabel* Message = nullptr;
+    /// Why OK was refused (a special angle outside 0 to 180 degrees, an orb
+    /// outside 0 to 15); hidden until it is.
+    QLabel* ProblemL = nullptr;
     QPushButton* Command3D1 = nullptr;
 
 private:
@@ -54,6 +56,8 @@ private:
     /// The orbs typed, or none after naming the first that is refused in
     /// the message line (and giving its box the focus).
     bool ReadOrbs(settings::OrbTable& orbs);
+    /// Shows why OK was refused and puts the focus on the box at fault.
+    void Refuse(QLineEdit* box, const QString& why);
 
     clock::ClockContext& m_ctx;
 };

@@ -148,7 +148,7 @@ TEST(AspectOptions, OrbsAreCheckedAndSavedAsChangedPairs)
     }
     EXPECT_EQ(dialog.EspecialOrb[5]->text(), "1");
     EXPECT_EQ(dialog.TransitOrb->text(), "1");
-    EXPECT_TRUE(dialog.Message->text().isEmpty());
+    EXPECT_TRUE(dialog.ProblemL->isHidden());
 
     const auto type = [](QLineEdit* box, const char* text) {
         box->setFocus();
@@ -160,7 +160,7 @@ TEST(AspectOptions, OrbsAreCheckedAndSavedAsChangedPairs)
         type(dialog.Orb[4], refused);
         QTest::keyClick(dialog.Orb[4], Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible()) << refused;
-        EXPECT_EQ(dialog.Message->text(),
+        EXPECT_EQ(dialog.ProblemL->text(),
                   QStringLiteral("The orb of the square must be a number from 0 to 15 degrees, not \"%1\".")
                       .arg(QString::fromUtf8(refused)));
         EXPECT_EQ(QApplication::focusWidget(), dialog.Orb[4]);
@@ -169,7 +169,7 @@ TEST(AspectOptions, OrbsAreCheckedAndSavedAsChangedPairs)
     type(dialog.EspecialOrb[1], "15.5");
     QTest::mouseClick(dialog.Command3D1, Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(dialog.Message->text().contains("special angle 2")) << dialog.Message->text().toStdString();
+    EXPECT_TRUE(dialog.ProblemL->text().contains("special angle 2")) << dialog.ProblemL->text().toStdString();
     EXPECT_EQ(context->settings.Orbs, sarvelo::settings::kDefaultOrbs);
     EXPECT_EQ(ReadAll(tree.settings).find("Orbs"), std::string::npos);
 
@@ -185,6 +185,32 @@ TEST(AspectOptions, OrbsAreCheckedAndSavedAsChangedPairs)
     OrvanHo1 again(*context);
     EXPECT_EQ(again.Orb[4]->text(), "6");
     EXPECT_EQ(again.TransitOrb->text(), "2.5");
+}
+
+// A special angle outside 0 to 180 degrees is refused in the message line,
+// and nothing is stored until it is put right.
+TEST(AspectOptions, SpecialAnglesOutsideZeroTo180AreRefused)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    const std::string before = ReadAll(tree.settings);
+    OrvanHo1 dialog(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    EXPECT_TRUE(dialog.ProblemL->isHidden());
+    for (const char* typed : {"400", "-10", "180.5"}) {
+        dialog.EspecialAngulo[3]->setText(QString::fromUtf8(typed));
+        QTest::mouseClick(dialog.Command3D1, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible()) << typed;
+        EXPECT_TRUE(dialog.ProblemL->isVisible()) << typed;
+        EXPECT_TRUE(dialog.ProblemL->text().contains(QStringLiteral("0 and 180"))) << dialog.ProblemL->text().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), dialog.EspecialAngulo[3]);
+        EXPECT_EQ(context->settings.SpecialAngles[4], 0);
+        EXPECT_EQ(ReadAll(tree.settings), before);
+    }
+    dialog.EspecialAngulo[3]->setText(QStringLiteral("180"));
+    QTest::mouseClick(dialog.Command3D1, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(context->settings.SpecialAngles[4], 180);
 }
 
 TEST(AspectOptions, KeyboardTogglesAndEnterConfirms)
