@@ -21,6 +21,7 @@
 #include "windows/palette_follower.h"
 #include "windows/print_controller.h"
 #include "windows/reminder_tray.h"
+#include "windows/timeline_controller.h"
 #include "windows/tray_hookup.h"
 
 #include "core/arith.h"
@@ -189,6 +190,7 @@ void OrvanHOR::BuildMenus()
     }
     connect(AddItem(aspects, "Show &Aspects List", "HShalist", false, Qt::CTRL | Qt::Key_L), &QAction::triggered,
             this, &OrvanHOR::HShalist_Click);
+    new TimelineController(*this);
 
     m_chartsControl = new ChartsController(*this);
 

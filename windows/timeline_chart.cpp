@@ -3,6 +3,7 @@
 #include "core/datetime.h"
 #include "ephemeris/body_list.h"
 #include "windows/wheel.h"
+#include "windows/wheel_painter.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -21,7 +22,6 @@ using aspects::Timeline;
 using ephemeris::kBodyList;
 
 constexpr char kFontFamily[] = "DejaVu Sans";
-constexpr double kContrast = 4.5;
 
 QFont LabelFont(double fontTwips, bool bold = false)
 {
@@ -33,22 +33,20 @@ QFont LabelFont(double fontTwips, bool bold = false)
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-/// The aspect families' colours (hard, soft, minor), as the wheel's lines.
-QColor FamilyColour(int aspect, bool dark)
+/// The paper and ink of the wheel in the same palette.
+Inks TimelineInks(bool dark)
 {
-    static const std::array<QColor, 3> kFamily{QColor(0xC6, 0x28, 0x28), QColor(0x15, 0x65, 0xC0),
-                                                QColor(0x2E, 0x7D, 0x32)};
-    const QColor base = kFamily[static_cast<size_t>(aspect > aspects::kClassicAspects ? AspectFamily::Minor
-                                                                                      : FamilyOf(aspect))];
-    return LegibleOn(base, TimelinePaper(dark), kContrast);
+    WheelStyle style;
+    style.dark = dark;
+    return InksOf(style);
 }
+
+/// A row's bar in its aspect family's colour, as the wheel's lines.
+QColor RowColour(int aspect, bool dark) { return FamilyColour(FamilyOf(aspect), TimelineInks(dark)); }
 
 QColor BodyColour(int position, bool dark)
 {
-    const QColor palette = PaletteColour(kBodyList[static_cast<size_t>(position)].colour);
-    if (palette == QColor(Qt::black))
-        return TimelineInk(dark);
-    return LegibleOn(palette, TimelinePaper(dark), kContrast);
+    return BodyInk(PaletteColour(kBodyList[static_cast<size_t>(position)].colour), TimelineInks(dark), kTextContrast);
 }
 
 /// The lunar phases' signs: new, first quarter, full, last quarter.
@@ -166,8 +164,8 @@ int ShadowLanes(const Timeline& t)
 
 } // namespace
 
-QColor TimelinePaper(bool dark) { return dark ? QColor(0x1E, 0x1F, 0x22) : QColor(Qt::white); }
-QColor TimelineInk(bool dark) { return dark ? QColor(0xE6, 0xE6, 0xE6) : QColor(Qt::black); }
+QColor TimelinePaper(bool dark) { return TimelineInks(dark).paper; }
+QColor TimelineInk(bool dark) { return TimelineInks(dark).ink; }
 
 double TimelineHeight(const Timeline& timeline, double fontTwips)
 {
@@ -321,7 +319,7 @@ TimelineGeometry LayoutTimeline(const Timeline& timeline, const TimelineView& vi
         const QString text = m.elidedText(Utf8(row.GlyphLabel()), Qt::ElideRight, column - margin);
         g.labels.push_back({QRectF(margin, band.top() + (rowHeight - m.height()) / 2, m.horizontalAdvance(text), m.height()),
                             text, QColor()});
-        const QColor colour = FamilyColour(row.pair.aspect, dark);
+        const QColor colour = RowColour(row.pair.aspect, dark);
         for (const aspects::OrbPeriod& p : row.periods) {
             QRectF bar;
             if (visible(p.begin, p.end)) {

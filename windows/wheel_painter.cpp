@@ -1,5 +1,6 @@
 #include "windows/wheel_painter.h"
 
+#include "core/angles.h"
 #include "windows/wheel.h"
 
 #include <QFontMetricsF>
