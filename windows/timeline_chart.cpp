@@ -49,6 +49,22 @@ QColor BodyColour(int position, bool dark)
     return BodyInk(PaletteColour(kBodyList[static_cast<size_t>(position)].colour), TimelineInks(dark), kTextContrast);
 }
 
+/// `text` with the aspect glyphs the label font lacks (the sextile and the
+/// minor aspects' signs are missing from many fonts, and would draw as
+/// boxes) replaced by their usual abbreviations.
+QString Drawable(const QString& text, const QFontMetricsF& m)
+{
+    static const std::array<std::pair<char32_t, const char*>, 4> kInWords{
+        {{U'\u26B9', "*"}, {U'\u26BA', "SSx"}, {U'\u26BB', "Qx"}, {U'\u26BC', "Sqq"}}};
+    QString out = text;
+    for (const auto& [glyph, words] : kInWords) {
+        const QString sign = QString::fromUcs4(&glyph, 1);
+        if (out.contains(sign) && !m.inFontUcs4(glyph))
+            out.replace(sign, QString::fromLatin1(words));
+    }
+    return out;
+}
+
 /// The lunar phases' signs: new, first quarter, full, last quarter.
 constexpr std::array<std::string_view, 4> kPhaseGlyph{"\u25CF", "\u25D0", "\u25CB", "\u25D1"};
 
@@ -192,7 +208,7 @@ TimelineGeometry LayoutTimeline(const Timeline& timeline, const TimelineView& vi
     for (const char* title : kStripTitle)
         column = std::max(column, bold.horizontalAdvance(QString::fromLatin1(title)));
     for (const aspects::TimelineRow& row : timeline.rows)
-        column = std::max(column, m.horizontalAdvance(Utf8(row.GlyphLabel())));
+        column = std::max(column, m.horizontalAdvance(Drawable(Utf8(row.GlyphLabel()), m)));
     column = std::min(column + margin, widthTwips * 0.3);
     const double left = margin + column;
     const double right = std::max(left + fontTwips, widthTwips - margin);
@@ -316,7 +332,7 @@ TimelineGeometry LayoutTimeline(const Timeline& timeline, const TimelineView& vi
         const aspects::TimelineRow& row = timeline.rows[static_cast<size_t>(r)];
         const QRectF band(margin, rowsTop + r * rowHeight, right - margin, rowHeight);
         TimelineGeometry::RowPlace place{band, {}};
-        const QString text = m.elidedText(Utf8(row.GlyphLabel()), Qt::ElideRight, column - margin);
+        const QString text = m.elidedText(Drawable(Utf8(row.GlyphLabel()), m), Qt::ElideRight, column - margin);
         g.labels.push_back({QRectF(margin, band.top() + (rowHeight - m.height()) / 2, m.horizontalAdvance(text), m.height()),
                             text, QColor()});
         const QColor colour = RowColour(row.pair.aspect, dark);
