@@ -3,6 +3,8 @@
 #include "core/angles.h"
 #include "windows/wheel.h"
 
+#include "core/angles.h"
+
 #include <QFontMetricsF>
 
 #include <algorithm>
