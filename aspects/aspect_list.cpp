@@ -34,16 +34,14 @@ bool AspectShown(const Event& e, int32_t aspectMask)
 
 bool ValidPosition(int p) { return p >= 1 && p <= kPositions; }
 
-// The aspect of a pair as the list writes it: "Trine", or a special angle's
-// "72.00 Degrees".
+} // namespace
+
 std::string AspectWords(const Event& e, float specialAngle)
 {
     if (e.aspect <= kClassicAspects)
         return std::string(kAspectName[e.aspect]);
     return FormatSpecialAngle(specialAngle) + " Degrees";
 }
-
-} // namespace
 
 std::string LocalDateTimeText(const core::ClockZone& zone, double universal)
 {
@@ -256,10 +254,13 @@ SearchRequest SearchRequestFor(const settings::ClockSettings& settings)
     return request;
 }
 
-DayListing ListDay(SearchContext& ctx, const settings::ClockSettings& settings, int32_t year, int month, int day)
+DayListing ListDay(SearchContext& ctx, const settings::ClockSettings& settings, int32_t year, int month, int day,
+                   OrbFinder* orbs)
 {
-    const DayEvents events = SearchDay(ctx, core::DateTimeValue(year, month, day));
-    return {year, month, day, BuildAspectListItems(events, settings)};
+    DayEvents events = SearchDay(ctx, core::DateTimeValue(year, month, day));
+    if (orbs != nullptr)
+        orbs->AddPeriods(events.events);
+    return {year, month, day, BuildAspectListItems(events, settings), orbs != nullptr};
 }
 
 std::string FormatDayText(const DayListing& day)
@@ -286,9 +287,16 @@ std::string JsonAngle(float angle)
     return text;
 }
 
+// An instant of the JSON, null for none.
+std::string JsonInstant(double universal)
+{
+    const std::string text = FormatUtcInstant(universal);
+    return text.empty() ? "null" : JsonString(text);
+}
+
 } // namespace
 
-std::string FormatEventJson(const ListItem& item)
+std::string FormatEventJson(const ListItem& item, bool orbs)
 {
     const std::string utc = FormatUtcInstant(item.event.utc);
     std::string out = "{\"time\": " + JsonString(item.time) + ", \"utc\": " + (utc.empty() ? "null" : JsonString(utc))
@@ -328,6 +336,8 @@ std::string FormatEventJson(const ListItem& item)
             + JsonString(kSignName[item.event.sign]) + ", \"running\": " + (item.event.running != 0 ? "true" : "false");
         break;
     }
+    if (orbs && HasOrbPeriod(item.event.kind))
+        out += ", \"begin_utc\": " + JsonInstant(item.event.begin) + ", \"end_utc\": " + JsonInstant(item.event.end);
     return out + "}";
 }
 
@@ -346,7 +356,7 @@ std::string FormatDayJson(const DayListing& day)
         out += (i > 0 ? ", " : "") + JsonString(day.items[i].text);
     out += "], \"events\": [";
     for (size_t i = 0; i < day.items.size(); ++i)
-        out += (i > 0 ? ", " : "") + FormatEventJson(day.items[i]);
+        out += (i > 0 ? ", " : "") + FormatEventJson(day.items[i], day.orbs);
     return out + "]}";
 }
 

@@ -4,6 +4,7 @@
 // Shared by the list window and the command line.
 
 #include "aspects/day_search.h"
+#include "aspects/orb_period.h"
 #include "settings/clock_settings.h"
 
 #include <cstdint>
@@ -57,6 +58,10 @@ struct ListItem {
 /// The day as "YYYYMMDD" (the stem of the list's default file name).
 [[nodiscard]] std::string AspectListFileStem(int32_t year, int month, int day);
 
+/// The aspect of a pair as the list writes it: "Trine", or a special
+/// angle's "72.00 Degrees" (`specialAngle` the angle as set).
+[[nodiscard]] std::string AspectWords(const Event& e, float specialAngle);
+
 /// A special angle as the list shows it, "0.00" (72 gives "72.00"), rounded
 /// half away from zero.
 [[nodiscard]] std::string FormatSpecialAngle(float angle);
@@ -95,6 +100,8 @@ struct DayListing {
     int month = 0;
     int day = 0;
     std::vector<ListItem> items;
+    /// Whether the aspects and transits carry their orb periods (Event::begin, end).
+    bool orbs = false;
 };
 
 /// What the settings ask of the searches: the mode (Heliocentric), the
@@ -103,9 +110,10 @@ struct DayListing {
 [[nodiscard]] SearchRequest SearchRequestFor(const settings::ClockSettings& settings);
 
 /// Runs the three day searches for the local date and builds its list under
-/// the settings' choices.
+/// the settings' choices; with `orbs`, the aspects and transits carry their
+/// orb periods (OrbFinder::AddPeriods).
 [[nodiscard]] DayListing ListDay(SearchContext& ctx, const settings::ClockSettings& settings, int32_t year,
-                                 int month, int day);
+                                 int month, int day, OrbFinder* orbs = nullptr);
 
 /// The listed day as "2026-12-12".
 [[nodiscard]] std::string ListingDate(const DayListing& day);
@@ -130,10 +138,13 @@ struct DayListing {
 /// "void", "end_utc", "sign", "running"} with "utc" the period's start,
 /// "end_utc" its end, "sign" the sign the Moon enters then and "running"
 /// whether it began before the day. "utc" is FormatUtcInstant of the item's
-/// instant, null when it has none.
+/// instant, null when it has none. With the orb periods (`orbs`) an aspect,
+/// a special angle and a transit add "begin_utc" and "end_utc", the instants
+/// the orb is entered and left (null beyond the walk's reach).
 [[nodiscard]] std::string FormatDayJson(const DayListing& day);
 
-/// The JSON object of one line, as the "events" of FormatDayJson hold it.
-[[nodiscard]] std::string FormatEventJson(const ListItem& item);
+/// The JSON object of one line, as the "events" of FormatDayJson hold it
+/// (with the orb periods when `orbs`).
+[[nodiscard]] std::string FormatEventJson(const ListItem& item, bool orbs = false);
 
 } // namespace sarvelo::aspects

@@ -40,11 +40,22 @@ struct Event {
     /// Void: 1 when the period began before the listed day and runs into it
     /// (listed at the day's start); 0 otherwise.
     int16_t running = 0;
-    /// Void: the end of the period (the Moon's ingress), universal; 0 otherwise.
+    /// Aspect, Special and Transit with their orb periods (aspects/orb_period.h):
+    /// the instant the pair comes within orb before `utc`, universal; 0 otherwise.
+    double begin = 0;
+    /// Void: the end of the period (the Moon's ingress); Aspect, Special and
+    /// Transit with their orb periods: the instant the orb is left after
+    /// `utc`; universal, 0 otherwise.
     double end = 0;
 
     friend bool operator==(const Event&, const Event&) = default;
 };
+
+/// Whether events of `kind` have orb periods: aspects, special angles and transits.
+[[nodiscard]] constexpr bool HasOrbPeriod(EventKind kind)
+{
+    return kind == EventKind::Aspect || kind == EventKind::Special || kind == EventKind::Transit;
+}
 
 /// The events one search or a day's searches found, in the order found.
 using EventList = std::vector<Event>;

@@ -32,7 +32,7 @@ std::string UidWord(std::string_view text)
     return out;
 }
 
-std::string CsvRow(const DayListing& day, const ListItem& item)
+std::string CsvRow(const DayListing& day, const ListItem& item, bool orbs)
 {
     std::string aspect, angle, direction, sign, first, second, body, phase, end;
     switch (item.event.kind) {
@@ -78,6 +78,11 @@ std::string CsvRow(const DayListing& day, const ListItem& item)
     std::string row;
     for (const std::string& f : fields)
         row += (row.empty() ? "" : ",") + CsvField(f);
+    if (orbs) {
+        const bool period = HasOrbPeriod(item.event.kind);
+        row += "," + (period ? FormatUtcInstant(item.event.begin) : "") + ","
+             + (period ? FormatUtcInstant(item.event.end) : "");
+    }
     return row + "\r\n";
 }
 
@@ -109,9 +114,10 @@ std::string CsvField(std::string_view field)
     return out + "\"";
 }
 
-std::string_view CsvHeader()
+std::string CsvHeader(bool orbs)
 {
-    return "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal,phase,end_utc";
+    return std::string("date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal,phase,end_utc")
+         + (orbs ? ",orb_begin_utc,orb_end_utc" : "");
 }
 
 std::string EventUid(const ListItem& item, bool heliocentric)
@@ -157,13 +163,13 @@ namespace {
 
 class PlainListingWriter final : public ListingWriter {
 public:
-    explicit PlainListingWriter(ExportFormat format) : m_format(format) {}
+    PlainListingWriter(ExportFormat format, bool orbs) : m_format(format), m_orbs(orbs) {}
 
     std::string Head() override
     {
         switch (m_format) {
         case ExportFormat::Json: return "{\"days\": [";
-        case ExportFormat::Csv: return std::string(CsvHeader()) + "\r\n";
+        case ExportFormat::Csv: return CsvHeader(m_orbs) + "\r\n";
         default: return {};
         }
     }
@@ -177,7 +183,7 @@ public:
         case ExportFormat::Csv: {
             std::string out;
             for (const ListItem& item : day.items)
-                out += CsvRow(day, item);
+                out += CsvRow(day, item, m_orbs);
             return out;
         }
         default: return {};
@@ -193,16 +199,17 @@ public:
 
 private:
     ExportFormat m_format;
+    bool m_orbs = false;
     size_t m_days = 0;
 };
 
 } // namespace
 
-std::unique_ptr<ListingWriter> MakePlainListingWriter(ExportFormat format)
+std::unique_ptr<ListingWriter> MakePlainListingWriter(ExportFormat format, bool orbs)
 {
     if (format == ExportFormat::Ics)
         return nullptr;
-    return std::make_unique<PlainListingWriter>(format);
+    return std::make_unique<PlainListingWriter>(format, orbs);
 }
 
 double UtcNow()

@@ -25,13 +25,15 @@ enum class ExportFormat { Text, Json, Csv, Ics };
 [[nodiscard]] std::string CsvField(std::string_view field);
 
 /// The CSV header row, without its line end:
-/// "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal,phase,end_utc".
+/// "date,time,utc,kind,first,aspect,second,angle,body,sign,direction,line,natal,phase,end_utc",
+/// with the orb periods (`orbs`) two more, ",orb_begin_utc,orb_end_utc",
+/// filled for the aspects, special angles and transits.
 /// Each row fills the columns of its kind and leaves the others empty; a
 /// transit's "second" is the birth point and "natal" the birth chart's name;
 /// a phase gives "body" MOON, "sign" the Moon's and "phase" its name; a void
 /// period "body" MOON, "utc" its start, "end_utc" its end and "sign" the sign
 /// then entered.
-[[nodiscard]] std::string_view CsvHeader();
+[[nodiscard]] std::string CsvHeader(bool orbs = false);
 
 /// The UID of an item's calendar event: made of its instant to the second,
 /// its kind, what it is (aspect, angle, direction or sign), its bodies (and
@@ -63,7 +65,8 @@ public:
 /// is written with libical, in a library of its own
 /// (aspects/calendar/calendar_export.h, whose MakeListingWriter makes every
 /// format), so that a program that writes none does not load it.
-[[nodiscard]] std::unique_ptr<ListingWriter> MakePlainListingWriter(ExportFormat format);
+/// With `orbs` the CSV has the two columns of the orb periods.
+[[nodiscard]] std::unique_ptr<ListingWriter> MakePlainListingWriter(ExportFormat format, bool orbs = false);
 
 /// The present moment as a universal date-time value (the DTSTAMP of a file
 /// made now).

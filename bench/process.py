@@ -36,7 +36,19 @@ COMMANDS = [
     ("--events --days 365 --json", ["--events", "--day", "2026-12-12", "--days", "365", "--json"], None,
      (None, None, None)),
     ("--events --days 36525", ["--events", "--day", "2026-12-12", "--days", "36525"], 1, (15.0, None, 30.0)),
+    # A year of transits to a birth chart: the events as text, and the same
+    # year drawn as a timeline picture.
+    ("--events --days 365 --natal", ["--events", "--day", "2026-12-12", "--days", "365", "--natal", "{births}"],
+     None, (None, None, None)),
+    ("--timeline, a year, --natal", ["--timeline", "{home}/timeline.svg", "--day", "2026-12-12", "--days", "365",
+                                     "--natal", "{births}"], None, (0.5, None, None)),
 ]
+
+# The birth chart of the transits (an AAF record).
+BIRTHS = """#A93:Doe,Jane,f,15.7.1965,10:00:30,New York,USA
+#B93:*,40n42:51,74w00:21,5hw00,1
+#ZNAM:America/New_York
+"""
 
 SETTINGS = """[EPHEM]
 Directory={ephem}
@@ -145,12 +157,15 @@ def main():
         settings = os.path.join(home, "ORVANS.INI")
         with open(settings, "w") as f:
             f.write(SETTINGS.format(ephem=ephem))
+        births = os.path.join(home, "births.aaf")
+        with open(births, "w") as f:
+            f.write(BIRTHS)
         print(f"{program}, {os.cpu_count()} processors; medians of {args.runs} runs after one warm-up run"
               " (the century: one run)")
         for label, extra, runs, (wallTarget, cpuTarget, memTarget) in COMMANDS:
             if args.window or (args.quick and "36525" in extra):
                 continue
-            argv = [program, "--settings", settings] + extra
+            argv = [program, "--settings", settings] + [a.format(births=births, home=home) for a in extra]
             if runs is None:
                 run_once(argv)  # warm-up: the files in the page cache
             results = [run_once(argv) for _ in range(runs or args.runs)]

@@ -87,6 +87,14 @@ const OptionSpec kOptions[] = {
     {{"landscape"}, nullptr, "A --render PDF in landscape."},
     {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
     {{"dark"}, nullptr, "A --render PNG or SVG of the dark wheel: light ink on a dark background."},
+    {{"orbs"},
+     nullptr,
+     "--events adds to each aspect and transit the instants its orb is entered and left (JSON begin_utc and "
+     "end_utc, two more CSV columns)."},
+    {{"timeline"},
+     "FILE",
+     "Draw the timeline of --day and --days (default: today and 30 days), the orbs of the aspects or of the "
+     "transits to --natal, into FILE (.png, .svg or .pdf) and exit, without a window."},
     {{"natal"},
      "CHART",
      "A birth chart for --positions (its places), --events (adds the transits to it) and --render (the "
@@ -157,6 +165,7 @@ std::string ModeOption(CliMode mode)
     case CliMode::Almanac: return "--almanac";
     case CliMode::Render: return "--render";
     case CliMode::Seek: return "--next or --previous";
+    case CliMode::Timeline: return "--timeline";
     default: return {};
     }
 }
@@ -170,22 +179,23 @@ struct OptionModes {
 };
 const OptionModes kOptionModes[] = {
     {"at", {CliMode::Positions, CliMode::Render, CliMode::Almanac, CliMode::Seek}},
-    {"day", {CliMode::Events}},
-    {"days", {CliMode::Events}},
+    {"day", {CliMode::Events, CliMode::Timeline}},
+    {"days", {CliMode::Events, CliMode::Timeline}},
+    {"orbs", {CliMode::Events}},
     {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac, CliMode::Seek}},
     {"format", {CliMode::Events}},
     {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek}},
     {"houses", {CliMode::Positions, CliMode::Render}},
-    {"bodies", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek}},
-    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek}},
-    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek}},
-    {"size", {CliMode::Render}},
+    {"bodies", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline}},
+    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline}},
+    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline}},
+    {"size", {CliMode::Render, CliMode::Timeline}},
     {"maximized", {CliMode::Render}},
     {"page", {CliMode::Render}},
     {"landscape", {CliMode::Render}},
     {"color", {CliMode::Render}},
-    {"dark", {CliMode::Render}},
-    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek}},
+    {"dark", {CliMode::Render, CliMode::Timeline}},
+    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline}},
 };
 
 /// What the arguments set: each option given (under its row in kOptions)
@@ -354,6 +364,8 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
         }
     }
     args.bodies = parsed.Value("bodies");
+    args.orbs = parsed.IsSet("orbs");
+    args.timeline = parsed.Value("timeline");
 
     const bool positions = parsed.IsSet("positions");
     const bool events = parsed.IsSet("events");
@@ -361,13 +373,14 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     const bool almanac = parsed.IsSet("almanac");
     const bool next = parsed.IsSet("next");
     const bool previous = parsed.IsSet("previous");
+    const bool timeline = parsed.IsSet("timeline");
     if (parsed.IsSet("help"))
         args.mode = CliMode::Help;
     else if (parsed.IsSet("version"))
         args.mode = CliMode::Version;
-    else if (int(positions) + int(events) + int(render) + int(almanac) + int(next) + int(previous) > 1) {
+    else if (int(positions) + int(events) + int(render) + int(almanac) + int(timeline) + int(next) + int(previous) > 1) {
         args.mode = CliMode::Error;
-        args.errorText = "Choose one of --positions, --events, --render, --almanac, --next and --previous.";
+        args.errorText = "Choose one of --positions, --events, --render, --timeline, --almanac, --next and --previous.";
     } else if (next || previous) {
         args.mode = CliMode::Seek;
         args.seekForward = next;
@@ -380,6 +393,8 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
         args.mode = CliMode::Events;
     else if (almanac)
         args.mode = CliMode::Almanac;
+    else if (timeline)
+        args.mode = CliMode::Timeline;
 
     if (args.mode != CliMode::Help && args.mode != CliMode::Version && args.mode != CliMode::Error) {
         if (std::string misplaced = MisplacedOption(parsed, args.mode); !misplaced.empty()) {

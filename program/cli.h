@@ -28,6 +28,7 @@ enum class CliMode {
     Render,    ///< --render FILE: draw the wheel into a picture file, no window
     Almanac,   ///< --almanac: print the Moon's phase and void, the planetary hour, sunrise and sunset
     Seek,      ///< --next or --previous KINDS: print the nearest event of the kinds
+    Timeline,  ///< --timeline FILE: draw the timeline of a span into a picture file, no window
     Error,     ///< the command line is wrong; see CliArgs::errorText
 };
 
@@ -56,6 +57,8 @@ struct CliArgs {
     std::optional<std::string> bodies;   ///< --bodies sun,moon,...: the bodies shown, for this run only
     std::string seekKinds;               ///< --next or --previous KINDS (mode Seek), as given
     bool seekForward = true;             ///< --next (true) or --previous (false)
+    bool orbs = false;                   ///< --orbs (--events): the aspects' and transits' orb periods
+    std::optional<std::string> timeline; ///< --timeline FILE (.png, .svg, .pdf)
     std::string helpText;                ///< the full help text (always filled)
     std::string errorText;               ///< why the line is wrong (mode Error)
     bool suggestHelp = true;             ///< with mode Error: point to --help after the text
@@ -75,7 +78,7 @@ struct CliArgs {
 /// brings in the calendar library).
 using ListingWriterMaker = std::unique_ptr<aspects::ListingWriter> (*)(aspects::ExportFormat format,
                                                                      const settings::ClockSettings& settings,
-                                                                     double stampUtc);
+                                                                     double stampUtc, bool orbs);
 
 /// Runs what needs no window: prints the help, the version or the command
 /// line's error, or runs --positions or --events. Without `writers` only the
@@ -191,6 +194,16 @@ int RunPositionsCommand(const CliArgs& args);
 /// Checks the options first, then creates its own off-screen
 /// QGuiApplication from argc/argv: no display is used.
 int RunRenderCommand(int& argc, char** argv, const CliArgs& args);
+
+/// The date-time value of "YYYY-MM-DD" (a real Gregorian date, year 1 to
+/// 9999), as --day takes it; nothing for any other text.
+[[nodiscard]] std::optional<double> ParseDayText(const std::string& text);
+
+/// Headless --timeline: draws the timeline of --day and --days (default
+/// today and 30 days) into the file; returns the exit status (0 written, 1
+/// the search failed, 2 bad options, a bad span or format, or an unwritable
+/// file). Creates its own off-screen QGuiApplication.
+int RunTimelineCommand(int& argc, char** argv, const CliArgs& args);
 
 /// Headless --events: writes to standard output, returns the exit status.
 /// Never opens a window or waits for input. The format's writer comes from

@@ -4,6 +4,7 @@
 #include "aspects/aspect_list.h"
 #include "aspects/aspect_search.h"
 #include "aspects/event_export.h"
+#include "aspects/orb_period.h"
 #include "program/app.h"
 #include "program/cli.h"
 #include "session/clock_context.h"
@@ -45,8 +46,9 @@ std::optional<long long> WholeNumber(std::string_view text)
     return value;
 }
 
-/// The date-time value of "YYYY-MM-DD" (a real Gregorian date, year 1 to 9999).
-std::optional<double> ParseDay(const std::string& text)
+} // namespace
+
+std::optional<double> ParseDayText(const std::string& text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
@@ -57,8 +59,6 @@ std::optional<double> ParseDay(const std::string& text)
         return std::nullopt;
     return core::DateTimeValue(static_cast<int32_t>(*y), static_cast<int>(*m), static_cast<int>(*d));
 }
-
-} // namespace
 
 int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
 {
@@ -85,7 +85,7 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
     std::optional<double> first;
     if (args.day) {
         const std::string& text = *args.day;
-        first = ParseDay(text);
+        first = ParseDayText(text);
         if (!first) {
             Print("sarvelo: --day: expected a date YYYY-MM-DD, got " + ephemeris::JsonString(text) + "\n", stderr);
             return 2;
@@ -124,9 +124,14 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
     // With --natal the days add the transits to the birth chart.
     request.natal = points ? &*points : nullptr;
     aspects::SearchContext search{source, request, &midnights};
+    // --orbs: the periods are walked with the same positions; the hits of a
+    // period met again on a later day take the period found before.
+    std::optional<aspects::OrbFinder> orbs;
+    if (args.orbs)
+        orbs.emplace(search, context.settings.Orbs);
     const std::unique_ptr<aspects::ListingWriter> writer =
-        writers != nullptr ? writers(format, context.settings, aspects::UtcNow())
-                           : aspects::MakePlainListingWriter(format);
+        writers != nullptr ? writers(format, context.settings, aspects::UtcNow(), args.orbs)
+                           : aspects::MakePlainListingWriter(format, args.orbs);
 
     const bool progress = count > kProgressAfterDays && isatty(STDERR_FILENO) == 1;
     try {
@@ -134,7 +139,8 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
         for (int i = 0; i < count; ++i) {
             const core::CivilDateTime c = core::CivilFromValue(start + i);
             context.ephemeris.store.SetChartDay(start + i);
-            Print(writer->Day(aspects::ListDay(search, context.settings, c.year, c.month, c.day)), stdout);
+            Print(writer->Day(aspects::ListDay(search, context.settings, c.year, c.month, c.day,
+                                                        orbs ? &*orbs : nullptr)), stdout);
             if (progress && (i % 30 == 0 || i + 1 == count)) {
                 char line[80];
                 std::snprintf(line, sizeof line, "\rsarvelo: %04d-%02d-%02d, day %d of %d", static_cast<int>(c.year),

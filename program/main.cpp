@@ -17,5 +17,7 @@ int main(int argc, char** argv)
         return *status;
     if (args.mode == CliMode::Render)
         return RunRenderCommand(argc, argv, args);
+    if (args.mode == CliMode::Timeline)
+        return RunTimelineCommand(argc, argv, args);
     return Main(argc, argv, args);
 }

@@ -5,6 +5,7 @@
 #include "core/time_step.h"
 #include "ephemeris/houses.h"
 #include "ephemeris/body_list.h"
+#include "settings/orbs.h"
 
 #include <array>
 #include <cstdint>
@@ -98,6 +99,10 @@ struct ClockSettings {
     /// by core::TimeStepKey ("hour", "day"). Ours; missing or unknown means
     /// an hour.
     core::TimeStep StepSize = core::TimeStep::Hour;
+    /// NC Orbs: the orb of each aspect and of the transits (OrbsText is the
+    /// key's text). Ours; missing means kDefaultOrbs, and the key is written
+    /// only once an orb differs from its default.
+    OrbTable Orbs;
 };
 
 } // namespace sarvelo::settings

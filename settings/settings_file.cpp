@@ -61,6 +61,7 @@ constexpr Key kRemindMinutes{"NC", "RemindMinutes"}; // ours
 constexpr Key kKeepInTray{"NC", "KeepInTray"};       // ours
 constexpr Key kBodies{"NC", "Bodies"};         // ours
 constexpr Key kTimeStep{"NC", "TimeStep"};     // ours
+constexpr Key kOrbs{"NC", "Orbs"};             // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -134,6 +135,7 @@ const std::vector<Entry>& MissingKeyValues()
         {kRemindKinds, ""},
         {kRemindMinutes, std::to_string(kDefaultRemindMinutes)},
         {kKeepInTray, FormatClassicNumber(int16_t{0})},
+        {kOrbs, ""},
     };
     return kValues;
 }
@@ -408,6 +410,7 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
             r.problems.push_back("Settings: " + KeyText(kBodies, bodies) + " names \"" + unknownBody
                                  + "\", which is no body; the classic eleven are shown.");
     }
+    s.Orbs = ParseOrbs(read.Text(kOrbs, ""), &r.problems);
     for (std::size_t i = 1; i <= 6; ++i) {
         // Present with an empty value: the angle keeps its value.
         std::string text = read.Text(kSpecialAngles[i - 1], "0");
@@ -507,6 +510,7 @@ std::vector<Entry> GeneralEntries(const ClockSettings& s)
         {kKeepInTray, FormatClassicNumber(s.KeepInTray)},
         {kBodies, ephemeris::BodyKeysText(s.Bodies)},
         {kTimeStep, std::string(core::TimeStepKey(s.StepSize))},
+        {kOrbs, OrbsText(s.Orbs)},
     };
 }
 
@@ -517,6 +521,7 @@ std::vector<Entry> AspectEntries(const ClockSettings& s)
         {kEventMask, FormatClassicNumber(s.EventMask)},
         {kPhases, FormatClassicNumber(s.ShowPhases)},
         {kVoidMoon, FormatClassicNumber(s.ShowVoidMoon)},
+        {kOrbs, OrbsText(s.Orbs)},
     };
     for (std::size_t i = 1; i <= 6; ++i)
         entries.push_back({kSpecialAngles[i - 1], FormatClassicNumber(s.SpecialAngles[i])});

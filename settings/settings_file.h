@@ -148,8 +148,8 @@ void NoteValues(const ClockSettings& asRead, KnownValues& known);
                                 KnownValues* known = nullptr);
 
 /// Writes OPTIONS HOR VALUE, VALUE2 and ANG1..ANG6 (elements 1 to 6 of
-/// SpecialAngles), and NC MoonPhases and VoidMoon (not added to a file that
-/// lacks them while they are on), in one atomic replacement of the file, its directory
+/// SpecialAngles), and NC MoonPhases, VoidMoon and Orbs (not added to a file
+/// that lacks them while they hold their defaults), in one atomic replacement of the file, its directory
 /// created when missing. Returns false when the file could not be written
 /// (it is then unchanged).
 [[nodiscard]] bool SaveAspectOptions(const std::string& path, const ClockSettings& settings,

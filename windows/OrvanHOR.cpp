@@ -22,6 +22,7 @@
 #include "windows/print_controller.h"
 #include "windows/reminder_tray.h"
 #include "windows/time_menu.h"
+#include "windows/timeline_controller.h"
 #include "windows/tray_hookup.h"
 
 #include "core/arith.h"
@@ -191,6 +192,7 @@ void OrvanHOR::BuildMenus()
     }
     connect(AddItem(aspects, "Show &Aspects List", "HShalist", false, Qt::CTRL | Qt::Key_L), &QAction::triggered,
             this, &OrvanHOR::HShalist_Click);
+    new TimelineController(*this);
 
     m_chartsControl = new ChartsController(*this);
 

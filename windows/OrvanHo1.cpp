@@ -4,6 +4,7 @@
 #include "session/clock_context.h"
 #include "platform/qt/placement.h"
 #include "settings/classic_number.h"
+#include "settings/orbs.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -26,31 +27,65 @@ constexpr const char* kCheck1Caption[10] = {
 };
 constexpr const char* kCheck2Caption[2] = {"Show direct/Retrograde", "Show Ingress"};
 
+/// What an orb is of, as a sentence names it: "the square", "special angle
+/// 2", "the transits".
+QString OrbOwner(int index)
+{
+    if (index == settings::kTransitOrb)
+        return QStringLiteral("the transits");
+    if (index > kClassicAspects)
+        return QStringLiteral("special angle %1").arg(index - kClassicAspects);
+    const std::string_view name = kAspectName[static_cast<std::size_t>(index)];
+    return QStringLiteral("the ") + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower();
+}
+
+QLineEdit* OrbBox(QWidget* parent, const QString& name, int index, int width)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setToolTip(QStringLiteral("Orb of %1, degrees (0 to 15)").arg(OrbOwner(index)));
+    box->setFixedWidth(width);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
 } // namespace
 
 OrvanHo1::OrvanHo1(clock::ClockContext& context, QWidget* parent)
     : QDialog(parent), m_ctx(context)
 {
     setObjectName(QStringLiteral("OrvanHo1"));
-    auto* checks = new QVBoxLayout;
+    // The check boxes come first in the tab order, then the orbs beside
+    // them, the special angles with their orbs, and the transits' orb.
+    auto* checks = new QGridLayout;
+    checks->setColumnMinimumWidth(1, fontMetrics().averageCharWidth());
+    int row = 0;
     for (std::size_t k = 0; k < Check1.size(); ++k) {
         Check1[k] = new QCheckBox(QString::fromUtf8(kCheck1Caption[k]), this);
         Check1[k]->setObjectName(QStringLiteral("Check1_%1").arg(k));
-        checks->addWidget(Check1[k]);
+        checks->addWidget(Check1[k], row++, 0);
     }
-    checks->addSpacing(fontMetrics().height() / 2);
+    checks->setRowMinimumHeight(row++, fontMetrics().height() / 2);
     for (std::size_t k = 0; k < Check2.size(); ++k) {
         Check2[k] = new QCheckBox(QString::fromUtf8(kCheck2Caption[k]), this);
         Check2[k]->setObjectName(QStringLiteral("Check2_%1").arg(k));
-        checks->addWidget(Check2[k]);
+        checks->addWidget(Check2[k], row++, 0);
     }
     CheckPhases = new QCheckBox(QStringLiteral("Show Moon Phases"), this);
     CheckPhases->setObjectName(QStringLiteral("CheckPhases"));
-    checks->addWidget(CheckPhases);
+    checks->addWidget(CheckPhases, row++, 0);
     CheckVoid = new QCheckBox(QStringLiteral("Show Void of Course Moon"), this);
     CheckVoid->setObjectName(QStringLiteral("CheckVoid"));
-    checks->addWidget(CheckVoid);
-    checks->addStretch();
+    checks->addWidget(CheckVoid, row++, 0);
+    checks->setRowStretch(row, 1);
+
+    const int orbWidth = fontMetrics().horizontalAdvance(QStringLiteral("00.00")) + 12;
+    for (std::size_t k = 0; k < Orb.size(); ++k) {
+        Orb[k] = OrbBox(this, QStringLiteral("Orb_%1").arg(k), static_cast<int>(k) + 1, orbWidth);
+        checks->addWidget(Orb[k], static_cast<int>(k), 2);
+    }
+    auto* orbHeading = new QLabel(QStringLiteral("Orbs (degrees)"), this);
+    orbHeading->setObjectName(QStringLiteral("OrbHeading"));
 
     Frame1 = new QGroupBox(QStringLiteral("Special Angles"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -61,12 +96,31 @@ OrvanHo1::OrvanHo1(clock::ClockContext& context, QWidget* parent)
         EspecialAngulo[k]->setObjectName(QStringLiteral("EspecialAngulo_%1").arg(k));
         EspecialAngulo[k]->setMinimumWidth(boxWidth);
         EspecialAngulo[k]->setAlignment(Qt::AlignRight);
-        angles->addWidget(EspecialAngulo[k], static_cast<int>(k % 3), static_cast<int>(k / 3));
+        angles->addWidget(EspecialAngulo[k], static_cast<int>(k % 3) + 1, static_cast<int>(k / 3) * 3);
     }
+    for (std::size_t k = 0; k < EspecialOrb.size(); ++k) {
+        EspecialOrb[k] = OrbBox(Frame1, QStringLiteral("EspecialOrb_%1").arg(k),
+                                kClassicAspects + static_cast<int>(k) + 1, orbWidth);
+        angles->addWidget(EspecialOrb[k], static_cast<int>(k % 3) + 1, static_cast<int>(k / 3) * 3 + 1);
+    }
+    for (int column : {0, 3}) {
+        angles->addWidget(new QLabel(QStringLiteral("Angle"), Frame1), 0, column);
+        angles->addWidget(new QLabel(QStringLiteral("Orb"), Frame1), 0, column + 1);
+    }
+    angles->setColumnMinimumWidth(2, fontMetrics().averageCharWidth());
+
+    TransitOrb = OrbBox(this, QStringLiteral("TransitOrb"), settings::kTransitOrb, orbWidth);
+    auto* transitLabel = new QLabel(QStringLiteral("Orb of &transits to a birth chart:"), this);
+    transitLabel->setBuddy(TransitOrb);
+    auto* transitRow = new QHBoxLayout;
+    transitRow->addWidget(transitLabel);
+    transitRow->addWidget(TransitOrb);
+    transitRow->addStretch();
 
     ProblemL = new QLabel(this);
     ProblemL->setObjectName(QStringLiteral("ProblemL"));
     ProblemL->setStyleSheet(QStringLiteral("color: #b00020;"));
+    ProblemL->setWordWrap(true);
     ProblemL->hide();
 
     Command3D1 = new QPushButton(QStringLiteral("OK"), this);
@@ -75,15 +129,22 @@ OrvanHo1::OrvanHo1(clock::ClockContext& context, QWidget* parent)
 
     auto* right = new QVBoxLayout;
     right->addWidget(Frame1);
+    right->addSpacing(fontMetrics().height() / 2);
+    right->addLayout(transitRow);
     right->addStretch();
+    auto* left = new QVBoxLayout;
+    auto* heading = new QHBoxLayout;
+    heading->addStretch();
+    heading->addWidget(orbHeading);
+    left->addLayout(heading);
+    left->addLayout(checks);
     auto* columns = new QHBoxLayout;
-    columns->addLayout(checks);
+    columns->addLayout(left);
     columns->addSpacing(fontMetrics().averageCharWidth() * 2);
     columns->addLayout(right);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ProblemL);
-    buttons->addStretch();
-    buttons->addWidget(Command3D1);
+    buttons->addWidget(ProblemL, 1);
+    buttons->addWidget(Command3D1, 0, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(buttons);
@@ -106,6 +167,44 @@ void OrvanHo1::Form_Load()
     CheckVoid->setChecked(s.ShowVoidMoon != 0);
     for (std::size_t k = 0; k < EspecialAngulo.size(); ++k)
         EspecialAngulo[k]->setText(QString::fromStdString(FormatSpecialAngle(s.SpecialAngles[k + 1])));
+    const auto orbText = [&s](int index) {
+        return QString::fromStdString(settings::FormatOrb(s.Orbs.degrees[static_cast<std::size_t>(index)]));
+    };
+    for (std::size_t k = 0; k < Orb.size(); ++k)
+        Orb[k]->setText(orbText(static_cast<int>(k) + 1));
+    for (std::size_t k = 0; k < EspecialOrb.size(); ++k)
+        EspecialOrb[k]->setText(orbText(kClassicAspects + static_cast<int>(k) + 1));
+    TransitOrb->setText(orbText(settings::kTransitOrb));
+    ProblemL->clear();
+    ProblemL->hide();
+}
+
+void OrvanHo1::Refuse(QLineEdit* box, const QString& why)
+{
+    ProblemL->setText(why);
+    ProblemL->show();
+    box->setFocus();
+    box->selectAll();
+}
+
+bool OrvanHo1::ReadOrbs(settings::OrbTable& orbs)
+{
+    std::vector<std::pair<QLineEdit*, int>> boxes;
+    for (std::size_t k = 0; k < Orb.size(); ++k)
+        boxes.emplace_back(Orb[k], static_cast<int>(k) + 1);
+    for (std::size_t k = 0; k < EspecialOrb.size(); ++k)
+        boxes.emplace_back(EspecialOrb[k], kClassicAspects + static_cast<int>(k) + 1);
+    boxes.emplace_back(TransitOrb, settings::kTransitOrb);
+    for (const auto& [box, index] : boxes) {
+        const std::optional<double> orb = settings::ParseOrb(box->text().toStdString());
+        if (!orb) {
+            Refuse(box, QStringLiteral("The orb of %1 must be a number from 0 to 15 degrees, not \"%2\".")
+                            .arg(OrbOwner(index), box->text()));
+            return false;
+        }
+        orbs.degrees[static_cast<std::size_t>(index)] = *orb;
+    }
+    return true;
 }
 
 void OrvanHo1::Command3D1_Click()
@@ -115,15 +214,16 @@ void OrvanHo1::Command3D1_Click()
     for (std::size_t k = 0; k < EspecialAngulo.size(); ++k) {
         angles[k] = settings::ToSingleField(settings::LeadingNumber(EspecialAngulo[k]->text().toStdString()));
         if (!(angles[k] >= 0 && angles[k] <= 180)) {
-            ProblemL->setText(QStringLiteral("Special angle %1 must lie between 0 and 180 degrees.")
-                                  .arg(QString::fromStdString(FormatSpecialAngle(angles[k]))));
-            ProblemL->show();
-            EspecialAngulo[k]->setFocus();
-            EspecialAngulo[k]->selectAll();
+            Refuse(EspecialAngulo[k], QStringLiteral("Special angle %1 must lie between 0 and 180 degrees.")
+                                          .arg(QString::fromStdString(FormatSpecialAngle(angles[k]))));
             return;
         }
     }
+    settings::OrbTable orbs;
+    if (!ReadOrbs(orbs))
+        return;
     settings::ClockSettings& s = m_ctx.settings;
+    s.Orbs = orbs;
     int32_t aspectMask = 0;
     for (std::size_t k = 0; k < Check1.size(); ++k)
         if (Check1[k]->isChecked())

@@ -1,6 +1,6 @@
 #pragma once
 // The aspect options dialog: which aspect kinds and events the clock shows,
-// and the six special angles.
+// the six special angles, and the orbs of the aspects and the transits.
 
 #include <QDialog>
 
@@ -11,6 +11,10 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace sarvelo::settings {
+struct OrbTable;
+}
 
 namespace sarvelo::clock {
 struct ClockContext;
@@ -36,13 +40,24 @@ public:
     QGroupBox* Frame1 = nullptr;
     /// Element k + 1 of SpecialAngles; 0 to 2 in the left column, 3 to 5 in the right.
     std::array<QLineEdit*, 6> EspecialAngulo{};
-    /// Why OK was refused (a special angle outside 0 to 180 degrees); hidden until it is.
+    /// The orbs of the nine classic aspects, beside Check1(0) to (8).
+    std::array<QLineEdit*, 9> Orb{};
+    /// The orb of special angle k + 1, beside EspecialAngulo(k).
+    std::array<QLineEdit*, 6> EspecialOrb{};
+    QLineEdit* TransitOrb = nullptr; ///< the orb of every transit to a birth chart
+    /// Why OK was refused (a special angle outside 0 to 180 degrees, an orb
+    /// outside 0 to 15); hidden until it is.
     QLabel* ProblemL = nullptr;
     QPushButton* Command3D1 = nullptr;
 
 private:
     void Form_Load();
     void Command3D1_Click();
+    /// The orbs typed, or none after naming the first that is refused in
+    /// the message line (and giving its box the focus).
+    bool ReadOrbs(settings::OrbTable& orbs);
+    /// Shows why OK was refused and puts the focus on the box at fault.
+    void Refuse(QLineEdit* box, const QString& why);
 
     clock::ClockContext& m_ctx;
 };

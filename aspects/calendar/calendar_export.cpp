@@ -121,11 +121,11 @@ private:
 } // namespace
 
 std::unique_ptr<ListingWriter> MakeListingWriter(ExportFormat format, const settings::ClockSettings& settings,
-                                                 double stampUtc)
+                                                 double stampUtc, bool orbs)
 {
     if (format == ExportFormat::Ics)
         return std::make_unique<CalendarWriter>(settings, stampUtc);
-    return MakePlainListingWriter(format);
+    return MakePlainListingWriter(format, orbs);
 }
 
 std::string FormatListing(ExportFormat format, const std::vector<DayListing>& days,

@@ -21,10 +21,12 @@ namespace sarvelo::aspects {
 /// of course"), SUMMARY (the line without its time; for a
 /// station "MERCURY turns retrograde" or "... turns direct"), CATEGORIES (the kind),
 /// DESCRIPTION (local time, place, zone, mode) and TRANSP TRANSPARENT. Items
-/// without an instant are left out. The other formats: MakePlainListingWriter.
+/// without an instant are left out; the orb periods are not written (an
+/// aspect stays a moment). The other formats: MakePlainListingWriter
+/// (`orbs`: the CSV's columns of the orb periods).
 [[nodiscard]] std::unique_ptr<ListingWriter> MakeListingWriter(ExportFormat format,
                                                                const settings::ClockSettings& settings,
-                                                               double stampUtc);
+                                                               double stampUtc, bool orbs = false);
 
 /// Head, every day and tail of one format in one text.
 [[nodiscard]] std::string FormatListing(ExportFormat format, const std::vector<DayListing>& days,

@@ -131,6 +131,65 @@ TEST(AspectOptions, SpecialAnglesReadTheirLeadingNumber)
     }
 }
 
+// The orbs: the defaults shown beside their aspects; a value outside 0 to 15
+// degrees (or no number) is refused in the message line, the dialog staying
+// open with that box focused and nothing stored; valid values are stored and
+// saved as the pairs that differ from the defaults.
+TEST(AspectOptions, OrbsAreCheckedAndSavedAsChangedPairs)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    OrvanHo1 dialog(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    const char* shown[9] = {"8", "3", "2", "5", "7", "7", "2", "3", "8"};
+    for (std::size_t k = 0; k < 9; ++k) {
+        EXPECT_EQ(dialog.Orb[k]->text(), shown[k]) << k;
+        const QRect orb = dialog.Orb[k]->geometry();
+        EXPECT_TRUE(orb.top() <= dialog.Check1[k]->geometry().center().y()
+                    && dialog.Check1[k]->geometry().center().y() <= orb.bottom())
+            << "beside its aspect " << k;
+    }
+    EXPECT_EQ(dialog.EspecialOrb[5]->text(), "1");
+    EXPECT_EQ(dialog.TransitOrb->text(), "1");
+    EXPECT_TRUE(dialog.ProblemL->isHidden());
+
+    const auto type = [](QLineEdit* box, const char* text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromUtf8(text));
+    };
+    for (const char* refused : {"16", "-1", "abc", "", "7x"}) {
+        type(dialog.Orb[4], refused);
+        QTest::keyClick(dialog.Orb[4], Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()) << refused;
+        EXPECT_EQ(dialog.ProblemL->text(),
+                  QStringLiteral("The orb of the square must be a number from 0 to 15 degrees, not \"%1\".")
+                      .arg(QString::fromUtf8(refused)));
+        EXPECT_EQ(QApplication::focusWidget(), dialog.Orb[4]);
+    }
+    type(dialog.Orb[4], "6");
+    type(dialog.EspecialOrb[1], "15.5");
+    QTest::mouseClick(dialog.Command3D1, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.ProblemL->text().contains("special angle 2")) << dialog.ProblemL->text().toStdString();
+    EXPECT_EQ(context->settings.Orbs, sarvelo::settings::kDefaultOrbs);
+    EXPECT_EQ(ReadAll(tree.settings).find("Orbs"), std::string::npos);
+
+    type(dialog.EspecialOrb[1], "0");
+    type(dialog.TransitOrb, "2.5");
+    QTest::mouseClick(dialog.Command3D1, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(context->settings.Orbs.For(5), 6);
+    EXPECT_EQ(context->settings.Orbs.For(11), 0);
+    EXPECT_EQ(context->settings.Orbs.Transit(), 2.5);
+    const std::string file = ReadAll(tree.settings);
+    EXPECT_NE(file.find("Orbs=square=6,angle2=0,transit=2.5\n"), std::string::npos) << file;
+    OrvanHo1 again(*context);
+    EXPECT_EQ(again.Orb[4]->text(), "6");
+    EXPECT_EQ(again.TransitOrb->text(), "2.5");
+}
+
 // A special angle outside 0 to 180 degrees is refused in the message line,
 // and nothing is stored until it is put right.
 TEST(AspectOptions, SpecialAnglesOutsideZeroTo180AreRefused)

@@ -46,6 +46,7 @@ TEST(MainWindowHelp, ShortcutsAltLettersAndTooltips)
         {"HMPRT", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"HSetDate", QKeySequence(Qt::CTRL | Qt::Key_D)},
         {"HShalist", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {"HTimeline", QKeySequence(Qt::CTRL | Qt::Key_T)},
     };
     for (const auto& [name, key] : keys)
         EXPECT_EQ(c.Item(name)->shortcut(), key) << name;

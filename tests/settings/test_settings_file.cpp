@@ -70,6 +70,7 @@ ClockSettings Scribbled()
     s.Bodies.reset();
     s.StepSize = sarvelo::core::TimeStep::Year;
     s.SpecialAngles.fill(9);
+    s.Orbs.degrees.fill(9);
     return s;
 }
 
@@ -173,6 +174,7 @@ void ExpectSameRecord(const ClockSettings& got, const ClockSettings& want)
     EXPECT_EQ(got.KeepInTray, want.KeepInTray);
     EXPECT_EQ(got.Bodies, want.Bodies);
     EXPECT_EQ(got.StepSize, want.StepSize);
+    EXPECT_EQ(OrbsText(got.Orbs), OrbsText(want.Orbs));
     for (std::size_t i = 1; i <= 6; ++i)
         EXPECT_EQ(got.SpecialAngles[i], want.SpecialAngles[i]) << "ANG" << i;
 }
@@ -479,6 +481,53 @@ TEST(SettingsFile, BodiesAreWrittenOnceTheyDifferFromTheEleven)
         ASSERT_EQ(LoadSettings(path, FirstRunValues{}, read, &report), LoadStatus::Ok);
         EXPECT_EQ(read.Bodies, c.want) << c.value;
         EXPECT_EQ(report.problems.size(), c.problem ? 1u : 0u) << c.value;
+    }
+}
+
+// The orbs: kept as the pairs that differ from the defaults, written by the
+// aspect options only once one does; read forgivingly (any case, blanks),
+// a pair that names no orb or holds no orb from 0 to 15 passed over and named.
+TEST(SettingsFile, OrbsAreWrittenOnceChangedAndReadPairByPair)
+{
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n");
+    ClockSettings s = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+    EXPECT_EQ(s.Orbs, kDefaultOrbs);
+    EXPECT_EQ(s.Orbs.For(1), 8);
+    EXPECT_EQ(s.Orbs.For(4), 5);
+    EXPECT_EQ(s.Orbs.For(8), 3);
+    EXPECT_EQ(s.Orbs.For(15), 1);
+    EXPECT_EQ(s.Orbs.For(16), 0);
+    EXPECT_EQ(s.Orbs.Transit(), 1);
+    ASSERT_TRUE(SaveAspectOptions(path, s));
+    ASSERT_TRUE(SaveSettings(path, s));
+    EXPECT_EQ(ReadBytes(path).find("Orbs"), std::string::npos) << ReadBytes(path);
+
+    s.Orbs.degrees[5] = 6;
+    s.Orbs.degrees[kTransitOrb] = 1.5;
+    s.Orbs.degrees[11] = 0;
+    ASSERT_TRUE(SaveAspectOptions(path, s));
+    EXPECT_NE(ReadBytes(path).find("\nOrbs=square=6,angle2=0,transit=1.5\n"), std::string::npos) << ReadBytes(path);
+    ClockSettings back = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
+    EXPECT_EQ(back.Orbs, s.Orbs);
+
+    struct Case {
+        const char* value;
+        const char* read; // OrbsText of what was read
+        std::size_t problems;
+    };
+    for (const Case& c : {Case{" SQUARE = 6 , Trine=7.25\xC2\xB0,", "square=6,trine=7.25", 0},
+                          Case{"square=16,trine=-1,sextile=abc,sun=3,opposition", "", 5},
+                          Case{"quincunx=0,transit=15", "quincunx=0,transit=15", 0}}) {
+        WriteBytes(path, std::string("[EPHEM]\nDirectory=/d/\n[NC]\nOrbs=") + c.value + "\n");
+        LoadReport report;
+        ClockSettings read = Scribbled();
+        ASSERT_EQ(LoadSettings(path, FirstRunValues{}, read, &report), LoadStatus::Ok);
+        EXPECT_EQ(OrbsText(read.Orbs), c.read) << c.value;
+        EXPECT_EQ(report.problems.size(), c.problems) << c.value;
     }
 }
 
