@@ -44,25 +44,30 @@ int16_t HourRuler(int16_t dayRuler, int number)
     return kChaldean[static_cast<size_t>((start + number - 1) % 7)];
 }
 
+PlanetaryDay PlanetaryDayOf(const SunCycle& cycle, const core::ClockZone& zone)
+{
+    PlanetaryDay day;
+    day.ruler = DayRuler(zone.LocalOf(cycle.riseUtc));
+    day.riseUtc = cycle.riseUtc;
+    day.setUtc = cycle.setUtc;
+    day.nextRiseUtc = cycle.nextRiseUtc;
+    const double dayHour = (cycle.setUtc - cycle.riseUtc) / 12.0;
+    const double nightHour = (cycle.nextRiseUtc - cycle.setUtc) / 12.0;
+    for (int k = 0; k < 12; ++k) {
+        day.boundaryUtc[static_cast<size_t>(k)] = cycle.riseUtc + k * dayHour;
+        day.boundaryUtc[static_cast<size_t>(k + 12)] = cycle.setUtc + k * nightHour;
+    }
+    day.boundaryUtc[24] = cycle.nextRiseUtc;
+    return day;
+}
+
 std::optional<PlanetaryDay> PlanetaryDayAt(SunContext& ctx, const Place& place, const core::ClockZone& zone,
                                            double utc)
 {
     const std::optional<SunCycle> cycle = SunCycleAt(ctx, place, utc);
     if (!cycle)
         return std::nullopt;
-    PlanetaryDay day;
-    day.ruler = DayRuler(zone.LocalOf(cycle->riseUtc));
-    day.riseUtc = cycle->riseUtc;
-    day.setUtc = cycle->setUtc;
-    day.nextRiseUtc = cycle->nextRiseUtc;
-    const double dayHour = (cycle->setUtc - cycle->riseUtc) / 12.0;
-    const double nightHour = (cycle->nextRiseUtc - cycle->setUtc) / 12.0;
-    for (int k = 0; k < 12; ++k) {
-        day.boundaryUtc[static_cast<size_t>(k)] = cycle->riseUtc + k * dayHour;
-        day.boundaryUtc[static_cast<size_t>(k + 12)] = cycle->setUtc + k * nightHour;
-    }
-    day.boundaryUtc[24] = cycle->nextRiseUtc;
-    return day;
+    return PlanetaryDayOf(*cycle, zone);
 }
 
 PlanetaryHour HourOf(const PlanetaryDay& day, double utc)

@@ -52,15 +52,20 @@ const OptionSpec kOptions[] = {
      "TEXT",
      "Use the atlas's best match for TEXT (its coordinates and time zone) for this run; not saved."},
     {{"zone"}, "NAME", "Use this time zone (\"America/New_York\") for this run; not saved."},
-    {{"json"}, nullptr, "Print --positions or --events as JSON."},
+    {{"json"}, nullptr, "Print --positions, --events, --almanac or --find as JSON."},
     {{"events"}, nullptr, "Print the day's aspects, stations and ingresses and exit, without a window."},
     {{"almanac"},
      nullptr,
      "Print the Moon's phase, sign and void of course, the planetary hour, sunrise and sunset for the present "
      "moment (or --at) and exit, without a window."},
-    {{"day"}, "YYYY-MM-DD", "The local day for --events (default: today)."},
-    {{"days"}, "N", "Number of days for --events, from --day."},
-    {{"format"}, "FORMAT", "Print --events as text (the default), json, csv or ics (iCalendar)."},
+    {{"find"},
+     "CONDITIONS",
+     "Print the times when all the conditions hold (\"moon in taurus and venus trine jupiter, hour of venus\") "
+     "over --days days from --day (a year from today by default) and exit, without a window."},
+    {{"min-length"}, "MINUTES", "The shortest time --find prints, in minutes (default 1)."},
+    {{"day"}, "YYYY-MM-DD", "The local day for --events, the first day for --find (default: today)."},
+    {{"days"}, "N", "Number of days for --events or --find, from --day."},
+    {{"format"}, "FORMAT", "Print --events or --find as text (the default), json, csv or ics (iCalendar)."},
     {{"render"},
      "FILE",
      "Draw the wheel for the present moment (or --at) into FILE (.png, .svg or .pdf, the printed chart) and "
@@ -149,6 +154,7 @@ std::string ModeOption(CliMode mode)
     case CliMode::Events: return "--events";
     case CliMode::Almanac: return "--almanac";
     case CliMode::Render: return "--render";
+    case CliMode::Find: return "--find";
     default: return {};
     }
 }
@@ -162,22 +168,23 @@ struct OptionModes {
 };
 const OptionModes kOptionModes[] = {
     {"at", {CliMode::Positions, CliMode::Render, CliMode::Almanac}},
-    {"day", {CliMode::Events}},
-    {"days", {CliMode::Events}},
-    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac}},
-    {"format", {CliMode::Events}},
+    {"day", {CliMode::Events, CliMode::Find}},
+    {"days", {CliMode::Events, CliMode::Find}},
+    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac, CliMode::Find}},
+    {"format", {CliMode::Events, CliMode::Find}},
+    {"min-length", {CliMode::Find}},
     {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render}},
-    {"houses", {CliMode::Positions, CliMode::Render}},
+    {"houses", {CliMode::Positions, CliMode::Render, CliMode::Find}},
     {"bodies", {CliMode::Positions, CliMode::Events, CliMode::Render}},
-    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac}},
-    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac}},
+    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Find}},
+    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Find}},
     {"size", {CliMode::Render}},
     {"maximized", {CliMode::Render}},
     {"page", {CliMode::Render}},
     {"landscape", {CliMode::Render}},
     {"color", {CliMode::Render}},
     {"dark", {CliMode::Render}},
-    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render}},
+    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Find}},
 };
 
 /// What the arguments set: each option given (under its row in kOptions)
@@ -346,19 +353,24 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
         }
     }
     args.bodies = parsed.Value("bodies");
+    args.find = parsed.Value("find");
+    args.minLength = parsed.Value("min-length");
 
     const bool positions = parsed.IsSet("positions");
     const bool events = parsed.IsSet("events");
     const bool render = parsed.IsSet("render");
     const bool almanac = parsed.IsSet("almanac");
+    const bool find = parsed.IsSet("find");
     if (parsed.IsSet("help"))
         args.mode = CliMode::Help;
     else if (parsed.IsSet("version"))
         args.mode = CliMode::Version;
-    else if (int(positions) + int(events) + int(render) + int(almanac) > 1) {
+    else if (int(positions) + int(events) + int(render) + int(almanac) + int(find) > 1) {
         args.mode = CliMode::Error;
-        args.errorText = "Choose one of --positions, --events, --render and --almanac.";
-    } else if (render)
+        args.errorText = "Choose one of --positions, --events, --render, --almanac and --find.";
+    } else if (find)
+        args.mode = CliMode::Find;
+    else if (render)
         args.mode = CliMode::Render;
     else if (positions)
         args.mode = CliMode::Positions;
@@ -382,7 +394,7 @@ CliArgs ParseCommandLine(int argc, char** argv)
     return ParseArgs(std::vector<std::string>(argv, argv + argc));
 }
 
-std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers)
+std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers, PeriodsCalendarMaker calendars)
 {
     switch (args.mode) {
     case CliMode::Help:
@@ -405,6 +417,10 @@ std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers)
         return RunEventsCommand(args, writers);
     case CliMode::Almanac:
         return RunAlmanacCommand(args);
+    case CliMode::Find:
+        if (calendars == nullptr && args.format == "ics")
+            return std::nullopt;
+        return RunFindCommand(args, calendars);
     default:
         return std::nullopt;
     }
