@@ -337,7 +337,7 @@ private:
     {
         const std::string& w = Word();
         std::string best;
-        size_t bestDistance = std::max<size_t>(2, w.size() / 3) + 1;
+        size_t bestDistance = std::max<size_t>(1, w.size() / 3) + 1;
         for (const std::string& candidate : words) {
             const size_t d = core::EditDistance(w, candidate);
             if (d < bestDistance) {
