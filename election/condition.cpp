@@ -440,6 +440,85 @@ std::string ConditionText(const Condition& c)
     return "";
 }
 
+ConditionParts PartsOf(const Condition& c)
+{
+    ConditionParts parts;
+    parts.subject = PointKey(c.body);
+    switch (c.relation) {
+    case Relation::InSign:
+        parts = {c.negated, parts.subject, "in", Joined(c.values, SignKey)};
+        break;
+    case Relation::InHouse:
+        parts = {c.negated, parts.subject, "in house", Joined(c.values, HouseKey)};
+        break;
+    case Relation::Aspect:
+        parts = {c.negated, parts.subject, std::string(AspectKey(c.aspect)),
+                 (c.natal ? "natal " : "") + std::string(PointKey(c.other, c.natal)) + (c.orb ? " orb " + OrbText(*c.orb) : "")};
+        break;
+    case Relation::Retrograde: parts.relation = c.negated ? "direct" : "retrograde"; break;
+    case Relation::Waxing: parts.relation = c.negated ? "waning" : "waxing"; break;
+    case Relation::Void: parts.relation = c.negated ? "not void" : "void"; break;
+    case Relation::Above: parts.relation = c.negated ? "below horizon" : "above horizon"; break;
+    case Relation::Hour:
+    case Relation::Day:
+        parts = {c.negated, c.relation == Relation::Hour ? "hour" : "day", "of", Joined(c.values, RowKey)};
+        break;
+    }
+    return parts;
+}
+
+std::string PartsText(const ConditionParts& parts)
+{
+    std::string text = parts.negated ? "not " : "";
+    for (const std::string* word : {&parts.subject, &parts.relation, &parts.value})
+        if (!word->empty())
+            text += (text.empty() || text.back() == ' ' ? "" : " ") + *word;
+    return text;
+}
+
+std::vector<std::string> RowSubjects()
+{
+    std::vector<std::string> subjects(kBodyKeys.begin() + 1, kBodyKeys.end());
+    subjects.insert(subjects.end(), {"asc", "mc", "hour", "day"});
+    return subjects;
+}
+
+std::vector<std::string> RowRelations(const std::string& subject)
+{
+    if (subject == "hour" || subject == "day")
+        return {"of"};
+    if (subject == "asc" || subject == "mc")
+        return {"in"};
+    std::vector<std::string> relations{"in", "in house"};
+    relations.insert(relations.end(), AspectKeys().begin() + 1, AspectKeys().end());
+    if (subject != PointKey(kNodeRow))
+        relations.insert(relations.end(), {"direct", "retrograde"});
+    if (subject == PointKey(kMoonRow))
+        relations.insert(relations.end(), {"waxing", "waning", "void", "not void"});
+    relations.insert(relations.end(), {"above horizon", "below horizon"});
+    return relations;
+}
+
+std::vector<std::string> RowValues(const std::string& relation)
+{
+    std::vector<std::string> values;
+    if (relation == "in") {
+        values.assign(SignKeys().begin() + 1, SignKeys().end());
+    } else if (relation == "in house") {
+        for (int h = 1; h <= 12; ++h)
+            values.emplace_back(HouseKey(h));
+    } else if (relation == "of") {
+        for (int row = 1; row <= kListedBodies; ++row)
+            if (IsRuler(row))
+                values.emplace_back(PointKey(row));
+    } else if (std::find(AspectKeys().begin() + 1, AspectKeys().end(), relation) != AspectKeys().end()) {
+        values.assign(kBodyKeys.begin() + 1, kBodyKeys.end());
+        for (int p = 1; p <= aspects::kNatalPoints; ++p)
+            values.push_back("natal " + std::string(PointKey(p, true)));
+    }
+    return values;
+}
+
 std::string ConditionsText(const std::vector<Condition>& conditions)
 {
     std::string out;

@@ -84,6 +84,40 @@ struct ParsedConditions {
 /// The conditions joined by " and ".
 [[nodiscard]] std::string ConditionsText(const std::vector<Condition>& conditions);
 
+/// A condition as the window's row shows it: a "not" box, the subject (a
+/// body's key, "asc", "mc", "hour" or "day"), the relation ("in", "in
+/// house", an aspect, "direct", "retrograde", "waxing", "waning", "void",
+/// "not void", "above horizon", "below horizon", "of") and the value ("taurus|
+/// gemini", "10", "jupiter orb 2", "natal sun", "venus"; "" when the
+/// relation takes none). Written one after another they are the condition's
+/// text.
+struct ConditionParts {
+    bool negated = false;
+    std::string subject;
+    std::string relation;
+    std::string value;
+    friend bool operator==(const ConditionParts&, const ConditionParts&) = default;
+};
+
+/// The row of a condition (its "not" box set only where the relation has
+/// no word of its own for the negation).
+[[nodiscard]] ConditionParts PartsOf(const Condition& condition);
+
+/// The text of a row: "not " when set, the subject, the relation and the
+/// value joined by blanks.
+[[nodiscard]] std::string PartsText(const ConditionParts& parts);
+
+/// The subjects a row offers: the body keys, "asc", "mc", "hour", "day".
+[[nodiscard]] std::vector<std::string> RowSubjects();
+
+/// The relations a row offers for `subject`, in the order shown.
+[[nodiscard]] std::vector<std::string> RowRelations(const std::string& subject);
+
+/// The values a row offers for `relation` (empty: it takes none): the signs,
+/// the houses 1 to 12, the bodies and the birth points ("natal sun"), the
+/// rulers of the hours.
+[[nodiscard]] std::vector<std::string> RowValues(const std::string& relation);
+
 /// The key of a point: the body-list keys, "asc", "mc"; a birth point's
 /// ("sun" ... "node", "asc", "mc") with `natal`.
 [[nodiscard]] std::string_view PointKey(int point, bool natal = false);

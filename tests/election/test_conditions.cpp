@@ -22,10 +22,38 @@ TEST_P(ConditionText, ReadsAndWritesBack)
     ASSERT_FALSE(parsed.error) << parsed.error->message;
     const std::string written = ConditionsText(parsed.conditions);
     EXPECT_EQ(written, GetParam().written);
-    // What is written reads back as the same conditions.
+    // What is written reads back as the same conditions, and so does each
+    // condition as the window's row shows it.
     const ParsedConditions again = ParseConditions(written);
     ASSERT_FALSE(again.error) << again.error->message;
     EXPECT_EQ(again.conditions, parsed.conditions);
+    for (const Condition& c : parsed.conditions) {
+        const ParsedConditions row = ParseConditions(PartsText(PartsOf(c)));
+        ASSERT_FALSE(row.error) << PartsText(PartsOf(c));
+        EXPECT_EQ(row.conditions, std::vector<Condition>{c});
+    }
+}
+
+// Every relation a row offers, with each value it offers, is a condition
+// the parser reads.
+TEST(ConditionRows, OfferOnlyWhatReads)
+{
+    for (const std::string& subject : RowSubjects())
+        for (const std::string& relation : RowRelations(subject)) {
+            std::vector<std::string> values = RowValues(relation);
+            if (values.empty())
+                values.emplace_back();
+            for (const std::string& value : values) {
+                const ConditionParts parts{true, subject, relation, value};
+                const ParsedConditions parsed = ParseConditions(PartsText(parts));
+                ASSERT_FALSE(parsed.error) << PartsText(parts) << ": " << parsed.error->message;
+                ASSERT_EQ(parsed.conditions.size(), 1u);
+                // Read back, the row is the same, or says its "not" in the relation.
+                const ConditionParts back = PartsOf(parsed.conditions[0]);
+                EXPECT_EQ(back.subject, subject);
+                EXPECT_EQ(back.value, value);
+            }
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -60,9 +60,9 @@ TEST_F(FindOnTheCommandLine, FormatsGiveTheSameIntervals)
         EXPECT_EQ(line.left(19), o["begin"].toString().left(19).replace('T', ' '));
         EXPECT_EQ(line.mid(21, 19), o["end"].toString().left(19).replace('T', ' '));
         EXPECT_TRUE(o["begin"].toString().endsWith("-05:00"));
-        const QString begin = o["begin_utc"].toString();
+        QString begin = o["begin_utc"].toString();
         EXPECT_TRUE(rows[i + 1].contains(begin.toUtf8())) << rows[i + 1].toStdString();
-        EXPECT_TRUE(ics.out.contains("DTSTART:" + begin.remove('-').remove(':').toUtf8()));
+        EXPECT_TRUE(ics.out.contains("DTSTART:" + QString(begin).remove('-').remove(':').toUtf8()));
         EXPECT_GT(o["seconds"].toInt(), 60);
     }
 }
