@@ -10,7 +10,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace sarvelo::election {
 
@@ -372,11 +371,12 @@ std::string_view HouseKey(int house)
     return house >= 1 && house <= 12 ? kHouses[static_cast<size_t>(house)] : "";
 }
 
+// The shortest text that reads back as the same orb.
 std::string OrbText(double orb)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", orb);
-    return text;
+    const auto r = std::to_chars(text, text + sizeof text, orb);
+    return std::string(text, r.ptr);
 }
 
 } // namespace
