@@ -91,6 +91,12 @@ bool ClockContext::ReportSettingsProblems(const std::vector<std::string>& proble
     return why.empty();
 }
 
+void ClockContext::NoteSettingsRead(const settings::ClockSettings& asRead)
+{
+    m_known.clear();
+    settings::NoteValues(asRead, m_known);
+}
+
 void ClockContext::KeepSavedPlaceAndZone()
 {
     if (!m_savedPlaceAndZone)
@@ -121,7 +127,7 @@ settings::ClockSettings ClockContext::SettingsToSave()
 
 bool ClockContext::SaveSettings()
 {
-    if (settings::SaveSettings(settingsPath, SettingsToSave()))
+    if (settings::SaveSettings(settingsPath, SettingsToSave(), &m_known))
         return true;
     ReportUnsaveable();
     return false;
@@ -129,7 +135,7 @@ bool ClockContext::SaveSettings()
 
 std::optional<std::string> ClockContext::SaveSettingsOnClose()
 {
-    if (settings::SaveSettings(settingsPath, SettingsToSave()) || m_unsaveableReported)
+    if (settings::SaveSettings(settingsPath, SettingsToSave(), &m_known) || m_unsaveableReported)
         return std::nullopt;
     m_unsaveableReported = true;
     const std::string message = SettingsUnsaveableMessage(settingsPath, SettingsProblem(), true);
@@ -139,7 +145,7 @@ std::optional<std::string> ClockContext::SaveSettingsOnClose()
 
 bool ClockContext::SaveAspectOptions()
 {
-    if (settings::SaveAspectOptions(settingsPath, settings))
+    if (settings::SaveAspectOptions(settingsPath, settings, &m_known))
         return true;
     ReportUnsaveable();
     return false;
@@ -147,7 +153,7 @@ bool ClockContext::SaveAspectOptions()
 
 bool ClockContext::SaveReminderOptions()
 {
-    if (settings::SaveReminderOptions(settingsPath, settings))
+    if (settings::SaveReminderOptions(settingsPath, settings, &m_known))
         return true;
     ReportUnsaveable();
     return false;
@@ -158,7 +164,7 @@ void ClockContext::RememberSaveFolder(const std::string& folder)
     if (folder == settings.LastFolder)
         return;
     settings.LastFolder = folder;
-    (void)settings::SaveLastFolder(settingsPath, settings);
+    (void)settings::SaveLastFolder(settingsPath, settings, &m_known);
 }
 
 void ClockContext::RememberFindSearch(const std::string& search)
@@ -167,7 +173,7 @@ void ClockContext::RememberFindSearch(const std::string& search)
     if (recent == settings.FindRecent)
         return;
     settings.FindRecent = std::move(recent);
-    (void)settings::SaveFindRecent(settingsPath, settings);
+    (void)settings::SaveFindRecent(settingsPath, settings, &m_known);
 }
 
 } // namespace sarvelo::clock
