@@ -2,7 +2,9 @@
 
 #include "almanac/planetary_hours.h"
 #include "almanac/sun_times.h"
-#include "aspects/aspect_search.h"
+#include "aspects/ingresses.h"
+#include "aspects/sampling.h"
+#include "aspects/stations.h"
 #include "aspects/aspect_table.h"
 #include "aspects/lunar.h"
 #include "core/angles.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <unordered_map>
 
 namespace sarvelo::election {
@@ -32,10 +35,6 @@ constexpr double kChunkDays = 31.0; // the span is searched a month at a time
 
 constexpr int kMoonRow = ephemeris::ListIndexOf(body::kMoon);
 constexpr int kSunRow = ephemeris::ListIndexOf(body::kSun);
-
-// Half the span over which a body's apparent motion is taken, days: the
-// stations' own (aspects/aspect_search.h).
-constexpr double kMotionHalfSpan = 0.1;
 
 // Sampling steps of the crossing finder, seconds: short enough that an edge
 // is passed at most once between samples and an offset moves well under 90
@@ -158,21 +157,12 @@ private:
         return aspects::SearchContext{m_source, m_search, &m_memos[static_cast<size_t>(row)]};
     }
 
-    // The nutation, the Sun and `number` at the universal instant `utc`.
-    void Compute(int16_t number, double utc)
-    {
-        const double jd = core::InstantJulianDay(utc);
-        m_source.Compute(body::kNutation, jd);
-        m_source.Compute(body::kSun, jd);
-        if (number != body::kSun)
-            m_source.Compute(number, jd);
-    }
-
     // A body's apparent geocentric longitude, degrees, and its rate per second.
     CrossingValue Longitude(int row, double utc)
     {
         const int16_t number = kBodyList[static_cast<size_t>(row)].number;
-        Compute(number, utc);
+        aspects::SearchContext ctx = Search(row);
+        aspects::ComputeAfterSun(ctx, core::InstantJulianDay(utc), {number});
         const float speed = m_source.Table().GeoSpeed[number];
         return {m_source.GeoLongitude(number), speed == 0.0f ? std::nan("") : static_cast<double>(speed) / 86400.0};
     }
@@ -323,9 +313,8 @@ private:
     // The apparent motion's sign, as the stations judge it.
     bool MovesBackward(int row, double t)
     {
-        const double before = Longitude(row, t - kMotionHalfSpan).offset;
-        const double after = Longitude(row, t + kMotionHalfSpan).offset;
-        return SignedDiffDeg(after, before) < 0.0;
+        aspects::SearchContext ctx = Search(row);
+        return aspects::ApparentMotion(ctx, kBodyList[static_cast<size_t>(row)].number, t) < 0.0;
     }
 
     Intervals Retrograde(const Condition& c, const Intervals& within)
