@@ -131,6 +131,7 @@ const std::vector<Entry>& MissingKeyValues()
         {kHouseSystem, std::string(ephemeris::HouseSystemNames(ephemeris::HouseSystem::Placidus).cliName)},
         {kBodies, ephemeris::BodyKeysText(ephemeris::kDefaultBodies)},
         {kRemindKinds, ""},
+        {kFindRecent, ""},
         {kRemindMinutes, std::to_string(kDefaultRemindMinutes)},
         {kKeepInTray, FormatClassicNumber(int16_t{0})},
     };

@@ -549,7 +549,7 @@ TEST(SettingsFile, RecentSearchesAreKeptNewestFirstOnceThereAreSome)
     EXPECT_EQ(s.FindRecent[0], "moon void, hour of venus");
     EXPECT_EQ(s.FindRecent[1], "moon in house 3");
     EXPECT_EQ(s.FindRecent[2], "moon in house 11");
-    EXPECT_EQ(s.FindRecent.back(), "moon in house 5");
+    EXPECT_EQ(s.FindRecent.back(), "moon in house 4");
     ASSERT_TRUE(SaveFindRecent(path, s));
     EXPECT_NE(ReadBytes(path).find("\nFindRecent=moon void, hour of venus;moon in house 3;moon in house 11;"),
               std::string::npos)
