@@ -44,30 +44,35 @@ int16_t HourRuler(int16_t dayRuler, int number)
     return kChaldean[static_cast<size_t>((start + number - 1) % 7)];
 }
 
+PlanetaryDay PlanetaryDayOf(const SunCycle& cycle, const core::ClockZone& zone)
+{
+    PlanetaryDay day;
+    day.ruler = DayRuler(zone.LocalOf(cycle.riseUtc));
+    day.riseUtc = cycle.riseUtc;
+    day.setUtc = cycle.setUtc;
+    const double dayHour = (cycle.setUtc - cycle.riseUtc) / 12.0;
+    for (int k = 0; k < 12; ++k)
+        day.boundaryUtc[static_cast<size_t>(k)] = cycle.riseUtc + k * dayHour;
+    day.boundaryUtc[12] = cycle.setUtc;
+    if (!cycle.nextRiseUtc) {
+        day.hours = 12;
+        return day;
+    }
+    day.nextRiseUtc = *cycle.nextRiseUtc;
+    const double nightHour = (day.nextRiseUtc - cycle.setUtc) / 12.0;
+    for (int k = 1; k < 12; ++k)
+        day.boundaryUtc[static_cast<size_t>(k + 12)] = cycle.setUtc + k * nightHour;
+    day.boundaryUtc[24] = day.nextRiseUtc;
+    return day;
+}
+
 std::optional<PlanetaryDay> PlanetaryDayAt(SunContext& ctx, const Place& place, const core::ClockZone& zone,
                                            double utc)
 {
     const std::optional<SunCycle> cycle = SunCycleAt(ctx, place, utc);
     if (!cycle)
         return std::nullopt;
-    PlanetaryDay day;
-    day.ruler = DayRuler(zone.LocalOf(cycle->riseUtc));
-    day.riseUtc = cycle->riseUtc;
-    day.setUtc = cycle->setUtc;
-    const double dayHour = (cycle->setUtc - cycle->riseUtc) / 12.0;
-    for (int k = 0; k < 12; ++k)
-        day.boundaryUtc[static_cast<size_t>(k)] = cycle->riseUtc + k * dayHour;
-    day.boundaryUtc[12] = cycle->setUtc;
-    if (!cycle->nextRiseUtc) {
-        day.hours = 12;
-        return day;
-    }
-    day.nextRiseUtc = *cycle->nextRiseUtc;
-    const double nightHour = (day.nextRiseUtc - cycle->setUtc) / 12.0;
-    for (int k = 1; k < 12; ++k)
-        day.boundaryUtc[static_cast<size_t>(k + 12)] = cycle->setUtc + k * nightHour;
-    day.boundaryUtc[24] = day.nextRiseUtc;
-    return day;
+    return PlanetaryDayOf(*cycle, zone);
 }
 
 PlanetaryHour HourOf(const PlanetaryDay& day, double utc)

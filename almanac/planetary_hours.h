@@ -55,6 +55,10 @@ struct PlanetaryHour {
 /// `dayRuler` (body-list rows).
 [[nodiscard]] int16_t HourRuler(int16_t dayRuler, int number);
 
+/// The planetary day of one turn of the Sun's day (its rising, setting and
+/// next rising): the weekday of its sunrise is read in `zone`.
+[[nodiscard]] PlanetaryDay PlanetaryDayOf(const SunCycle& cycle, const core::ClockZone& zone);
+
 /// The planetary day at `place` that holds the universal instant `utc`
 /// (from its sunrise, included, to the next sunrise, excluded); the
 /// weekday of its sunrise is read in `zone`. None where the Sun does not

@@ -25,6 +25,11 @@ namespace sarvelo::almanac {
 
 /// Altitude of the Sun's centre at rising and setting, degrees.
 inline constexpr double kSunriseAltitudeDeg = -50.0 / 60.0;
+/// The same for a planet (a point of light: the refraction alone, 34').
+inline constexpr double kRiseAltitudeDeg = -34.0 / 60.0;
+/// The same for the Moon: its parallax (0.7275 of the mean horizontal
+/// parallax, 57') lifts it, the refraction lowers it (Meeus, ch. 15).
+inline constexpr double kMoonRiseAltitudeDeg = 0.7275 * 57.0 / 60.0 - 34.0 / 60.0;
 
 /// Where the Sun is watched from. Longitude west positive, as the program
 /// keeps the observer's longitude; latitude north positive.
@@ -53,6 +58,10 @@ struct SunSky {
 /// counts it) seen from `place`.
 [[nodiscard]] SunSky SunSkyAt(SunContext& ctx, const Place& place, double utc);
 
+/// The same for the body of position-service number `body` (its
+/// geocentric place: the Moon's parallax is in its rising altitude, not here).
+[[nodiscard]] SunSky BodySkyAt(SunContext& ctx, const Place& place, double utc, int16_t body);
+
 /// One rising or setting.
 struct SunEvent {
     double utc = 0;
@@ -61,6 +70,13 @@ struct SunEvent {
 
 /// Every rising and setting in the window [w.start, w.end), in time order.
 [[nodiscard]] std::vector<SunEvent> SunEvents(SunContext& ctx, const Place& place, const aspects::TimeWindow& w);
+
+/// Every rising and setting of the body of position-service number `body`
+/// in the window [w.start, w.end), in time order: its centre at
+/// kRiseAltitudeDeg (the Sun kSunriseAltitudeDeg, the Moon
+/// kMoonRiseAltitudeDeg), found between its meridian passages as the Sun's.
+[[nodiscard]] std::vector<SunEvent> RisingsAndSettings(SunContext& ctx, const Place& place,
+                                                       const aspects::TimeWindow& w, int16_t body);
 
 /// What a local day brings.
 enum class SunDayKind {

@@ -68,6 +68,15 @@ public:
 /// With `orbs` the CSV has the two columns of the orb periods.
 [[nodiscard]] std::unique_ptr<ListingWriter> MakePlainListingWriter(ExportFormat format, bool orbs = false);
 
+/// A period for a calendar program: one event from its start to its end.
+struct CalendarPeriod {
+    double startUtc = 0; ///< universal date-time value, to the second
+    double endUtc = 0;
+    std::string uid;     ///< the same period gets the same UID on every run
+    std::string summary;
+    std::string description;
+};
+
 /// The present moment as a universal date-time value (the DTSTAMP of a file
 /// made now).
 [[nodiscard]] double UtcNow();

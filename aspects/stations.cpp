@@ -107,17 +107,6 @@ Motions ApparentMotions(SearchContext& ctx, double t)
     return m;
 }
 
-// Apparent motion of one body at the universal value t.
-double ApparentMotion(SearchContext& ctx, int16_t body, double t)
-{
-    std::array<double, 2> lon{};
-    for (int side = 0; side < 2; ++side) {
-        ComputeAfterSun(ctx, InstantJulianDay(t + (side == 0 ? -kMotionHalfSpan : kMotionHalfSpan)), {body});
-        lon[side] = ctx.positions.GeoLongitude(body);
-    }
-    return MotionFrom(lon[0], lon[1]);
-}
-
 // Whether a body's motion may change sign within the day, judged from its
 // daily motions at the ends (GeoSpeed, the geometric motion, which turns up
 // to a light time, a quarter of a day for Pluto, before the apparent one):
@@ -132,6 +121,16 @@ bool MayTurn(float speedStart, float speedEnd)
 }
 
 } // namespace
+
+double ApparentMotion(SearchContext& ctx, int16_t body, double t)
+{
+    std::array<double, 2> lon{};
+    for (int side = 0; side < 2; ++side) {
+        ComputeAfterSun(ctx, InstantJulianDay(t + (side == 0 ? -kMotionHalfSpan : kMotionHalfSpan)), {body});
+        lon[side] = ctx.positions.GeoLongitude(body);
+    }
+    return MotionFrom(lon[0], lon[1]);
+}
 
 void FindStations(SearchContext& ctx, double day, EventList& events)
 {

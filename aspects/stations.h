@@ -29,6 +29,12 @@ void FindStations(SearchContext& ctx, double day, EventList& events);
 /// the same sign at both ends, the estimate stands.
 [[nodiscard]] double StationTime(SearchContext& ctx, double start, int16_t body);
 
+/// The apparent motion of `body` (position-service number) at the universal
+/// value t, degrees a day: the change of its apparent longitude over 0.1 day
+/// either side, the short way round. Negative while the body is retrograde,
+/// as the stations judge it.
+[[nodiscard]] double ApparentMotion(SearchContext& ctx, int16_t body, double t);
+
 /// A stretch of a day over which one body moves one way only, with the
 /// body's longitude and rate at its ends.
 struct OneWay {

@@ -1,5 +1,6 @@
 #include "charts/chart_store.h"
 
+#include "core/text.h"
 #include "platform/ini_file.h"
 
 #include <algorithm>
@@ -21,23 +22,6 @@ std::string Lowered(std::string_view text)
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), Lower);
     return out;
-}
-
-std::size_t EditDistance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
 }
 
 /// The record's chunks that another program computed from the instant and the place.
@@ -79,7 +63,7 @@ std::vector<std::string> NearChartNames(const std::vector<BirthChart>& charts, s
     for (const BirthChart& chart : charts) {
         const std::string full = FullName(chart);
         const std::string lowered = Lowered(full);
-        const std::size_t distance = std::min(EditDistance(wanted, lowered), EditDistance(wanted, Lowered(chart.name)));
+        const std::size_t distance = std::min(core::EditDistance(wanted, lowered), core::EditDistance(wanted, Lowered(chart.name)));
         const bool holds = !wanted.empty() && lowered.find(wanted) != std::string::npos;
         if (holds || distance <= std::max<std::size_t>(2, wanted.size() / 3))
             near.emplace_back(holds ? 0 : distance, full);

@@ -263,6 +263,17 @@ std::string HouseSystemNameList()
     return list;
 }
 
+int HouseOfLongitude(const std::array<float, 13>& cusp, double lonDeg)
+{
+    for (int k = 1; k <= 12; ++k) {
+        const double from = cusp[static_cast<size_t>(k)];
+        const double width = core::Mod360D(static_cast<double>(cusp[static_cast<size_t>(k % 12 + 1)]) - from);
+        if (core::Mod360D(lonDeg - from) < width)
+            return k;
+    }
+    return 1; // every cusp at one longitude
+}
+
 std::string HouseFallbackLine(HouseSystem requested, HouseSystem used, float latitudeDeg)
 {
     if (requested == used)

@@ -101,6 +101,11 @@ struct HouseAngles {
 [[nodiscard]] HouseAngles ComputeHouses(float lstHours, float obliquityDeg, float latitudeDeg,
                                         HouseSystem system = HouseSystem::Placidus);
 
+/// The house, 1 to 12, that holds the ecliptic longitude `lonDeg`: house k
+/// runs from cusp k (included) forward round the zodiac to cusp k + 1
+/// (cusp 1 after cusp 12), `cusp` indexed 1 to 12 as HouseAngles::cusp.
+[[nodiscard]] int HouseOfLongitude(const std::array<float, 13>& cusp, double lonDeg);
+
 /// The line that tells why the cusps are Porphyry's, for example
 /// "Porphyry: Placidus fails at 70°N" (the latitude to the minute, the
 /// minutes only when not 0), or "" when the system `used` is the one

@@ -54,7 +54,7 @@ const OptionSpec kOptions[] = {
      "TEXT",
      "Use the atlas's best match for TEXT (its coordinates and time zone) for this run; not saved."},
     {{"zone"}, "NAME", "Use this time zone (\"America/New_York\") for this run; not saved."},
-    {{"json"}, nullptr, "Print --positions or --events as JSON."},
+    {{"json"}, nullptr, "Print --positions, --events, --almanac or --find as JSON."},
     {{"events"}, nullptr, "Print the day's aspects, stations and ingresses and exit, without a window."},
     {{"almanac"},
      nullptr,
@@ -65,9 +65,14 @@ const OptionSpec kOptions[] = {
      "Print the next event after the present moment (or --at) of the kinds given, joined by commas: aspect, "
      "transit (with --natal), ingress, station, phase, void; and exit, without a window."},
     {{"previous"}, "KINDS", "The same as --next for the last event before the moment."},
-    {{"day"}, "YYYY-MM-DD", "The local day for --events (default: today)."},
-    {{"days"}, "N", "Number of days for --events, from --day."},
-    {{"format"}, "FORMAT", "Print --events as text (the default), json, csv or ics (iCalendar)."},
+    {{"find"},
+     "CONDITIONS",
+     "Print the times when all the conditions hold (\"moon in taurus and venus trine jupiter, hour of venus\") "
+     "over --days days from --day (a year from today by default) and exit, without a window."},
+    {{"min-length"}, "MINUTES", "The shortest time --find prints, in minutes (default 1)."},
+    {{"day"}, "YYYY-MM-DD", "The local day for --events, the first day for --find (default: today)."},
+    {{"days"}, "N", "Number of days for --events or --find, from --day."},
+    {{"format"}, "FORMAT", "Print --events or --find as text (the default), json, csv or ics (iCalendar)."},
     {{"render"},
      "FILE",
      "Draw the wheel for the present moment (or --at) into FILE (.png, .svg or .pdf, the printed chart) and "
@@ -166,6 +171,7 @@ std::string ModeOption(CliMode mode)
     case CliMode::Render: return "--render";
     case CliMode::Seek: return "--next or --previous";
     case CliMode::Timeline: return "--timeline";
+    case CliMode::Find: return "--find";
     default: return {};
     }
 }
@@ -179,23 +185,24 @@ struct OptionModes {
 };
 const OptionModes kOptionModes[] = {
     {"at", {CliMode::Positions, CliMode::Render, CliMode::Almanac, CliMode::Seek}},
-    {"day", {CliMode::Events, CliMode::Timeline}},
-    {"days", {CliMode::Events, CliMode::Timeline}},
+    {"day", {CliMode::Events, CliMode::Timeline, CliMode::Find}},
+    {"days", {CliMode::Events, CliMode::Timeline, CliMode::Find}},
     {"orbs", {CliMode::Events}},
-    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac, CliMode::Seek}},
-    {"format", {CliMode::Events}},
+    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac, CliMode::Seek, CliMode::Find}},
+    {"format", {CliMode::Events, CliMode::Find}},
+    {"min-length", {CliMode::Find}},
     {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek}},
-    {"houses", {CliMode::Positions, CliMode::Render}},
+    {"houses", {CliMode::Positions, CliMode::Render, CliMode::Find}},
     {"bodies", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline}},
-    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline}},
-    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline}},
+    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
+    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
     {"size", {CliMode::Render, CliMode::Timeline}},
     {"maximized", {CliMode::Render}},
     {"page", {CliMode::Render}},
     {"landscape", {CliMode::Render}},
     {"color", {CliMode::Render}},
     {"dark", {CliMode::Render, CliMode::Timeline}},
-    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline}},
+    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
 };
 
 /// What the arguments set: each option given (under its row in kOptions)
@@ -366,6 +373,8 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     args.bodies = parsed.Value("bodies");
     args.orbs = parsed.IsSet("orbs");
     args.timeline = parsed.Value("timeline");
+    args.find = parsed.Value("find");
+    args.minLength = parsed.Value("min-length");
 
     const bool positions = parsed.IsSet("positions");
     const bool events = parsed.IsSet("events");
@@ -374,18 +383,21 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     const bool next = parsed.IsSet("next");
     const bool previous = parsed.IsSet("previous");
     const bool timeline = parsed.IsSet("timeline");
+    const bool find = parsed.IsSet("find");
     if (parsed.IsSet("help"))
         args.mode = CliMode::Help;
     else if (parsed.IsSet("version"))
         args.mode = CliMode::Version;
-    else if (int(positions) + int(events) + int(render) + int(almanac) + int(timeline) + int(next) + int(previous) > 1) {
+    else if (int(positions) + int(events) + int(render) + int(almanac) + int(timeline) + int(next) + int(previous) + int(find) > 1) {
         args.mode = CliMode::Error;
-        args.errorText = "Choose one of --positions, --events, --render, --timeline, --almanac, --next and --previous.";
+        args.errorText = "Choose one of --positions, --events, --render, --timeline, --almanac, --next, --previous and --find.";
     } else if (next || previous) {
         args.mode = CliMode::Seek;
         args.seekForward = next;
         args.seekKinds = *parsed.Value(next ? "next" : "previous");
-    } else if (render)
+    } else if (find)
+        args.mode = CliMode::Find;
+    else if (render)
         args.mode = CliMode::Render;
     else if (positions)
         args.mode = CliMode::Positions;
@@ -411,7 +423,7 @@ CliArgs ParseCommandLine(int argc, char** argv)
     return ParseArgs(std::vector<std::string>(argv, argv + argc));
 }
 
-std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers)
+std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers, PeriodsCalendarMaker calendars)
 {
     // A settings file named in a folder that does not exist is a mistake in
     // the name: not a folder to create.
@@ -447,6 +459,10 @@ std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers)
         return RunAlmanacCommand(args);
     case CliMode::Seek:
         return RunSeekCommand(args);
+    case CliMode::Find:
+        if (calendars == nullptr && args.format == "ics")
+            return std::nullopt;
+        return RunFindCommand(args, calendars);
     default:
         return std::nullopt;
     }

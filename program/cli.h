@@ -29,6 +29,7 @@ enum class CliMode {
     Almanac,   ///< --almanac: print the Moon's phase and void, the planetary hour, sunrise and sunset
     Seek,      ///< --next or --previous KINDS: print the nearest event of the kinds
     Timeline,  ///< --timeline FILE: draw the timeline of a span into a picture file, no window
+    Find,      ///< --find CONDITIONS: print the times when the conditions hold
     Error,     ///< the command line is wrong; see CliArgs::errorText
 };
 
@@ -59,6 +60,8 @@ struct CliArgs {
     bool seekForward = true;             ///< --next (true) or --previous (false)
     bool orbs = false;                   ///< --orbs (--events): the aspects' and transits' orb periods
     std::optional<std::string> timeline; ///< --timeline FILE (.png, .svg, .pdf)
+    std::optional<std::string> find;     ///< --find CONDITIONS
+    std::optional<std::string> minLength; ///< --min-length MINUTES (--find)
     std::string helpText;                ///< the full help text (always filled)
     std::string errorText;               ///< why the line is wrong (mode Error)
     bool suggestHelp = true;             ///< with mode Error: point to --help after the text
@@ -80,12 +83,18 @@ using ListingWriterMaker = std::unique_ptr<aspects::ListingWriter> (*)(aspects::
                                                                      const settings::ClockSettings& settings,
                                                                      double stampUtc, bool orbs);
 
+/// Writes periods as an iCalendar file (aspects::PeriodsCalendar, which
+/// brings in the calendar library).
+using PeriodsCalendarMaker = std::string (*)(const std::vector<aspects::CalendarPeriod>& periods, double stampUtc);
+
 /// Runs what needs no window: prints the help, the version or the command
-/// line's error, or runs --positions or --events. Without `writers` only the
-/// plain --events formats are written here (aspects::MakePlainListingWriter).
-/// Returns the exit status, or nothing when the mode is the window
-/// program's: the window, --render, and without `writers` --format ics.
-[[nodiscard]] std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers = nullptr);
+/// line's error, or runs --positions, --events, --almanac or --find. Without
+/// `writers` only the plain --events formats are written here
+/// (aspects::MakePlainListingWriter), without `calendars` no --find
+/// calendar. Returns the exit status, or nothing when the mode is the window
+/// program's: the window, --render, and without those makers --format ics.
+[[nodiscard]] std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers = nullptr,
+                                             PeriodsCalendarMaker calendars = nullptr);
 
 /// The settings file to use: `args.settingsPath` made absolute, or the
 /// default ORVANS.INI in $XDG_CONFIG_HOME.
@@ -204,6 +213,28 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args);
 /// the search failed, 2 bad options, a bad span or format, or an unwritable
 /// file). Creates its own off-screen QGuiApplication.
 int RunTimelineCommand(int& argc, char** argv, const CliArgs& args);
+/// The local days of --day and --days: the first (a date-time value; none
+/// without --day) and how many (`defaultCount` without --days).
+struct RunDays {
+    std::optional<double> first;
+    int count = 1;
+};
+
+/// Reads --day and --days into `days`; a text that names no day or count,
+/// or a run past 9999-12-31, prints one line on standard error and gives
+/// exit status 2.
+[[nodiscard]] std::optional<int> ReadRunDays(const CliArgs& args, int defaultCount, RunDays& days);
+
+/// The format of --format (or --json), text without either; a text that
+/// names none, or --json with another format, prints one line on standard
+/// error and gives nothing.
+[[nodiscard]] std::optional<aspects::ExportFormat> ReadRunFormat(const CliArgs& args);
+
+/// Headless --find: the intervals of --days local days from --day (a year
+/// from today by default) during which the conditions hold at the
+/// settings' place (or --place), as text, JSON, CSV or (with `calendars`)
+/// iCalendar. Exit status 2 for a condition that cannot be read.
+int RunFindCommand(const CliArgs& args, PeriodsCalendarMaker calendars = nullptr);
 
 /// Headless --events: writes to standard output, returns the exit status.
 /// Never opens a window or waits for input. The format's writer comes from

@@ -60,38 +60,17 @@ std::optional<double> ParseDayText(const std::string& text)
     return core::DateTimeValue(static_cast<int32_t>(*y), static_cast<int>(*m), static_cast<int>(*d));
 }
 
-int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
+std::optional<int> ReadRunDays(const CliArgs& args, int defaultCount, RunDays& days)
 {
-    aspects::ExportFormat format = args.json ? aspects::ExportFormat::Json : aspects::ExportFormat::Text;
-    if (args.format) {
-        const std::string& text = *args.format;
-        const auto named = aspects::ParseExportFormat(text);
-        if (!named) {
-            Print("sarvelo: --format: expected text, json, csv or ics, got " + ephemeris::JsonString(text) + "\n",
-                  stderr);
-            return 2;
-        }
-        if (args.json && *named != aspects::ExportFormat::Json) {
-            Print("sarvelo: --json and --format " + text + " ask for two formats; give one\n", stderr);
-            return 2;
-        }
-        format = *named;
-    }
-    if (writers == nullptr && format == aspects::ExportFormat::Ics) {
-        // RunHeadless leaves calendars to the program that has their writer.
-        Print("sarvelo: --format ics: this program writes no calendar\n", stderr);
-        return 2;
-    }
-    std::optional<double> first;
+    days = RunDays{std::nullopt, defaultCount};
     if (args.day) {
         const std::string& text = *args.day;
-        first = ParseDayText(text);
-        if (!first) {
+        days.first = ParseDayText(text);
+        if (!days.first) {
             Print("sarvelo: --day: expected a date YYYY-MM-DD, got " + ephemeris::JsonString(text) + "\n", stderr);
             return 2;
         }
     }
-    int count = 1;
     if (args.days) {
         const std::string& text = *args.days;
         const auto n = WholeNumber(text);
@@ -101,12 +80,51 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
                   stderr);
             return 2;
         }
-        count = static_cast<int>(*n);
+        days.count = static_cast<int>(*n);
     }
-    if (first && *first + (count - 1) > core::DateTimeValue(9999, 12, 31)) {
+    if (days.first && *days.first + (days.count - 1) > core::DateTimeValue(9999, 12, 31)) {
         Print("sarvelo: --day and --days run past 9999-12-31\n", stderr);
         return 2;
     }
+    return std::nullopt;
+}
+
+std::optional<aspects::ExportFormat> ReadRunFormat(const CliArgs& args)
+{
+    aspects::ExportFormat format = args.json ? aspects::ExportFormat::Json : aspects::ExportFormat::Text;
+    if (args.format) {
+        const std::string& text = *args.format;
+        const auto named = aspects::ParseExportFormat(text);
+        if (!named) {
+            Print("sarvelo: --format: expected text, json, csv or ics, got " + ephemeris::JsonString(text) + "\n",
+                  stderr);
+            return std::nullopt;
+        }
+        if (args.json && *named != aspects::ExportFormat::Json) {
+            Print("sarvelo: --json and --format " + text + " ask for two formats; give one\n", stderr);
+            return std::nullopt;
+        }
+        format = *named;
+    }
+    return format;
+}
+
+int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
+{
+    const std::optional<aspects::ExportFormat> named = ReadRunFormat(args);
+    if (!named)
+        return 2;
+    const aspects::ExportFormat format = *named;
+    if (writers == nullptr && format == aspects::ExportFormat::Ics) {
+        // RunHeadless leaves calendars to the program that has their writer.
+        Print("sarvelo: --format ics: this program writes no calendar\n", stderr);
+        return 2;
+    }
+    RunDays days;
+    if (const std::optional<int> status = ReadRunDays(args, 1, days))
+        return *status;
+    const std::optional<double> first = days.first;
+    const int count = days.count;
 
     ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
     if (const std::optional<int> status = LoadRunSettings(args, context))

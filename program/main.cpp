@@ -13,7 +13,7 @@ int main(int argc, char** argv)
 
     sarvelo::platform::QuietRuntimeDirectoryNotice();
     const CliArgs args = ParseCommandLine(argc, argv);
-    if (const auto status = RunHeadless(args, sarvelo::aspects::MakeListingWriter))
+    if (const auto status = RunHeadless(args, sarvelo::aspects::MakeListingWriter, sarvelo::aspects::PeriodsCalendar))
         return *status;
     if (args.mode == CliMode::Render)
         return RunRenderCommand(argc, argv, args);

@@ -167,4 +167,13 @@ void ClockContext::RememberSaveFolder(const std::string& folder)
     (void)settings::SaveLastFolder(settingsPath, settings, &m_known);
 }
 
+void ClockContext::RememberFindSearch(const std::string& search)
+{
+    std::vector<std::string> recent = settings::WithRecentSearch(settings.FindRecent, search);
+    if (recent == settings.FindRecent)
+        return;
+    settings.FindRecent = std::move(recent);
+    (void)settings::SaveFindRecent(settingsPath, settings, &m_known);
+}
+
 } // namespace sarvelo::clock

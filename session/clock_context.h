@@ -94,6 +94,11 @@ struct ClockContext {
     /// the other settings tell the user about that file.
     void RememberSaveFolder(const std::string& folder);
 
+    /// Puts `search` (the text of a search for times) first among the
+    /// recent ones (FindRecent), in the settings file too, as
+    /// RememberSaveFolder keeps its folder.
+    void RememberFindSearch(const std::string& search);
+
     /// Why the settings file cannot be saved ("" when it can): see
     /// settings::SettingsFileProblem.
     [[nodiscard]] std::string SettingsProblem() const;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sarvelo::settings {
 
@@ -26,6 +27,8 @@ enum RemindKind : int32_t {
 };
 /// Every reminder kind.
 inline constexpr int32_t kAllRemindKinds = (1 << 7) - 1;
+/// How many searches for times NC FindRecent keeps.
+inline constexpr size_t kFindRecentCount = 10;
 /// The words of NC RemindKinds, bit k the word at index k.
 inline constexpr std::array<const char*, 7> kRemindKindWords{
     {"aspect", "transit", "ingress", "void", "station", "phase", "hour"}};
@@ -57,6 +60,9 @@ struct ClockSettings {
     int16_t ColorPrint = 0;          ///< PRINTER Color, -1 / 0
     std::array<float, 7> SpecialAngles{}; ///< OPTIONS HOR ANG1..ANG6, index 1 to 6
     std::string LastFolder;          ///< NC LastFolder: where the last list was saved ("" none); ours
+    /// NC FindRecent: the last searches for times, newest first, at most
+    /// kFindRecentCount; the key joins them with ";" (ours)
+    std::vector<std::string> FindRecent;
     /// NC TimeZone: the zone's name in the time zone database
     /// ("America/New_York"), whose rules then give the offset and summer time
     /// of every instant; "" for the fixed GmtOffset and DaylightSaving. Ours.

@@ -62,6 +62,7 @@ constexpr Key kKeepInTray{"NC", "KeepInTray"};       // ours
 constexpr Key kBodies{"NC", "Bodies"};         // ours
 constexpr Key kTimeStep{"NC", "TimeStep"};     // ours
 constexpr Key kOrbs{"NC", "Orbs"};             // ours
+constexpr Key kFindRecent{"NC", "FindRecent"}; // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -133,6 +134,7 @@ const std::vector<Entry>& MissingKeyValues()
         {kBodies, ephemeris::BodyKeysText(ephemeris::kDefaultBodies)},
         {kTimeStep, std::string(core::TimeStepKey(core::TimeStep::Hour))},
         {kRemindKinds, ""},
+        {kFindRecent, ""},
         {kRemindMinutes, std::to_string(kDefaultRemindMinutes)},
         {kKeepInTray, FormatClassicNumber(int16_t{0})},
         {kOrbs, ""},
@@ -388,6 +390,7 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.Heliocentric = read.Int16(kTipo, 0);
     s.ColorPrint = read.Int16(kColorPrint, 0);
     s.LastFolder = read.Text(kLastFolder, "");
+    s.FindRecent = ParseFindRecent(read.Text(kFindRecent, ""));
     s.TimeZoneName = std::string(core::TrimBlanks(read.Text(kTimeZone, "")));
     s.PlaceName = read.Text(kPlace, "");
     s.BodyGlyphs = read.Int16(kBodyGlyphs, kOnByDefault);
@@ -542,7 +545,8 @@ std::vector<Entry> ReminderEntries(const ClockSettings& s)
 void NoteValues(const ClockSettings& asRead, KnownValues& known)
 {
     for (const auto& entries : {GeneralEntries(asRead), AspectEntries(asRead), ReminderEntries(asRead),
-                                std::vector<Entry>{{kLastFolder, asRead.LastFolder}}})
+                                std::vector<Entry>{{kLastFolder, asRead.LastFolder},
+                                                   {kFindRecent, FindRecentText(asRead.FindRecent)}}})
         for (const auto& [key, value] : entries)
             known[KnownKey(key)] = value;
 }
@@ -598,6 +602,51 @@ int32_t ParseRemindMinutes(std::string_view text)
 bool SaveReminderOptions(const std::string& path, const ClockSettings& s, KnownValues* known)
 {
     return WriteEntries(path, ReminderEntries(s), known);
+}
+
+std::vector<std::string> ParseFindRecent(std::string_view text)
+{
+    std::vector<std::string> recent;
+    while (!text.empty() && recent.size() < kFindRecentCount) {
+        const std::size_t semicolon = text.find(';');
+        const std::string_view one = core::TrimBlanks(text.substr(0, semicolon));
+        if (!one.empty())
+            recent.emplace_back(one);
+        if (semicolon == std::string_view::npos)
+            break;
+        text.remove_prefix(semicolon + 1);
+    }
+    return recent;
+}
+
+std::string FindRecentText(const std::vector<std::string>& recent)
+{
+    std::string text;
+    for (const std::string& one : recent)
+        text += (text.empty() ? "" : ";") + one;
+    return text;
+}
+
+std::vector<std::string> WithRecentSearch(std::vector<std::string> recent, const std::string& search)
+{
+    // A search is one line of the key: its own ";" and line ends would split it.
+    std::string one = search;
+    for (char& c : one)
+        if (c == ';' || c == '\n' || c == '\r')
+            c = ',';
+    one = std::string(core::TrimBlanks(one));
+    if (one.empty())
+        return recent;
+    recent.erase(std::remove(recent.begin(), recent.end(), one), recent.end());
+    recent.insert(recent.begin(), one);
+    if (recent.size() > kFindRecentCount)
+        recent.resize(kFindRecentCount);
+    return recent;
+}
+
+bool SaveFindRecent(const std::string& path, const ClockSettings& s, KnownValues* known)
+{
+    return WriteEntries(path, {{kFindRecent, FindRecentText(s.FindRecent)}}, known);
 }
 
 bool SaveLastFolder(const std::string& path, const ClockSettings& s, KnownValues* known)

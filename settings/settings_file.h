@@ -174,6 +174,18 @@ void NoteValues(const ClockSettings& asRead, KnownValues& known);
 [[nodiscard]] bool SaveReminderOptions(const std::string& path, const ClockSettings& settings,
                                        KnownValues* known = nullptr);
 
+/// The searches of NC FindRecent's text: separated by ";", blanks around
+/// them and empty ones passed over, at most kFindRecentCount.
+[[nodiscard]] std::vector<std::string> ParseFindRecent(std::string_view text);
+/// The key's text of `recent`: joined by ";".
+[[nodiscard]] std::string FindRecentText(const std::vector<std::string>& recent);
+/// `recent` with `search` first (once, an earlier copy of it removed), at
+/// most kFindRecentCount.
+[[nodiscard]] std::vector<std::string> WithRecentSearch(std::vector<std::string> recent, const std::string& search);
+/// Writes NC FindRecent alone, as SaveLastFolder writes its key.
+[[nodiscard]] bool SaveFindRecent(const std::string& path, const ClockSettings& settings,
+                                  KnownValues* known = nullptr);
+
 /// Writes NC LastFolder (`LastFolder`) alone, as SaveAspectOptions writes
 /// its keys; false when it could not be written (a folder with a line
 /// break or NUL byte is not).

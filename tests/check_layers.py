@@ -23,6 +23,7 @@ LAYERS = [
     ("settings", False),          # the settings file
     ("aspects", False),           # the searches and their exports
     ("almanac", False),           # the Sun's rising and setting, the planetary hours
+    ("election", False),          # the search for times when conditions hold
     ("aspects/calendar", False),  # the iCalendar writer (libical)
     ("atlas", False),             # places by name (libgeonames)
     ("session", False),           # what one run holds: the settings in use, the ephemeris state, the prompts

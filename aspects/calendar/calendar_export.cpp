@@ -6,6 +6,7 @@
 #include <libical/ical.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace sarvelo::aspects {
 
@@ -45,6 +46,24 @@ icaltimetype IcalUtc(double universal)
     return t;
 }
 
+/// The calendar's own lines before its events and after them. They come
+/// from the serializer too: an empty calendar, cut before its closing line.
+std::pair<std::string, std::string> CalendarFrame()
+{
+    const Component calendar(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_method(ICAL_METHOD_PUBLISH));
+    std::string text = Serialize(calendar.get());
+    const size_t end = text.rfind("END:VCALENDAR");
+    if (end == std::string::npos)
+        throw std::runtime_error("the calendar could not be written");
+    std::string tail = text.substr(end);
+    text.erase(end);
+    return {text, tail};
+}
+
 class CalendarWriter final : public ListingWriter {
 public:
     CalendarWriter(const settings::ClockSettings& settings, double stampUtc)
@@ -54,20 +73,9 @@ public:
 
     std::string Head() override
     {
-        // The calendar's own lines come from the serializer too: an empty
-        // calendar, cut before its closing line, is the head.
-        const Component calendar(icalcomponent_new_vcalendar());
-        icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-        icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(kProductId));
-        icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-        icalcomponent_add_property(calendar.get(), icalproperty_new_method(ICAL_METHOD_PUBLISH));
-        std::string text = Serialize(calendar.get());
-        const size_t end = text.rfind("END:VCALENDAR");
-        if (end == std::string::npos)
-            throw std::runtime_error("the calendar could not be written");
-        m_tail = text.substr(end);
-        text.erase(end);
-        return text;
+        const auto [head, tail] = CalendarFrame();
+        m_tail = tail;
+        return head;
     }
 
     std::string Day(const DayListing& day) override
@@ -126,6 +134,23 @@ std::unique_ptr<ListingWriter> MakeListingWriter(ExportFormat format, const sett
     if (format == ExportFormat::Ics)
         return std::make_unique<CalendarWriter>(settings, stampUtc);
     return MakePlainListingWriter(format, orbs);
+}
+
+std::string PeriodsCalendar(const std::vector<CalendarPeriod>& periods, double stampUtc)
+{
+    auto [out, tail] = CalendarFrame();
+    for (const CalendarPeriod& p : periods) {
+        const Component event(icalcomponent_new_vevent());
+        icalcomponent_add_property(event.get(), icalproperty_new_uid(p.uid.c_str()));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(IcalUtc(stampUtc)));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtstart(IcalUtc(p.startUtc)));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtend(IcalUtc(p.endUtc)));
+        icalcomponent_add_property(event.get(), icalproperty_new_summary(p.summary.c_str()));
+        icalcomponent_add_property(event.get(), icalproperty_new_description(p.description.c_str()));
+        icalcomponent_add_property(event.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        out += Serialize(event.get());
+    }
+    return out + tail;
 }
 
 std::string FormatListing(ExportFormat format, const std::vector<DayListing>& days,

@@ -28,6 +28,11 @@ namespace sarvelo::aspects {
                                                                const settings::ClockSettings& settings,
                                                                double stampUtc, bool orbs = false);
 
+/// One VCALENDAR (as the Ics listing's) holding a VEVENT for each period:
+/// UID, DTSTAMP (`stampUtc`), DTSTART, DTEND, SUMMARY, DESCRIPTION and TRANSP
+/// TRANSPARENT.
+[[nodiscard]] std::string PeriodsCalendar(const std::vector<CalendarPeriod>& periods, double stampUtc);
+
 /// Head, every day and tail of one format in one text.
 [[nodiscard]] std::string FormatListing(ExportFormat format, const std::vector<DayListing>& days,
                                         const settings::ClockSettings& settings, double stampUtc);

@@ -604,6 +604,38 @@ TEST(SettingsFile, ReminderKeysAreWrittenOnceChanged)
     EXPECT_EQ(back.RemindKinds, 0);
 }
 
+TEST(SettingsFile, RecentSearchesAreKeptNewestFirstOnceThereAreSome)
+{
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    const std::string original = "[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n";
+    WriteBytes(path, original);
+    ClockSettings s = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+    EXPECT_TRUE(s.FindRecent.empty());
+    ASSERT_TRUE(SaveFindRecent(path, s));
+    EXPECT_EQ(ReadBytes(path), original);
+
+    // Eleven searches, the third again, one with a ";" of its own.
+    for (int i = 1; i <= 11; ++i)
+        s.FindRecent = WithRecentSearch(s.FindRecent, "moon in house " + std::to_string(i));
+    s.FindRecent = WithRecentSearch(s.FindRecent, " moon in house 3 ");
+    s.FindRecent = WithRecentSearch(s.FindRecent, "moon void; hour of venus");
+    ASSERT_EQ(s.FindRecent.size(), kFindRecentCount);
+    EXPECT_EQ(s.FindRecent[0], "moon void, hour of venus");
+    EXPECT_EQ(s.FindRecent[1], "moon in house 3");
+    EXPECT_EQ(s.FindRecent[2], "moon in house 11");
+    EXPECT_EQ(s.FindRecent.back(), "moon in house 4");
+    ASSERT_TRUE(SaveFindRecent(path, s));
+    EXPECT_NE(ReadBytes(path).find("\nFindRecent=moon void, hour of venus;moon in house 3;moon in house 11;"),
+              std::string::npos)
+        << ReadBytes(path);
+    ClockSettings back = Scribbled();
+    ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
+    EXPECT_EQ(back.FindRecent, s.FindRecent);
+    EXPECT_EQ(ParseFindRecent(" a ;; b;"), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(SettingsFile, SpecialAngleEmptyKeepsMissingClears)
 {
     TempDir dir;
