@@ -4,6 +4,7 @@
 
 #include "ephemeris/houses.h"
 #include "ephemeris/body_list.h"
+#include "ephemeris/precise_source.h"
 
 #include <array>
 #include <cstdint>
@@ -93,6 +94,10 @@ struct ClockSettings {
     /// ("sun,moon,...,node,chiron"). Ours; missing means the classic eleven,
     /// and the key is written only once it says something else.
     ephemeris::BodySet Bodies = ephemeris::kDefaultBodies;
+    /// NC Precision: "precise" (the precise file wherever it serves) or
+    /// "classic" (the classic theories everywhere). Ours; missing or unknown
+    /// means precise, and the key is written only once it says classic.
+    ephemeris::Precision Precision = ephemeris::Precision::Precise;
 };
 
 } // namespace sarvelo::settings

@@ -60,6 +60,7 @@ constexpr Key kRemindKinds{"NC", "RemindKinds"};     // ours
 constexpr Key kRemindMinutes{"NC", "RemindMinutes"}; // ours
 constexpr Key kKeepInTray{"NC", "KeepInTray"};       // ours
 constexpr Key kBodies{"NC", "Bodies"};         // ours
+constexpr Key kPrecision{"NC", "Precision"};   // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -132,6 +133,7 @@ const std::vector<Entry>& MissingKeyValues()
         {kRemindKinds, ""},
         {kRemindMinutes, std::to_string(kDefaultRemindMinutes)},
         {kKeepInTray, FormatClassicNumber(int16_t{0})},
+        {kPrecision, ephemeris::PrecisionKey(ephemeris::Precision::Precise)},
     };
     return kValues;
 }
@@ -378,6 +380,8 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.RemindKinds = ParseRemindKinds(read.Text(kRemindKinds, ""));
     s.RemindMinutes = ParseRemindMinutes(read.Text(kRemindMinutes, ""));
     s.KeepInTray = read.Int16(kKeepInTray, 0);
+    s.Precision = ephemeris::ParsePrecisionKey(std::string(core::TrimBlanks(read.Text(kPrecision, ""))))
+                      .value_or(ephemeris::Precision::Precise);
     s.Bodies = ephemeris::kDefaultBodies;
     std::string unknownBody;
     if (const std::string bodies = read.Text(kBodies, ""); !bodies.empty()) {
@@ -483,6 +487,7 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kRemindMinutes, std::to_string(s.RemindMinutes)},
         {kKeepInTray, FormatClassicNumber(s.KeepInTray)},
         {kBodies, ephemeris::BodyKeysText(s.Bodies)},
+        {kPrecision, ephemeris::PrecisionKey(s.Precision)},
     });
 }
 
