@@ -208,8 +208,8 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
         if (firstHalf < count)
             second = std::make_unique<SecondHalf>(context, request, start, firstHalf, count - firstHalf);
         for (int i = 0; i < count; ++i) {
+            const core::CivilDateTime c = core::CivilFromValue(start + i);
             if (i < firstHalf) {
-                const core::CivilDateTime c = core::CivilFromValue(start + i);
                 context.ephemeris.store.SetChartDay(start + i);
                 Print(writer->Day(aspects::ListDay(search, context.settings, c.year, c.month, c.day)), stdout);
             } else {

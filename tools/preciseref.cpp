@@ -9,10 +9,14 @@
 // (the years of the precise file), odd hours; rows { jd (TT), clock body
 // number, longitude, latitude }.
 // Stations: the instants (universal time, swe_calc_ut) at which the apparent
-// daily motion of Neptune and of Pluto changes sign in 2027, from a daily
-// sampling refined by bisection to 0.01 s; rows { jd (UT), body, direction }.
+// longitude of Neptune and of Pluto turns in 2027: the zero of its motion
+// (the change of the apparent longitude from 0.1 day before to 0.1 day
+// after, as the clock measures it), from a daily sampling refined by
+// bisection to 0.01 s; rows { jd (UT), body, direction }. (The library's own
+// daily motion of an apparent place is not the derivative of its apparent
+// longitude: for Pluto its zero is two to three minutes away.)
 // Node transits: two turns of the true node in 2027 (a least and the next
-// greatest longitude), a window around them, and two fixed longitudes: one
+// greatest longitude), a window of whole days around them, and two fixed longitudes: one
 // between the two turns, which the node passes three times, and one it
 // passes once; with every instant (UT) at which the node passes each.
 
@@ -91,7 +95,9 @@ int main(int argc, char** argv)
     const double y2027 = swe_julday(2027, 1, 1, 0.0, SE_GREG_CAL);
     const double y2028 = swe_julday(2028, 1, 1, 0.0, SE_GREG_CAL);
     for (const Body& b : {Body{SE_NEPTUNE, 14}, Body{SE_PLUTO, 15}}) {
-        const auto speed = [&b](double jd) { return SweAt(b.swe, jd).speed; };
+        const auto speed = [&b](double jd) {
+            return WrapDeg(SweAt(b.swe, jd + 0.1).lon, SweAt(b.swe, jd - 0.1).lon) / 0.2;
+        };
         for (double t = y2027; t < y2028; t += 1.0) {
             if ((speed(t) < 0) != (speed(t + 1) < 0)) {
                 const double at = Bisect(speed, t, t + 1);
@@ -117,7 +123,9 @@ int main(int argc, char** argv)
         }
     }
     const double low = SweAt(SE_TRUE_NODE, least).lon, high = SweAt(SE_TRUE_NODE, greatest).lon;
-    const double from = std::floor(least) - 3.0, to = std::floor(greatest) + 4.0;
+    // Whole universal days: midnight three days before the first turn to
+    // midnight four days after the second.
+    const double from = std::floor(least - 3.5) + 0.5, to = std::floor(greatest + 3.5) + 0.5;
     const double between = low + WrapDeg(high, low) / 2.0;
     // A longitude the node passes once in the window: the first of its own
     // places, hour by hour from the window's start, that it passes once.

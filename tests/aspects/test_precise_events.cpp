@@ -75,8 +75,8 @@ TEST(PreciseEvents, StationsOfNeptuneAndPlutoWithinAMinute)
     }
 }
 
-// Near the node's turns: a longitude it passes three times gives three
-// transits, one it passes once gives one, each within two minutes.
+// Near the node's turns, day by day: a longitude it passes three times gives
+// three transits, one it passes once gives one, each within two minutes.
 TEST(PreciseEvents, NodeTransitsAroundItsTurns)
 {
     if (!HavePreciseFile())
@@ -88,7 +88,8 @@ TEST(PreciseEvents, NodeTransitsAroundItsTurns)
         natal.lon[1] = r.lon;
         natal.present[1] = true;
         EventList found;
-        FindTransitsIn(s.ctx, {ValueOfJd(kNodeWindow[0]), ValueOfJd(kNodeWindow[1])}, natal, found);
+        for (double day = ValueOfJd(kNodeWindow[0]); day < ValueOfJd(kNodeWindow[1]); day += 1)
+            FindTransits(s.ctx, day, natal, found);
         std::vector<double> at;
         for (const Event& e : found)
             if (e.first == node && e.aspect == 1)
