@@ -125,19 +125,18 @@ struct PreciseSource::Impl {
         int64_t index = INT64_MIN;
         double dpsi = 0, deps = 0; // radians
     };
-    std::array<NutationPoint, 8> nutation{};
-    size_t nextNutation = 0;
+    /// By half day, modulo its size: a month of days the searches go back
+    /// and forth over.
+    std::array<NutationPoint, 64> nutation{};
 
     double AuPerKm() const { return 1.0 / file->KmPerAu(); }
     double LightDaysPerAu() const { return file->KmPerAu() / (299792.458 * 86400.0); }
 
     const NutationPoint& NutationPointAt(int64_t index)
     {
-        for (const NutationPoint& p : nutation)
-            if (p.index == index)
-                return p;
-        NutationPoint& p = nutation[nextNutation];
-        nextNutation = (nextNutation + 1) % nutation.size();
+        NutationPoint& p = nutation[static_cast<size_t>(index) % nutation.size()];
+        if (p.index == index)
+            return p;
         const double jd = static_cast<double>(index) * kNutationStep;
         eraNut06a(jd, 0.0, &p.dpsi, &p.deps);
         p.index = index;
@@ -213,29 +212,19 @@ struct PreciseSource::Impl {
         return &f;
     }
 
-    // Apparent geocentric longitude, latitude and light-time distance.
-    std::optional<LonLat> Apparent(int16_t body, double jd)
+    // The apparent direction of `source` (barycentric, AU, as emitted) from
+    // the Earth of frame f: light deflection by the Sun's gravity (not for
+    // the Sun and the Moon), annual aberration, onto the true ecliptic of
+    // date; with the distance.
+    LonLat Direction(int16_t body, const Frame& f, const V3& source)
     {
-        const Frame* f = FrameAt(jd);
-        if (f == nullptr)
-            return std::nullopt;
-        double tau = 0;
-        V3 source{}, p{};
-        for (int i = 0; i < 3; ++i) {
-            const std::optional<V3> b = BodyBarycentric(body, jd - tau);
-            if (!b)
-                return std::nullopt;
-            source = *b;
-            p = Sub(source, f->earth);
-            tau = Norm(p) * LightDaysPerAu();
-        }
+        const V3 p = Sub(source, f.earth);
         const double dist = Norm(p);
         double pn[3] = {p[0] / dist, p[1] / dist, p[2] / dist};
-        const V3 sunToEarth = Sub(f->earth, f->sun);
+        const V3 sunToEarth = Sub(f.earth, f.sun);
         const double em = Norm(sunToEarth);
         if (body != body::kSun && body != body::kMoon) {
-            // Light deflection by the Sun's gravity.
-            const V3 q = Sub(source, f->sun);
+            const V3 q = Sub(source, f.sun);
             const double qn = Norm(q);
             double qu[3] = {q[0] / qn, q[1] / qn, q[2] / qn};
             double eu[3] = {sunToEarth[0] / em, sunToEarth[1] / em, sunToEarth[2] / em};
@@ -244,31 +233,88 @@ struct PreciseSource::Impl {
             std::copy(deflected, deflected + 3, pn);
         }
         const double c = LightDaysPerAu();
-        double v[3] = {f->earthVel[0] * c, f->earthVel[1] * c, f->earthVel[2] * c};
+        double v[3] = {f.earthVel[0] * c, f.earthVel[1] * c, f.earthVel[2] * c};
         const double bm1 = std::sqrt(1.0 - (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
         double aberrated[3];
         eraAb(pn, v, em, bm1, aberrated);
-        LonLat out = Spherical(Times(f->trueEcliptic, {aberrated[0], aberrated[1], aberrated[2]}));
+        LonLat out = Spherical(Times(f.trueEcliptic, {aberrated[0], aberrated[1], aberrated[2]}));
         out.dist = dist;
         return out;
     }
 
-    // Geometric heliocentric place on the mean ecliptic of date.
-    std::optional<LonLat> Heliocentric(int16_t body, double jd)
+    // The body's barycentric position and velocity (AU, AU/day) at jd.
+    std::optional<std::pair<V3, V3>> BodyState(int16_t body, double jd)
+    {
+        if (body == body::kMoon) {
+            const std::optional<StateKm> emb = file->State(ChebSeries::EarthMoon, jd);
+            const std::optional<StateKm> moon = file->State(ChebSeries::Moon, jd);
+            if (!emb || !moon)
+                return std::nullopt;
+            const double k = file->EarthMoonRatio() / (1.0 + file->EarthMoonRatio());
+            return std::pair{Scale(Add(ToV3(emb->pos, 1.0), Scale(ToV3(moon->pos, 1.0), k)), AuPerKm()),
+                             Scale(Add(ToV3(emb->vel, 1.0), Scale(ToV3(moon->vel, 1.0), k)), AuPerKm())};
+        }
+        const std::optional<StateKm> s = file->State(*SeriesOf(body), jd);
+        if (!s)
+            return std::nullopt;
+        return std::pair{ToV3(s->pos, AuPerKm()), ToV3(s->vel, AuPerKm())};
+    }
+
+    // The apparent place at jd with its daily motion (the change of the
+    // apparent longitude from kMotionStep before to kMotionStep after), and
+    // the geometric heliocentric place on the mean ecliptic of date with its
+    // motion (the Sun's row holds the Earth's).
+    std::optional<BodyPlace> Place(int16_t body, double jd)
     {
         const Frame* f = FrameAt(jd);
-        if (f == nullptr)
+        const std::optional<std::pair<V3, V3>> now = f ? BodyState(body, jd) : std::nullopt;
+        const std::optional<StateKm> sun = f ? file->State(ChebSeries::Sun, jd) : std::nullopt;
+        if (f == nullptr || !now || !sun)
             return std::nullopt;
-        V3 from;
-        if (body == body::kSun) {
-            from = f->earth; // the Sun's row holds the Earth's heliocentric place
-        } else {
-            const std::optional<V3> b = BodyBarycentric(body, jd);
+        const Frame center = *f; // FrameAt may reuse the slot below
+        // Light time: two steps from the geometric distance leave it right to
+        // well under a microsecond.
+        const double c = LightDaysPerAu();
+        double tau = Norm(Sub(now->first, center.earth)) * c;
+        V3 source{};
+        for (int i = 0; i < 2; ++i) {
+            const std::optional<V3> b = BodyBarycentric(body, jd - tau);
             if (!b)
                 return std::nullopt;
-            from = *b;
+            source = *b;
+            tau = Norm(Sub(source, center.earth)) * c;
         }
-        return Spherical(Times(f->meanEcliptic, Sub(from, f->sun)));
+        // Either side the light time follows the distance's rate.
+        const V3 relative = Sub(source, center.earth);
+        const V3 relativeVel = Sub(now->second, center.earthVel);
+        const double tauRate = (relative[0] * relativeVel[0] + relative[1] * relativeVel[1]
+                                + relative[2] * relativeVel[2]) / Norm(relative) * c;
+        std::array<LonLat, 2> side{};
+        for (int k = 0; k < 2; ++k) {
+            const double dt = k == 0 ? -kMotionStep : kMotionStep;
+            const Frame* g = FrameAt(jd + dt);
+            const std::optional<V3> b = g ? BodyBarycentric(body, jd + dt - (tau + tauRate * dt)) : std::nullopt;
+            if (!b)
+                return std::nullopt;
+            side[static_cast<size_t>(k)] = Direction(body, *g, *b);
+        }
+        const LonLat apparent = Direction(body, center, source);
+
+        BodyPlace place;
+        place.lon = apparent.lon;
+        place.lat = apparent.lat;
+        place.dist = apparent.dist;
+        place.speed = core::SignedDiffDeg(side[1].lon, side[0].lon) / (2.0 * kMotionStep);
+        const V3 from = body == body::kSun ? center.earth : now->first;
+        const V3 fromVel = body == body::kSun ? center.earthVel : now->second;
+        const V3 h = Times(center.meanEcliptic, Sub(from, center.sun));
+        const V3 hv = Times(center.meanEcliptic, Sub(fromVel, ToV3(sun->vel, AuPerKm())));
+        const LonLat hel = Spherical(h);
+        place.helLon = hel.lon;
+        place.helLat = hel.lat;
+        place.helDist = hel.dist;
+        place.helSpeed = (h[0] * hv[1] - h[1] * hv[0]) / (h[0] * h[0] + h[1] * h[1]) * kDegPerRad;
+        return place;
     }
 
     // The ascending node of the Moon's osculating orbit on the mean ecliptic
@@ -337,22 +383,10 @@ std::optional<BodyPlace> PreciseSource::Place(int16_t body, double jd)
         place.helDist = 1;
         return place;
     }
-    const std::optional<LonLat> now = m->Apparent(body, jd);
-    const std::optional<LonLat> before = m->Apparent(body, jd - kMotionStep);
-    const std::optional<LonLat> after = m->Apparent(body, jd + kMotionStep);
-    const std::optional<LonLat> hel = m->Heliocentric(body, jd);
-    const std::optional<LonLat> helBefore = m->Heliocentric(body, jd - kMotionStep);
-    const std::optional<LonLat> helAfter = m->Heliocentric(body, jd + kMotionStep);
-    if (!now || !before || !after || !hel || !helBefore || !helAfter)
+    const std::optional<BodyPlace> computed = m->Place(body, jd);
+    if (!computed)
         return fail();
-    place.lon = core::CheckFinite(now->lon, "precise longitude");
-    place.lat = now->lat;
-    place.dist = now->dist;
-    place.speed = core::SignedDiffDeg(after->lon, before->lon) / (2.0 * kMotionStep);
-    place.helLon = hel->lon;
-    place.helLat = hel->lat;
-    place.helDist = hel->dist;
-    place.helSpeed = core::SignedDiffDeg(helAfter->lon, helBefore->lon) / (2.0 * kMotionStep);
+    place = *computed;
     return place;
 }
 

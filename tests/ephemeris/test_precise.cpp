@@ -110,8 +110,9 @@ TEST(PrecisePlaces, AgreeWithTheReferenceOverTheFilesYears)
                                           [&r](const Tolerance& x) { return x.body == r.body; });
         ASSERT_NE(t, std::end(kTolerances));
         EXPECT_LE(std::fabs(core::SignedDiffDeg(p.lon, r.lon)) * 3600.0, t->lon) << "body " << r.body << " at JD " << r.jd;
-        if (r.body != body::kNorthNode)
+        if (r.body != body::kNorthNode) {
             EXPECT_LE(std::fabs(p.lat - r.lat) * 3600.0, t->lat) << "body " << r.body << " at JD " << r.jd;
+        }
         // The body table holds the same place, rounded to a single.
         EXPECT_NEAR(eph->table.GeoLon[r.body], p.lon, 1.0 / 32768);
     }
