@@ -18,9 +18,10 @@ namespace {
 constexpr double kDegPerRad = 180.0 / 3.14159265358979323846;
 /// Days either side of an instant over which the daily motions are taken.
 constexpr double kMotionStep = 0.01;
-/// The nutation is computed at every half day and interpolated between
-/// (cubic through four values: under 1e-5" from the series itself).
-constexpr double kNutationStep = 0.5;
+/// The nutation is computed once a day and interpolated between (a cubic
+/// through four days: under 0.001" from the series itself, whose shortest
+/// terms of any size have periods of a week and more).
+constexpr double kNutationStep = 1.0;
 /// Room kept at the file's ends: the light time (Pluto's is under a day),
 /// the motion's neighbouring instants.
 constexpr double kEndMargin = 1.0;
@@ -125,8 +126,8 @@ struct PreciseSource::Impl {
         int64_t index = INT64_MIN;
         double dpsi = 0, deps = 0; // radians
     };
-    /// By half day, modulo its size: a month of days the searches go back
-    /// and forth over.
+    /// By day, modulo its size: two months of days the searches go back and
+    /// forth over.
     std::array<NutationPoint, 64> nutation{};
 
     double AuPerKm() const { return 1.0 / file->KmPerAu(); }
@@ -144,7 +145,7 @@ struct PreciseSource::Impl {
     }
 
     // The nutation (radians) at jd: Lagrange's cubic through the four
-    // half-day points around it.
+    // daily points around it.
     std::pair<double, double> NutationRad(double jd)
     {
         const auto k = static_cast<int64_t>(std::floor(jd / kNutationStep));

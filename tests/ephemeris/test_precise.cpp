@@ -7,6 +7,7 @@
 #include "ephemeris/chebyshev_file.h"
 #include "ephemeris/position_service.h"
 
+#include <erfa.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -169,6 +170,21 @@ TEST(PrecisePlaces, AChartTakesThePreciseDoubles)
     EXPECT_EQ(k.precision, Precision::Classic);
     for (int16_t b = body::kSun; b <= body::kSouthNode; ++b)
         EXPECT_EQ(k.Body(b).lon, expected.Body(b).lon) << "body " << b;
+}
+
+// The nutation, interpolated between daily values, stays within 0.001" of
+// ERFA's series at any instant (hours spread over two years).
+TEST(PrecisePlaces, NutationFollowsTheSeries)
+{
+    PreciseSource source;
+    for (int i = 0; i < 300; ++i) {
+        const double jd = 2460000.5 + i * 2.437;
+        double dpsi = 0, deps = 0;
+        eraNut06a(jd, 0.0, &dpsi, &deps);
+        const PreciseSource::Nutation n = source.NutationAt(jd);
+        EXPECT_NEAR(n.lon * 3600.0, dpsi * 206264.806247, 0.001) << "JD " << jd;
+        EXPECT_NEAR(n.obl * 3600.0, deps * 206264.806247, 0.001) << "JD " << jd;
+    }
 }
 
 // Outside the file's years, without the file, with a file that is not one
