@@ -77,7 +77,7 @@ const OptionSpec kOptions[] = {
      "The bodies shown for this run, their names joined by commas: sun, moon, mercury, venus, mars, jupiter, "
      "saturn, uranus, neptune, pluto, node, chiron, lilith, ceres, pallas, juno, vesta; not saved."},
     {{"precision"},
-     "classic|precise",
+     "NAME",
      "The positions of every headless command for this run, not saved: precise (the precise ephemeris "
      "wherever its file serves the moment, the default) or classic (the classic theories)."},
     {{"page"}, "a4|letter", "The paper of a --render PDF: a4 or letter (default: the locale's)."},

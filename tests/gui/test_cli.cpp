@@ -144,7 +144,7 @@ TEST(ParseArgs, HelpNamesEveryOptionAndTheProgram)
     for (const char* option :
          {"--help", "--version", "--settings", "--positions", "--at", "--json", "--events",
           "--day", "--days", "--format", "--render", "--size", "--maximized", "--heliocentric", "--page",
-          "--landscape", "--color", "--dark", "--place", "--zone", "--bodies"})
+          "--landscape", "--color", "--dark", "--place", "--zone", "--bodies", "--precision"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     // The options' descriptions wrap beside them, within 79 columns.
     for (std::size_t start = help.find("Options:"), end; (end = help.find('\n', start)) != std::string::npos;
