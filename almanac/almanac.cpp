@@ -135,6 +135,10 @@ std::vector<std::string> AlmanacLines(const AlmanacView& v, const aspects::Searc
     if (v.hour) {
         lines.push_back("Hour of " + std::string(ephemeris::kBodyList[static_cast<size_t>(v.hour->ruler)].glyph) +
                         " " + RulerName(v.hour->ruler) + " until " + aspects::LocalClockText(request, v.hour->endUtc));
+    } else if (v.sun.riseUtc && v.utc < *v.sun.riseUtc) {
+        lines.emplace_back("No planetary hours before sunrise"); // the first sunrise after a polar night
+    } else if (v.sun.setUtc && v.utc >= *v.sun.setUtc) {
+        lines.emplace_back("No planetary hours tonight"); // no sunrise ends this night
     } else {
         lines.emplace_back("No planetary hours today");
     }
@@ -143,8 +147,15 @@ std::vector<std::string> AlmanacLines(const AlmanacView& v, const aspects::Searc
     } else if (v.sun.kind == SunDayKind::PolarNight) {
         lines.emplace_back("Polar night: the Sun does not rise");
     } else {
-        lines.push_back("Sunrise " + (v.sun.riseUtc ? aspects::LocalClockText(request, *v.sun.riseUtc) : "none") +
-                        ", sunset " + (v.sun.setUtc ? aspects::LocalClockText(request, *v.sun.setUtc) : "none"));
+        // A time of another day than the shown one carries its date.
+        const double shownDay = std::floor(request.zone.LocalOf(v.utc));
+        const auto sunTime = [&](const std::optional<double>& utc) {
+            if (!utc)
+                return std::string("none");
+            return std::floor(request.zone.LocalOf(*utc)) == shownDay ? aspects::LocalClockText(request, *utc)
+                                                                      : LocalDayAndTime(request, *utc);
+        };
+        lines.push_back("Sunrise " + sunTime(v.sun.riseUtc) + ", sunset " + sunTime(v.sun.setUtc));
     }
     return lines;
 }

@@ -7,8 +7,8 @@
 
 #include "almanac/planetary_hours.h"
 #include "almanac/sun_times.h"
-#include "aspects/aspect_search.h"
 #include "aspects/lunar.h"
+#include "aspects/search_context.h"
 
 #include <optional>
 #include <string>

@@ -54,22 +54,28 @@ std::optional<PlanetaryDay> PlanetaryDayAt(SunContext& ctx, const Place& place, 
     day.ruler = DayRuler(zone.LocalOf(cycle->riseUtc));
     day.riseUtc = cycle->riseUtc;
     day.setUtc = cycle->setUtc;
-    day.nextRiseUtc = cycle->nextRiseUtc;
     const double dayHour = (cycle->setUtc - cycle->riseUtc) / 12.0;
-    const double nightHour = (cycle->nextRiseUtc - cycle->setUtc) / 12.0;
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < 12; ++k)
         day.boundaryUtc[static_cast<size_t>(k)] = cycle->riseUtc + k * dayHour;
-        day.boundaryUtc[static_cast<size_t>(k + 12)] = cycle->setUtc + k * nightHour;
+    day.boundaryUtc[12] = cycle->setUtc;
+    if (!cycle->nextRiseUtc) {
+        day.hours = 12;
+        return day;
     }
-    day.boundaryUtc[24] = cycle->nextRiseUtc;
+    day.nextRiseUtc = *cycle->nextRiseUtc;
+    const double nightHour = (day.nextRiseUtc - cycle->setUtc) / 12.0;
+    for (int k = 1; k < 12; ++k)
+        day.boundaryUtc[static_cast<size_t>(k + 12)] = cycle->setUtc + k * nightHour;
+    day.boundaryUtc[24] = day.nextRiseUtc;
     return day;
 }
 
 PlanetaryHour HourOf(const PlanetaryDay& day, double utc)
 {
-    // The last boundary at or before utc, kept within the 24 hours.
-    const auto after = std::upper_bound(day.boundaryUtc.begin(), day.boundaryUtc.end() - 1, utc);
-    const int k = std::clamp(static_cast<int>(after - day.boundaryUtc.begin()) - 1, 0, 23);
+    // The last boundary at or before utc, kept within the day's hours.
+    const auto end = day.boundaryUtc.begin() + day.hours;
+    const auto after = std::upper_bound(day.boundaryUtc.begin(), end, utc);
+    const int k = std::clamp(static_cast<int>(after - day.boundaryUtc.begin()) - 1, 0, day.hours - 1);
     PlanetaryHour hour;
     hour.number = static_cast<int16_t>(k + 1);
     hour.ruler = HourRuler(day.ruler, k + 1);

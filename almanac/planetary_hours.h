@@ -9,8 +9,10 @@
 // the first hour after sunrise is the day's ruler's own. The hours of a
 // night before sunrise belong to the previous planetary day.
 //
-// Where the Sun does not rise, set and rise again within one turn of the sky
-// (polar day, polar night, and the days at their edges) there are no
+// Where the Sun rises and sets but does not rise again within the turn (the
+// last day before a polar night) the day has its twelve day hours and no
+// night hours. Where it does not rise and set within one turn of the sky
+// (polar day, polar night, the first day of a polar day) there are no
 // planetary hours.
 
 #include "almanac/sun_times.h"
@@ -26,9 +28,10 @@ struct PlanetaryDay {
     int16_t ruler = 0;     ///< the day's ruler, a body-list row (1 the Sun ... 7 Saturn)
     double riseUtc = 0;    ///< the sunrise that starts it
     double setUtc = 0;     ///< the sunset between
-    double nextRiseUtc = 0; ///< the sunrise that ends it
-    /// Start of hour k + 1 (k = 0 .. 23) at index k, and the end of the last
-    /// at 24 (nextRiseUtc): 0 is riseUtc, 12 setUtc.
+    double nextRiseUtc = 0; ///< the sunrise that ends it; 0 where none does
+    int16_t hours = 24;     ///< 24, or 12 where no sunrise ends the night
+    /// Start of hour k + 1 (k = 0 .. hours - 1) at index k, and the end of the
+    /// last at `hours` (nextRiseUtc, or setUtc): 0 is riseUtc, 12 setUtc.
     std::array<double, 25> boundaryUtc{};
 };
 
@@ -55,11 +58,13 @@ struct PlanetaryHour {
 /// The planetary day at `place` that holds the universal instant `utc`
 /// (from its sunrise, included, to the next sunrise, excluded); the
 /// weekday of its sunrise is read in `zone`. None where the Sun does not
-/// rise, set and rise again within one turn of the sky around `utc`.
+/// rise and set within one turn of the sky around `utc`, or where `utc` is
+/// in a night that no sunrise ends.
 [[nodiscard]] std::optional<PlanetaryDay> PlanetaryDayAt(SunContext& ctx, const Place& place,
                                                          const core::ClockZone& zone, double utc);
 
-/// The hour of `day` that holds `utc` (within [day.riseUtc, day.nextRiseUtc)).
+/// The hour of `day` that holds `utc` (within [day.riseUtc, the end of its
+/// last hour)).
 [[nodiscard]] PlanetaryHour HourOf(const PlanetaryDay& day, double utc);
 
 /// The planetary hour at `place` at `utc`, none where there is no planetary

@@ -1,6 +1,6 @@
 #include "almanac/sun_times.h"
 
-#include "aspects/aspect_search.h"
+#include "aspects/search_context.h"
 #include "core/angles.h"
 #include "ephemeris/chart.h"
 
@@ -186,9 +186,16 @@ std::optional<SunCycle> SunCycleAt(SunContext& ctx, const Place& place, double u
         return std::nullopt;
     const Passage nextUpper = NextPassage(ctx, place, nextLower);
     const std::optional<SunEvent> nextRise = EventBetween(ctx, place, nextLower, nextUpper);
-    if (!nextRise || !nextRise->rise || nextRise->utc <= utc)
+    if (nextRise && nextRise->rise) {
+        if (nextRise->utc <= utc)
+            return std::nullopt;
+        return SunCycle{rise->utc, set->utc, nextRise->utc};
+    }
+    // The Sun rose and set, and stays down (a polar night begins): the
+    // turn holds its daylight only.
+    if (utc >= set->utc)
         return std::nullopt;
-    return SunCycle{rise->utc, set->utc, nextRise->utc};
+    return SunCycle{rise->utc, set->utc, std::nullopt};
 }
 
 SunDay SunTimes(SunContext& ctx, const Place& place, const core::ClockZone& zone, double day)
@@ -205,6 +212,18 @@ SunDay SunTimes(SunContext& ctx, const Place& place, const core::ClockZone& zone
     }
     if (walked.events.empty())
         out.kind = walked.upAtStart ? SunDayKind::PolarDay : SunDayKind::PolarNight;
+    if (out.riseUtc) {
+        // The setting that follows the rising: later the same day, or after
+        // midnight (near the polar circles in summer).
+        const auto later = [&](const std::vector<SunEvent>& events) {
+            const auto set = std::find_if(events.begin(), events.end(),
+                                          [&](const SunEvent& e) { return !e.rise && e.utc > *out.riseUtc; });
+            return set == events.end() ? std::nullopt : std::optional<double>(set->utc);
+        };
+        out.setUtc = later(walked.events);
+        if (!out.setUtc)
+            out.setUtc = later(SunEvents(ctx, place, {w.end, *out.riseUtc + 1.0}));
+    }
     return out;
 }
 

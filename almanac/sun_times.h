@@ -73,29 +73,35 @@ enum class SunDayKind {
 struct SunDay {
     SunDayKind kind = SunDayKind::RisesOrSets;
     std::optional<double> riseUtc; ///< the day's first rising; none when it does not rise that day
-    std::optional<double> setUtc;  ///< the day's first setting; none when it does not set that day
+    /// The setting that follows that rising, on the next day where the Sun
+    /// sets after midnight; without a rising, the day's first setting. None
+    /// when the Sun does not set within a day of the rising, or does not set
+    /// that day.
+    std::optional<double> setUtc;
 };
 
 /// The rising and setting of the local calendar day of `zone` that holds
-/// the date-time value `day` (only its whole day counts): the first of each
-/// from local midnight to the next local midnight. A day can have only one
-/// of them where the Sun's times cross midnight near the polar circles.
+/// the date-time value `day` (only its whole day counts): the first rising
+/// from local midnight to the next local midnight and the setting after it.
+/// A day can have only one of them near the polar circles.
 [[nodiscard]] SunDay SunTimes(SunContext& ctx, const Place& place, const core::ClockZone& zone, double day);
 
 /// One turn of the Sun's day: a rising, the setting after it and the next
-/// rising.
+/// rising, none when the Sun does not rise again within the turn (the last
+/// day before a polar night).
 struct SunCycle {
     double riseUtc = 0;
     double setUtc = 0;
-    double nextRiseUtc = 0;
+    std::optional<double> nextRiseUtc;
 };
 
 /// The turn that holds the universal instant `utc`: the last rising at or
 /// before it, then the next setting and rising, each within the next
 /// stretch between the Sun's meridian passages (the setting before the
 /// lower culmination that follows the rising, the next rising before the
-/// upper one after that). None when there is no such rising or the Sun then
-/// stays up (polar day) or down (polar night) through a culmination.
+/// upper one after that). None when there is no such rising, when the Sun
+/// then stays up through a culmination (polar day), or when it stays down
+/// (polar night) and `utc` is past the setting.
 [[nodiscard]] std::optional<SunCycle> SunCycleAt(SunContext& ctx, const Place& place, double utc);
 
 } // namespace sarvelo::almanac

@@ -1,6 +1,7 @@
 #include "aspects/aspect_list.h"
 
 #include "aspects/lunar.h"
+#include "aspects/natal.h"
 
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"
@@ -233,9 +234,14 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
         items.push_back(std::move(item));
     }
 
-    // "HH:MM" texts sort as clock times.
+    // In order of the instant (the minute shown hides the seconds, and a
+    // day that turns the clocks back shows an hour twice); a void period
+    // running at the day's start is listed at that start.
+    const auto instant = [&day](const ListItem& item) {
+        return item.event.kind == EventKind::Void && item.event.running != 0 ? day.window.start : item.event.utc;
+    };
     std::stable_sort(items.begin(), items.end(),
-                     [](const ListItem& a, const ListItem& b) { return a.time < b.time; });
+                     [&](const ListItem& a, const ListItem& b) { return instant(a) < instant(b); });
     return items;
 }
 

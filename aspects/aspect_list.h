@@ -3,7 +3,7 @@
 // event choices of the settings, one line of text each, in clock-time order.
 // Shared by the list window and the command line.
 
-#include "aspects/aspect_search.h"
+#include "aspects/day_search.h"
 #include "settings/clock_settings.h"
 
 #include <cstdint>
@@ -76,7 +76,7 @@ struct ListItem {
 ///   19:12 until Dec 12 16:05".
 /// Body names are those of the body list ("EARTH" for the Sun's row in
 /// heliocentric mode); the clock time is that of the event's instant in the
-/// settings' zone. Sorted by clock time; lines of the same minute keep
+/// settings' zone. Sorted by instant; events of the same instant keep
 /// the order aspects (by number and positions), stations, ingresses, transits.
 [[nodiscard]] std::vector<ListItem> BuildAspectListItems(const DayEvents& day,
                                                          const settings::ClockSettings& settings);

@@ -1,4 +1,4 @@
-#include "aspects/aspect_search.h"
+#include "aspects/search_context.h"
 
 #include "core/datetime.h"
 #include "core/julian.h"

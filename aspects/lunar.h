@@ -12,7 +12,7 @@
 // the Moon's as seen from the Earth. Instants are universal date-time
 // values, found to the second by the crossing finder.
 
-#include "aspects/aspect_search.h"
+#include "aspects/search_context.h"
 
 #include <cstdint>
 #include <string_view>

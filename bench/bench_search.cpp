@@ -5,7 +5,8 @@
 // transits to one birth chart: the second at most twice the first; with the
 // lunar phases and void periods at most 25% slower than without.
 
-#include "aspects/aspect_search.h"
+#include "aspects/aspect_events.h"
+#include "aspects/day_search.h"
 #include "aspects/natal.h"
 #include "core/datetime.h"
 

@@ -35,7 +35,8 @@
 //   events [days] [--list] [--precise]   (default 400 days; --list prints every miss)
 //   events --table YYYY-MM-DD...   reference rows of those days for a test table
 
-#include "aspects/aspect_search.h"
+#include "aspects/day_search.h"
+#include "aspects/stations.h"
 #include "core/angles.h"
 #include "core/datetime.h"
 #include "core/julian.h"

@@ -463,9 +463,10 @@ bool LooksLikeAaf(std::string_view text)
     return false;
 }
 
-AafContents ParseAaf(std::string_view text)
+AafContents ParseAaf(std::string_view bytes)
 {
     AafContents contents;
+    const std::string text = DecodeFileText(bytes, &contents.encoding);
     const std::vector<Chunk> chunks = SplitChunks(text);
     std::size_t i = 0;
     for (; i < chunks.size() && !(chunks[i].isChunk && chunks[i].id == "A93"); ++i)
@@ -485,7 +486,9 @@ AafContents ParseAaf(std::string_view text)
             std::string raw;
             for (const Chunk& chunk : record)
                 raw.append(raw.empty() ? "" : "\n").append(chunk.Raw());
-            contents.problems.push_back({failure.line, failure.reason, std::move(raw)});
+            const std::vector<std::string_view> a = Fields(record.front().Data());
+            const auto known = [&](std::size_t i) { return i < a.size() && a[i] != "*" ? std::string(a[i]) : ""; };
+            contents.problems.push_back({failure.line, failure.reason, std::move(raw), known(0), known(1)});
         }
         i = end;
     }

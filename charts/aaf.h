@@ -13,6 +13,7 @@
 // written back unchanged.
 
 #include "charts/birth_chart.h"
+#include "charts/encoding.h"
 
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ struct AafProblem {
     int line = 0;        ///< 1-based line of the chunk at fault
     std::string reason;  ///< "bad date \"31.2.1970\""
     std::string text;    ///< the whole record as read (lines joined by "\n"), to keep it
+    std::string name;       ///< the name its "#A93" chunk gives, "" when none
+    std::string firstName;  ///< and the first name
 };
 
 struct AafContents {
@@ -32,15 +35,17 @@ struct AafContents {
     std::vector<int> chartLines;           ///< the line of each chart's "#A93" chunk
     std::vector<AafProblem> problems;      ///< records skipped, in file order
     std::vector<std::string> fileChunks;   ///< what came before the first record, kept as read
+    TextEncoding encoding = TextEncoding::Utf8; ///< what the bytes were read as
 };
 
-/// Reads AAF text (LF, CR LF or CR line ends). A record that lacks fields,
+/// Reads AAF bytes (LF, CR LF or CR line ends): UTF-8, or when they are not
+/// UTF-8, Windows-1252; the texts of the result are UTF-8. A record that lacks fields,
 /// has a bad date or time, impossible coordinates or an unknown zone is
 /// listed in `problems` with its line and the reason, and skipped; every
 /// other record is read. When a "#B93" Julian day and the "#A93" date, time
 /// and zone give the same instant (within a second) the date is kept alone;
 /// when they differ the Julian day is kept and wins.
-[[nodiscard]] AafContents ParseAaf(std::string_view text);
+[[nodiscard]] AafContents ParseAaf(std::string_view bytes);
 
 /// Whether `text` can be taken as AAF: without NUL bytes, and blank or
 /// holding at least one line that begins a chunk ("#" ID ":").

@@ -120,7 +120,8 @@ std::optional<core::ClockZone> BirthZone(const BirthChart& chart, std::string* w
                 *why = "the zone \"" + chart.zoneName + "\" " + (reason.empty() ? "is not a zone name" : reason);
             return std::nullopt;
         }
-        return core::ClockZone::Named(std::move(rules));
+        // Before the zone's standard time, the birthplace's own mean time.
+        return core::ClockZone::Named(platform::AtPlace(std::move(rules), chart.eastLongitudeDeg));
     }
     case ZoneKind::LocalMean:
         return core::ClockZone::Fixed(static_cast<float>(chart.eastLongitudeDeg / 15.0), 0);

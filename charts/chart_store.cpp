@@ -92,6 +92,22 @@ std::vector<std::string> NearChartNames(const std::vector<BirthChart>& charts, s
     return names;
 }
 
+const AafProblem* FindSkippedRecord(const std::vector<AafProblem>& skipped, std::string_view name)
+{
+    std::vector<BirthChart> named(skipped.size());
+    for (std::size_t i = 0; i < skipped.size(); ++i) {
+        named[i].name = skipped[i].name;
+        named[i].firstName = skipped[i].firstName;
+    }
+    const std::optional<std::size_t> index = FindChart(named, name);
+    return index ? &skipped[*index] : nullptr;
+}
+
+std::string SkippedText(const AafProblem& problem)
+{
+    return "line " + std::to_string(problem.line) + ": " + problem.reason;
+}
+
 bool SameChart(const BirthChart& a, const BirthChart& b)
 {
     if (FullName(a) != FullName(b))
@@ -105,6 +121,9 @@ ChartStore::ChartStore(std::string path) : m_path(std::move(path)) {}
 
 bool ChartStore::Load(std::string* why)
 {
+    m_changes.clear();
+    m_readBytes.clear();
+    m_encoding = TextEncoding::Utf8;
     m_charts.clear();
     m_skipped.clear();
     m_fileChunks.clear();
@@ -116,10 +135,12 @@ bool ChartStore::Load(std::string* why)
     } else if (!LooksLikeAaf(file->Bytes())) {
         m_refusal = m_path + " is not an AAF file (no \"#A93:\" or other chunk); it is left as it is";
     } else {
-        AafContents contents = ParseAaf(file->Bytes());
+        m_readBytes = file->Bytes();
+        AafContents contents = ParseAaf(m_readBytes);
         m_charts = std::move(contents.charts);
         m_skipped = std::move(contents.problems);
         m_fileChunks = std::move(contents.fileChunks);
+        m_encoding = contents.encoding;
         return true;
     }
     if (why)
@@ -135,6 +156,7 @@ bool ChartStore::Add(BirthChart chart, std::string* why)
             *why = problem;
         return false;
     }
+    m_changes.push_back({std::nullopt, chart});
     m_charts.push_back(std::move(chart));
     return true;
 }
@@ -156,6 +178,9 @@ bool ChartStore::Replace(std::size_t index, BirthChart chart, std::string* why)
                     || old.julianDayUt != chart.julianDayUt;
     if (moved)
         std::erase_if(chart.otherChunks, [](const RawChunk& chunk) { return IsComputedChunk(chunk.text); });
+    if (chart == old)
+        return true;
+    m_changes.push_back({old, chart});
     m_charts[index] = std::move(chart);
     return true;
 }
@@ -164,6 +189,7 @@ bool ChartStore::Delete(std::size_t index)
 {
     if (index >= m_charts.size())
         return false;
+    m_changes.push_back({m_charts[index], std::nullopt});
     m_charts.erase(m_charts.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
 }
@@ -173,7 +199,7 @@ ImportReport ChartStore::Import(std::string_view text)
     ImportReport report;
     const AafContents contents = ParseAaf(text);
     for (const AafProblem& problem : contents.problems)
-        report.skipped.push_back("line " + std::to_string(problem.line) + ": " + problem.reason);
+        report.skipped.push_back(SkippedText(problem));
     for (std::size_t i = 0; i < contents.charts.size(); ++i) {
         const BirthChart& chart = contents.charts[i];
         const bool known = std::any_of(m_charts.begin(), m_charts.end(),
@@ -183,6 +209,7 @@ ImportReport ChartStore::Import(std::string_view text)
                                      + "\" is already among the charts");
             continue;
         }
+        m_changes.push_back({std::nullopt, chart});
         m_charts.push_back(chart);
         ++report.added;
     }
@@ -213,7 +240,25 @@ std::string ChartStore::Text() const
     std::vector<std::string> others;
     for (const AafProblem& problem : m_skipped)
         others.push_back(problem.text);
-    return WriteAaf(m_charts, m_fileChunks, others);
+    return EncodeFileText(WriteAaf(m_charts, m_fileChunks, others), m_encoding);
+}
+
+void ChartStore::ApplyChanges(AafContents& contents) const
+{
+    std::vector<BirthChart>& charts = contents.charts;
+    for (const Change& change : m_changes) {
+        const auto at = change.before ? std::find(charts.begin(), charts.end(), *change.before) : charts.end();
+        if (!change.after) {
+            if (at != charts.end())
+                charts.erase(at);
+        } else if (at != charts.end()) {
+            *at = *change.after;
+        } else if (std::none_of(charts.begin(), charts.end(),
+                                [&](const BirthChart& chart) { return SameChart(chart, *change.after); })) {
+            // Added, or edited here while the other program changed or deleted it: kept as this run has it.
+            charts.push_back(*change.after);
+        }
+    }
 }
 
 bool ChartStore::Save(std::string* why)
@@ -229,14 +274,26 @@ bool ChartStore::Save(std::string* why)
                  + "; it is left as it is";
         return false;
     }
-    const std::string text = Text();
-    if (now->Exists() && now->Bytes() == text)
+    if (now->Bytes() != m_readBytes) {
+        // Changed by another program since it was read: this run's changes go onto the file as it is now.
+        AafContents contents = ParseAaf(now->Bytes());
+        ApplyChanges(contents);
+        m_charts = std::move(contents.charts);
+        m_skipped = std::move(contents.problems);
+        m_fileChunks = std::move(contents.fileChunks);
+        m_encoding = contents.encoding;
+        m_readBytes = now->Bytes();
+    }
+    if (m_changes.empty())
         return true;
+    const std::string text = Text();
     if (!platform::ReplaceFileAtomically(m_path, text)) {
         if (why)
             *why = "cannot write " + m_path + ": " + std::strerror(errno);
         return false;
     }
+    m_changes.clear();
+    m_readBytes = text;
     return true;
 }
 

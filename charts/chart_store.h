@@ -3,7 +3,9 @@
 // read whole, changed in memory and written back atomically. Records of the
 // file that cannot be read as charts, and whatever the file holds beyond the
 // charts, are kept and written back; a file that is not AAF is never
-// overwritten.
+// overwritten. A save writes this run's changes (the charts added, edited
+// and deleted) onto the file as it is then: charts another program added,
+// changed or deleted since it was read stay as that program left them.
 
 #include "charts/aaf.h"
 #include "charts/birth_chart.h"
@@ -28,6 +30,13 @@ namespace sarvelo::charts {
 /// an error message about an unknown name.
 [[nodiscard]] std::vector<std::string> NearChartNames(const std::vector<BirthChart>& charts, std::string_view name,
                                                       std::size_t limit = 5);
+
+/// The record of `skipped` that `name` names (matched as FindChart matches
+/// charts), or null: to say why a chart asked for by name cannot be read.
+[[nodiscard]] const AafProblem* FindSkippedRecord(const std::vector<AafProblem>& skipped, std::string_view name);
+
+/// "line 12: bad date \"31.2.1970\"": where a record was skipped and why.
+[[nodiscard]] std::string SkippedText(const AafProblem& problem);
 
 /// Whether two charts are the same chart: the same full name and the same
 /// universal instant (within a second).
@@ -80,20 +89,33 @@ public:
 
     /// Whether Save may write the file; `why` says why not.
     [[nodiscard]] bool CanSave(std::string* why = nullptr) const;
-    /// Writes the file atomically (nothing when it already holds these
-    /// bytes). False, with why, when refused or the write failed; the old
-    /// file is then intact.
+    /// Reads the file again and writes this run's changes since the last
+    /// Load or Save onto it, atomically; the charts are then the file's.
+    /// Nothing is written without changes. False, with why, when refused or
+    /// the write failed; the old file is then intact.
     bool Save(std::string* why = nullptr);
 
-    /// The text Save writes.
+    /// The bytes Save writes: in the encoding the file was read in (UTF-8
+    /// for charts that Windows-1252 cannot hold).
     [[nodiscard]] std::string Text() const;
 
 private:
+    /// A change of this run: a chart added (no `before`), edited, or deleted (no `after`).
+    struct Change {
+        std::optional<BirthChart> before;
+        std::optional<BirthChart> after;
+    };
+    /// The file's contents (`contents`) with this run's changes made.
+    void ApplyChanges(AafContents& contents) const;
+
     std::string m_path;
+    std::vector<Change> m_changes;  ///< made since the last Load or Save
+    std::string m_readBytes;        ///< the file as last read or written
     std::vector<BirthChart> m_charts;
     std::vector<AafProblem> m_skipped;
     std::vector<std::string> m_fileChunks;
     std::string m_refusal; ///< why the file may not be written, "" when it may
+    TextEncoding m_encoding = TextEncoding::Utf8; ///< the file's
 };
 
 } // namespace sarvelo::charts

@@ -56,6 +56,19 @@ void ClockModel::ShowPresent()
     CalcAllChart();
 }
 
+void ClockModel::PlaceChanged()
+{
+    if (m_realTime) {
+        m_saved = m_chart = Present();
+    } else {
+        m_chart = settings::MomentAtUtc(m_ctx.settings, m_chart.utc);
+        m_saved = settings::MomentAtUtc(m_ctx.settings, m_saved.utc);
+    }
+    m_lastSearchDay = ChartDay();
+    RunDaySearches();
+    emit chartChanged();
+}
+
 bool ClockModel::Heliocentric() const { return m_ctx.settings.Heliocentric != 0; }
 
 void ClockModel::SetHeliocentric(bool on)

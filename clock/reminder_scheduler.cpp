@@ -166,10 +166,12 @@ void ReminderScheduler::SearchDay(double localDay)
             for (int guard = 0; t < window.end && guard < 4; ++guard) {
                 const std::optional<almanac::PlanetaryDay> pd =
                     almanac::PlanetaryDayAt(sun, place, request.zone, t);
-                if (!pd || pd->nextRiseUtc <= t)
+                if (!pd)
                     break;
                 for (Reminder& r : HourReminders(*pd, window.start, window.end))
                     hours.push_back(std::move(r));
+                if (pd->nextRiseUtc <= t)
+                    break; // no sunrise ends its night
                 t = pd->nextRiseUtc;
             }
         }

@@ -130,7 +130,7 @@ std::vector<Reminder> EventReminders(const aspects::DayEvents& day, const settin
 std::vector<Reminder> HourReminders(const almanac::PlanetaryDay& day, double from, double to)
 {
     std::vector<Reminder> out;
-    for (int number = 1; number <= 24; ++number) {
+    for (int number = 1; number <= day.hours; ++number) {
         const double start = day.boundaryUtc[static_cast<std::size_t>(number - 1)];
         if (start < from || start >= to)
             continue;

@@ -6,7 +6,7 @@
 // a new day or a rebuilt list never gives one twice.
 
 #include "almanac/planetary_hours.h"
-#include "aspects/aspect_search.h"
+#include "aspects/day_search.h"
 #include "settings/clock_settings.h"
 
 #include <cstdint>

@@ -157,6 +157,10 @@ std::string FormatPositionsText(const ChartTextInput& in)
         out += TableLine(buf, in.chart.cusps[house], false, "");
     }
     out += "HOUSE SYSTEM " + HouseSystemLine(in.chart) + "\n";
+    // The angles apart from the cusps: in Equal, Whole Sign and Morinus
+    // houses cusps 1 and 10 are not the Ascendant and the Midheaven.
+    out += TableLine("ASC", in.chart.Body(body::kAscendant).lon, true, "");
+    out += TableLine("MC", in.chart.Body(body::kMidheaven).lon, true, "");
     if (in.natal && in.natal->chart) {
         // The birth chart: its places as seen from the Earth, its angles.
         const Chart& n = *in.natal->chart;
@@ -247,12 +251,23 @@ std::string FormatPositionsJson(const ChartTextInput& in)
             const BodyPlace& p = chart.Body(b);
             text += ", \"lon\": " + place(p.lon);
             text += ", \"lat\": " + place(p.lat);
-            text += ", \"dist\": " + place(p.dist);
-            text += ", \"speed\": " + place(p.speed);
-            text += ", \"helio_lon\": " + place(p.helLon);
-            text += ", \"helio_lat\": " + place(p.helLat);
-            text += ", \"helio_dist\": " + place(p.helDist);
-            text += std::string(", \"retrograde\": ") + (p.speed < 0.0 ? "true" : "false") + "}";
+            // Only what the body has: the node is a point of the Moon's
+            // orbit (no distance; its motion is not followed), and neither
+            // it nor the mean apogee has a place seen from the Sun. The
+            // Moon's is the Earth's plus its own.
+            const bool node = b == body::kNorthNode;
+            if (!node) {
+                text += ", \"dist\": " + place(p.dist);
+                text += ", \"speed\": " + place(p.speed);
+            }
+            if (kBodyList[i].heliocentric || b == body::kMoon) {
+                text += ", \"helio_lon\": " + place(p.helLon);
+                text += ", \"helio_lat\": " + place(p.helLat);
+                text += ", \"helio_dist\": " + place(p.helDist);
+            }
+            if (!node)
+                text += std::string(", \"retrograde\": ") + (p.speed < 0.0 ? "true" : "false");
+            text += "}";
         }
         text += "], \"cusps\": [";
         for (int house = 1; house <= 12; ++house)

@@ -55,8 +55,9 @@ struct ChartTextInput {
 /// "HH:MM:SS", longitude, latitude), one line per shown body as in the
 /// window's position table (name, degrees, sign, minutes, the decimal
 /// longitude and "R" when retrograde; in heliocentric mode "EARTH" for record
-/// 1, neither the Moon nor the node, and no "R"), then the twelve cusps and
-/// "HOUSE SYSTEM " with HouseSystemLine.
+/// 1, neither the Moon nor the node, and no "R"), then the twelve cusps,
+/// "HOUSE SYSTEM " with HouseSystemLine, and the Ascendant and Midheaven
+/// ("ASC", "MC").
 [[nodiscard]] std::string FormatPositionsText(const ChartTextInput& in);
 
 /// The chart as one JSON object (keys moment, zone, daylight_saving,
@@ -65,7 +66,9 @@ struct ChartTextInput {
 /// bodies, cusps, house_system (the command-line name of the system the
 /// cusps follow), asc, mc, vertex, east_point), ending with a line break.
 /// Every shown body is listed; "lon" is geocentric in both modes and -1 for
-/// a body without a position.
+/// a body without a position. A body carries only the values it has: the
+/// node no "dist", "speed" or "retrograde", the node and the mean apogee
+/// (Lilith) no "helio_lon", "helio_lat" or "helio_dist".
 [[nodiscard]] std::string FormatPositionsJson(const ChartTextInput& in);
 
 /// `text` as a JSON string literal, quotes included.

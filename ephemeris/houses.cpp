@@ -325,7 +325,8 @@ HouseAngles ComputeHouses(float lstHours, float obliquityDeg, float latitudeDeg,
     }
     // Inside the polar circles the horizon's ascendant can stand in the half
     // turn before the midheaven; the rising point is its opposite.
-    if (Ahead(h.midheaven, h.ascendant) >= 180.0f)
+    const bool ascendantTurned = Ahead(h.midheaven, h.ascendant) >= 180.0f;
+    if (ascendantTurned)
         h.ascendant = Lon(h.ascendant + 180.0f);
     fromMc[4] = h.ascendant;
 
@@ -340,8 +341,16 @@ HouseAngles ComputeHouses(float lstHours, float obliquityDeg, float latitudeDeg,
         h.cusp = EvenCusps(system, ramc, obliquityDeg, h.ascendant);
         return h;
     default: {
-        if ((system == HouseSystem::Koch || system == HouseSystem::Topocentric) && polar) {
+        if (system == HouseSystem::Koch && polar) {
             h.fallback = HouseFallback::PolarCircle;
+            solved = false;
+            break;
+        }
+        // Topocentric's poles divide the quadrants of the horizon as it
+        // stands: with the rising point opposite the horizon's ascendant
+        // they have no division of it.
+        if (system == HouseSystem::Topocentric && polar && ascendantTurned) {
+            h.fallback = HouseFallback::NoSolution;
             solved = false;
             break;
         }

@@ -86,11 +86,12 @@ struct HouseAngles {
 /// radians. Where a semi-arc does not exist (the iteration meets |x| >= 1, as
 /// near and inside the polar circles), where it fails to settle, or where
 /// the ascendant lies outside the half turn after the midheaven, the whole
-/// chart uses Porphyry's division instead. Koch and Topocentric fall back to
-/// Porphyry beyond the polar circles (|latitude| > 90 - obliquity); any
-/// quadrant system falls back where it has no solution or where its cusps
-/// would not run forward round the zodiac (Regiomontanus and Campanus at
-/// some moments inside the polar circles). Inside the polar circles an
+/// chart uses Porphyry's division instead. Koch falls back to Porphyry
+/// beyond the polar circles (|latitude| > 90 - obliquity), where the
+/// midheaven's semi-arc is missing; any quadrant system falls back where it
+/// has no solution or where its cusps would not run forward round the
+/// zodiac (Regiomontanus, Campanus and Topocentric at some moments inside
+/// the polar circles, Topocentric also just outside them). Inside the polar circles an
 /// ascendant that stands in the half turn before the midheaven is replaced
 /// by its opposite point (the rising one), so that the ascendant is in
 /// house 1 and the midheaven in house 10 of every quadrant system; Equal

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include <map>
@@ -36,6 +37,29 @@ private:
     GTimeZone* m_zone;
 };
 
+// A zone's rules with the local mean time of a place.
+class PlaceRules final : public core::ZoneRules {
+public:
+    PlaceRules(std::shared_ptr<const core::ZoneRules> rules, double eastLongitudeDeg)
+        : m_rules(std::move(rules)), m_meanOffsetSeconds(static_cast<int>(std::lround(eastLongitudeDeg * 240.0)))
+    {
+    }
+
+    State At(int64_t unixSeconds) const override
+    {
+        State state = m_rules->At(unixSeconds);
+        if (state.abbreviation == "LMT")
+            state.offsetSeconds = m_meanOffsetSeconds;
+        return state;
+    }
+
+    const std::string& Name() const override { return m_rules->Name(); }
+
+private:
+    std::shared_ptr<const core::ZoneRules> m_rules;
+    int m_meanOffsetSeconds;
+};
+
 std::mutex g_lock;
 std::map<std::string, std::shared_ptr<const core::ZoneRules>, std::less<>> g_loaded;
 
@@ -46,6 +70,13 @@ bool IsNameCharacter(char c)
 }
 
 } // namespace
+
+std::shared_ptr<const core::ZoneRules> AtPlace(std::shared_ptr<const core::ZoneRules> rules, double eastLongitudeDeg)
+{
+    if (!rules || !(std::fabs(eastLongitudeDeg) <= 180))
+        return rules;
+    return std::make_shared<const PlaceRules>(std::move(rules), eastLongitudeDeg);
+}
 
 bool LooksLikeZoneName(std::string_view name)
 {

@@ -17,6 +17,14 @@ namespace sarvelo::platform {
 /// sentence about the zone ("is not in the time zone database").
 [[nodiscard]] std::shared_ptr<const core::ZoneRules> LoadZoneRules(std::string_view name, std::string* why = nullptr);
 
+/// `rules` as a place at `eastLongitudeDeg` keeps them: where the database
+/// gives local mean time (abbreviation "LMT", before the zone's standard
+/// time began) that time is the place's own, longitude / 15 hours ahead of
+/// universal time, not that of the city the zone is named after. `rules`
+/// as they are for a longitude no place has.
+[[nodiscard]] std::shared_ptr<const core::ZoneRules> AtPlace(std::shared_ptr<const core::ZoneRules> rules,
+                                                             double eastLongitudeDeg);
+
 /// Whether `name` has the form of a zone name of the database (letters,
 /// digits and "/_-+", no "..", no leading "/"): a name that may not be
 /// looked up as a file is refused before it is tried.

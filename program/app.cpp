@@ -8,6 +8,7 @@
 #include "platform/qt/qt_messages.h"
 #include "platform/qt/qt_prompts.h"
 #include "platform/qt/quit_signals.h"
+#include "session/application.h"
 #include "settings/settings_file.h"
 
 #include <QApplication>
@@ -35,8 +36,8 @@ int Main(int& argc, char** argv, const CliArgs& args)
     QApplication::setApplicationVersion(QStringLiteral(SARVELO_VERSION));
     // No application display name: Qt would append it to every caption
     // ("Aspects — Sarvelo 2.1"), and each window's caption is its own.
-    QApplication::setDesktopFileName(QStringLiteral("sarvelo"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("sarvelo")));
+    QApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kApplicationId)));
 
     auto prompts = std::make_unique<platform::QtPrompts>(title);
     platform::QtPrompts* boxes = prompts.get();

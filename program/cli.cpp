@@ -6,6 +6,7 @@
 #include "core/datetime.h"
 #include "core/text.h"
 #include "ephemeris/chart_text.h"
+#include "ephemeris/data_coverage.h"
 #include "platform/paths.h"
 #include "platform/zone_rules.h"
 #include "program/settings_start.h"
@@ -398,6 +399,17 @@ CliArgs ParseCommandLine(int argc, char** argv)
 
 std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers)
 {
+    // A settings file named in a folder that does not exist is a mistake in
+    // the name: not a folder to create.
+    if (args.mode != CliMode::Help && args.mode != CliMode::Version && args.mode != CliMode::Error
+        && !args.settingsPath.empty()) {
+        const std::string path = SettingsPathFor(args);
+        const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
+        if (!platform::IsDirectory(folder)) {
+            Print("sarvelo: --settings: the folder \"" + folder + "\" does not exist.\n", stderr);
+            return 2;
+        }
+    }
     switch (args.mode) {
     case CliMode::Help:
         std::fputs(args.helpText.c_str(), stdout);
@@ -509,6 +521,24 @@ settings::ClockMoment ChartMomentOf(const std::optional<AtMoment>& at, const Clo
     return {zone.LocalOf(utc), utc};
 }
 
+bool DataCoversDays(const ClockContext& context, double first, double last, std::string_view option)
+{
+    const std::vector<ephemeris::YearRange> years = ephemeris::CoveredYears(context.settings.EphemDirectory);
+    const core::CivilDateTime from = core::CivilFromValue(first), to = core::CivilFromValue(last);
+    if (years.empty() || (ephemeris::CoversYear(years, from.year) && ephemeris::CoversYear(years, to.year)))
+        return true;
+    const auto date = [](const core::CivilDateTime& c) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(c.year), c.month, c.day);
+        return std::string(text);
+    };
+    const core::CivilDateTime& outside = ephemeris::CoversYear(years, from.year) ? to : from;
+    Print("sarvelo: " + std::string(option) + ": " + date(outside) + " lies outside the years of the ephemeris data ("
+              + ephemeris::YearsText(years) + ")\n",
+          stderr);
+    return false;
+}
+
 bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context)
 {
     if (!args.place && !args.zone)
@@ -607,6 +637,7 @@ std::optional<int> LoadRunNatal(const CliArgs& args, const ClockContext& context
     const std::string::size_type dot = folded.find(".aaf");
     const bool ownFile = dot != std::string::npos && (dot + 4 == text.size() || text[dot + 4] == '#');
     std::vector<charts::BirthChart> list;
+    std::vector<charts::AafProblem> skipped;
     std::string name = text;
     std::string source;
     if (ownFile) {
@@ -618,9 +649,9 @@ std::optional<int> LoadRunNatal(const CliArgs& args, const ClockContext& context
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!charts::LooksLikeAaf(bytes))
             return fail(ephemeris::JsonString(source) + " is not an AAF file");
-        list = charts::ParseAaf(bytes).charts;
-        if (list.empty())
-            return fail(ephemeris::JsonString(source) + " holds no chart that can be read");
+        charts::AafContents contents = charts::ParseAaf(bytes);
+        list = std::move(contents.charts);
+        skipped = std::move(contents.problems);
     } else {
         source = charts::ChartsFilePath(context.settingsPath);
         charts::ChartStore store(source);
@@ -628,10 +659,21 @@ std::optional<int> LoadRunNatal(const CliArgs& args, const ClockContext& context
         if (!store.Load(&why))
             return fail(why);
         list = store.Charts();
+        skipped = store.SkippedRecords();
     }
-    const std::optional<std::size_t> index =
-        name.empty() ? std::optional<std::size_t>(0) : charts::FindChart(list, name);
+    const std::optional<std::size_t> index = name.empty() ? (list.empty() ? std::nullopt : std::optional<std::size_t>(0))
+                                                          : charts::FindChart(list, name);
     if (!index) {
+        // A record that is there but cannot be read is named with the reason.
+        if (const charts::AafProblem* record = charts::FindSkippedRecord(skipped, name); record && !name.empty())
+            return fail("the chart " + ephemeris::JsonString(name) + " in " + ephemeris::JsonString(source)
+                        + " cannot be read: " + charts::SkippedText(*record));
+        if (ownFile && list.empty()) {
+            std::string reasons;
+            for (std::size_t i = 0; i < skipped.size() && i < 3; ++i)
+                reasons += (i ? "; " : ": ") + charts::SkippedText(skipped[i]);
+            return fail(ephemeris::JsonString(source) + " holds no chart that can be read" + reasons);
+        }
         std::string near;
         for (const std::string& n : charts::NearChartNames(list, name))
             near += (near.empty() ? "" : ", ") + ephemeris::JsonString(n);

@@ -116,6 +116,12 @@ bool ParseAtOption(const CliArgs& args, std::optional<AtMoment>& when);
 /// moment when `at` is empty.
 [[nodiscard]] settings::ClockMoment ChartMomentOf(const std::optional<AtMoment>& at, const ClockContext& context);
 
+/// Whether the ephemeris data of the settings covers the years of the local
+/// date-time values `first` to `last`; otherwise one line on standard error
+/// saying so for `option` ("--at"), with the years it covers. True when the
+/// data covers no year at all: its own problems are told where it is read.
+[[nodiscard]] bool DataCoversDays(const ClockContext& context, double first, double last, std::string_view option);
+
 /// Applies --place and --zone to `context.settings` for this run, after
 /// ClockContext::KeepSavedPlaceAndZone, so that no save of the run writes
 /// them. --place takes the atlas's best match (English names whatever the

@@ -22,6 +22,8 @@ int RunAlmanacCommand(const CliArgs& args)
     if (const std::optional<int> status = LoadRunSettings(args, context))
         return *status;
     const settings::ClockMoment when = ChartMomentOf(at, context);
+    if (at && !DataCoversDays(context, when.local, when.local, "--at"))
+        return 2;
     const aspects::SearchRequest request = aspects::SearchRequestFor(context.settings);
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);
     aspects::SearchContext search{source, request};

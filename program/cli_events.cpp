@@ -179,6 +179,8 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
     if (const std::optional<int> status = LoadRunNatal(args, context, natal))
         return *status;
     const double start = first ? *first : std::floor(context.Now());
+    if (first && !DataCoversDays(context, *first, *first + (count - 1), "--day"))
+        return 2;
 
     aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);
     aspects::SampleMemo midnights; // one day's end is the next day's start

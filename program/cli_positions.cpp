@@ -39,6 +39,8 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
     if (const std::optional<int> status = LoadRunNatal(args, context, natal))
         return *status;
     const settings::ClockMoment when = ChartMomentOf(at, context);
+    if (at && !DataCoversDays(context, when.local, when.local, "--at"))
+        return 2;
     // With a named zone "daylight_saving" tells the summer time in force at
     // the chart's instant (the chart record's zone follows it already).
     settings::SyncFixedZone(context.settings, when.utc);

@@ -40,10 +40,18 @@ constexpr QSize kDefaultSize(1400, 1000);
 
 enum class FileKind { Png, Svg, Pdf };
 
-int Fail(const QString& text)
+// One line on standard error; the status 2 of a wrong command line, or 1
+// where the work could not be done.
+int Fail(const QString& text, int status = 2)
 {
     std::fprintf(stderr, "sarvelo: %s\n", text.toLocal8Bit().constData());
-    return 2;
+    return status;
+}
+
+int CannotWrite(const QString& file, const QString& why = QString())
+{
+    const QString text = QStringLiteral("--render: cannot write \"%1\"").arg(file);
+    return Fail(why.isEmpty() ? text : text + QStringLiteral(": ") + why, 1);
 }
 
 // The paper of the user's locale (LC_PAPER): Letter where it says so, A4
@@ -115,7 +123,7 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
     // Written beside the target and renamed into place only when complete.
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        return Fail(QStringLiteral("--render: cannot write \"%1\": %2").arg(file, out.errorString()));
+        return CannotWrite(file, out.errorString());
 
     // Drawn off screen: no display is needed or used.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -124,6 +132,8 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
     if (const std::optional<int> status = LoadRunSettings(args, context))
         return *status;
     const settings::ClockMoment moment = ChartMomentOf(at, context);
+    if (at && !DataCoversDays(context, moment.local, moment.local, "--at"))
+        return 2;
     CheckWheelFonts();
 
     std::optional<RunNatal> natal;
@@ -180,16 +190,16 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
                            chart.Data(), PrintStyle(args.color || context.settings.ColorPrint != 0, glyphs),
                            kPictureScreen, marks,
                            error))
-            return Fail(QStringLiteral("--render: cannot write \"%1\": %2").arg(file, error));
+            return CannotWrite(file, error);
         return 0;
     }
     }
     if (!drawn) {
         out.cancelWriting();
-        return Fail(QStringLiteral("--render: cannot write \"%1\"").arg(file));
+        return CannotWrite(file);
     }
     if (!out.commit())
-        return Fail(QStringLiteral("--render: cannot write \"%1\": %2").arg(file, out.errorString()));
+        return CannotWrite(file, out.errorString());
     return 0;
 }
 

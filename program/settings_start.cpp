@@ -122,6 +122,8 @@ SettingsStart LoadSettingsAtStart(ClockContext& context, const std::optional<std
         firstRun = FirstRunFromZone(directory, zone);
         start.status = settings::LoadSettings(context.settingsPath, firstRun, context.settings, &report);
     }
+    if (start.status == settings::LoadStatus::Ok)
+        context.NoteSettingsRead(context.settings);
     if (!directoryProblem.empty())
         start.problems.push_back(directoryProblem);
     for (std::string& problem : report.problems)

@@ -97,6 +97,12 @@ bool ClockContext::ReportSettingsProblems(const std::vector<std::string>& proble
     return why.empty();
 }
 
+void ClockContext::NoteSettingsRead(const settings::ClockSettings& asRead)
+{
+    m_known.clear();
+    settings::NoteValues(asRead, m_known);
+}
+
 void ClockContext::KeepSavedPlaceAndZone()
 {
     if (!m_savedPlaceAndZone)
@@ -127,7 +133,7 @@ settings::ClockSettings ClockContext::SettingsToSave()
 
 bool ClockContext::SaveSettings()
 {
-    if (settings::SaveSettings(settingsPath, SettingsToSave()))
+    if (settings::SaveSettings(settingsPath, SettingsToSave(), &m_known))
         return true;
     ReportUnsaveable();
     return false;
@@ -135,7 +141,7 @@ bool ClockContext::SaveSettings()
 
 std::optional<std::string> ClockContext::SaveSettingsOnClose()
 {
-    if (settings::SaveSettings(settingsPath, SettingsToSave()) || m_unsaveableReported)
+    if (settings::SaveSettings(settingsPath, SettingsToSave(), &m_known) || m_unsaveableReported)
         return std::nullopt;
     m_unsaveableReported = true;
     const std::string message = SettingsUnsaveableMessage(settingsPath, SettingsProblem(), true);
@@ -145,7 +151,7 @@ std::optional<std::string> ClockContext::SaveSettingsOnClose()
 
 bool ClockContext::SaveAspectOptions()
 {
-    if (settings::SaveAspectOptions(settingsPath, settings))
+    if (settings::SaveAspectOptions(settingsPath, settings, &m_known))
         return true;
     ReportUnsaveable();
     return false;
@@ -153,7 +159,7 @@ bool ClockContext::SaveAspectOptions()
 
 bool ClockContext::SaveReminderOptions()
 {
-    if (settings::SaveReminderOptions(settingsPath, settings))
+    if (settings::SaveReminderOptions(settingsPath, settings, &m_known))
         return true;
     ReportUnsaveable();
     return false;
@@ -164,7 +170,7 @@ void ClockContext::RememberSaveFolder(const std::string& folder)
     if (folder == settings.LastFolder)
         return;
     settings.LastFolder = folder;
-    (void)settings::SaveLastFolder(settingsPath, settings);
+    (void)settings::SaveLastFolder(settingsPath, settings, &m_known);
 }
 
 } // namespace sarvelo::clock

@@ -7,6 +7,7 @@
 #include "ephemeris/position_service.h"
 #include "ephemeris/prompts.h"
 #include "settings/clock_settings.h"
+#include "settings/settings_file.h"
 
 #include <array>
 #include <cstdint>
@@ -52,6 +53,11 @@ struct ClockContext {
     /// The present moment in the settings' zone: UtcNow() on the settings'
     /// clock (ZoneMoment).
     [[nodiscard]] double Now() const { return ZoneMoment(settings, UtcNow()); }
+
+    /// Notes `asRead` as what the settings file holds now (after a load):
+    /// the saves from then on write only the keys this run changes, and keys
+    /// another program changes meanwhile keep its values.
+    void NoteSettingsRead(const settings::ClockSettings& asRead);
 
     /// From now on the saves of the general settings write the place and the
     /// zone (coordinates, place name, zone name, GMT and summer time) as they
@@ -105,6 +111,7 @@ private:
     /// and summer time in step with a named zone at the present instant.
     [[nodiscard]] settings::ClockSettings SettingsToSave();
     std::optional<settings::ClockSettings> m_savedPlaceAndZone;
+    settings::KnownValues m_known; ///< the file's keys as this run last read or wrote them
     bool m_unsaveableReported = false;
 };
 

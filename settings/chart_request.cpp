@@ -40,7 +40,7 @@ core::ClockZone ClockZoneOf(const ClockSettings& settings)
 {
     if (!settings.TimeZoneName.empty())
         if (auto rules = platform::LoadZoneRules(settings.TimeZoneName))
-            return core::ClockZone::Named(std::move(rules));
+            return core::ClockZone::Named(platform::AtPlace(std::move(rules), -SignedLongitude(settings)));
     return core::ClockZone::Fixed(settings.GmtOffset, settings.DaylightSaving);
 }
 

@@ -166,9 +166,17 @@ std::string ParentDirectory(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string KnownKey(Key k)
+{
+    return std::string(k.section) + "\n" + k.name;
+}
+
 /// Writes the entries into the file at `path` (as it is now) in one
-/// replacement, creating the file's directory when missing.
-bool WriteEntries(const std::string& path, const std::vector<Entry>& entries)
+/// replacement, creating the file's directory when missing. With `known`,
+/// an entry whose value this run has not changed is left to the file where
+/// the file has the key (a key lost from it is written again), and what is
+/// written is noted.
+bool WriteEntries(const std::string& path, std::vector<Entry> entries, KnownValues* known = nullptr)
 {
     std::string dir = ParentDirectory(path);
     if (!platform::IsDirectory(dir))
@@ -178,8 +186,18 @@ bool WriteEntries(const std::string& path, const std::vector<Entry>& entries)
     // is not a settings file.
     if (!file || !file->LooksLikeIniFile())
         return false;
+    if (known)
+        std::erase_if(entries, [&](const Entry& entry) {
+            const auto found = known->find(KnownKey(entry.first));
+            return found != known->end() && found->second == entry.second
+                && file->Value(entry.first.section, entry.first.name);
+        });
     bool ok = SetAll(*file, entries);
-    return file->Save(path) && ok;
+    ok = file->Save(path) && ok;
+    if (ok && known)
+        for (const auto& [key, value] : entries)
+            (*known)[KnownKey(key)] = value;
+    return ok;
 }
 
 std::vector<Entry> FirstRunEntries(const FirstRunValues& v)
@@ -454,9 +472,11 @@ std::string SettingsFileProblem(const std::string& path)
     return "";
 }
 
-bool SaveSettings(const std::string& path, const ClockSettings& s)
+namespace {
+
+std::vector<Entry> GeneralEntries(const ClockSettings& s)
 {
-    return WriteEntries(path, {
+    return {
         {kDirectory, s.EphemDirectory},
         {kHostValue, FormatClassicNumber(s.HostValue)},
         {kHostPlanets, FormatClassicNumber(s.HostPlanets)},
@@ -488,10 +508,10 @@ bool SaveSettings(const std::string& path, const ClockSettings& s)
         {kKeepInTray, FormatClassicNumber(s.KeepInTray)},
         {kBodies, ephemeris::BodyKeysText(s.Bodies)},
         {kPrecision, ephemeris::PrecisionKey(s.Precision)},
-    });
+    };
 }
 
-bool SaveAspectOptions(const std::string& path, const ClockSettings& s)
+std::vector<Entry> AspectEntries(const ClockSettings& s)
 {
     std::vector<Entry> entries{
         {kAspectMask, FormatClassicNumber(s.AspectMask)},
@@ -501,7 +521,36 @@ bool SaveAspectOptions(const std::string& path, const ClockSettings& s)
     };
     for (std::size_t i = 1; i <= 6; ++i)
         entries.push_back({kSpecialAngles[i - 1], FormatClassicNumber(s.SpecialAngles[i])});
-    return WriteEntries(path, entries);
+    return entries;
+}
+
+std::vector<Entry> ReminderEntries(const ClockSettings& s)
+{
+    return {
+        {kRemindKinds, RemindKindsText(s.RemindKinds)},
+        {kRemindMinutes, std::to_string(s.RemindMinutes)},
+        {kKeepInTray, FormatClassicNumber(s.KeepInTray)},
+    };
+}
+
+} // namespace
+
+void NoteValues(const ClockSettings& asRead, KnownValues& known)
+{
+    for (const auto& entries : {GeneralEntries(asRead), AspectEntries(asRead), ReminderEntries(asRead),
+                                std::vector<Entry>{{kLastFolder, asRead.LastFolder}}})
+        for (const auto& [key, value] : entries)
+            known[KnownKey(key)] = value;
+}
+
+bool SaveSettings(const std::string& path, const ClockSettings& s, KnownValues* known)
+{
+    return WriteEntries(path, GeneralEntries(s), known);
+}
+
+bool SaveAspectOptions(const std::string& path, const ClockSettings& s, KnownValues* known)
+{
+    return WriteEntries(path, AspectEntries(s), known);
 }
 
 int32_t ParseRemindKinds(std::string_view text)
@@ -542,18 +591,14 @@ int32_t ParseRemindMinutes(std::string_view text)
     return std::min(std::stoi(std::string(digits)), kMaxRemindMinutes);
 }
 
-bool SaveReminderOptions(const std::string& path, const ClockSettings& s)
+bool SaveReminderOptions(const std::string& path, const ClockSettings& s, KnownValues* known)
 {
-    return WriteEntries(path, {
-        {kRemindKinds, RemindKindsText(s.RemindKinds)},
-        {kRemindMinutes, std::to_string(s.RemindMinutes)},
-        {kKeepInTray, FormatClassicNumber(s.KeepInTray)},
-    });
+    return WriteEntries(path, ReminderEntries(s), known);
 }
 
-bool SaveLastFolder(const std::string& path, const ClockSettings& s)
+bool SaveLastFolder(const std::string& path, const ClockSettings& s, KnownValues* known)
 {
-    return WriteEntries(path, {{kLastFolder, s.LastFolder}});
+    return WriteEntries(path, {{kLastFolder, s.LastFolder}}, known);
 }
 
 } // namespace sarvelo::settings

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,17 @@ struct LoadReport {
 /// "" when it can be read and written, or does not exist and can be created.
 [[nodiscard]] std::string SettingsFileProblem(const std::string& path);
 
+/// The settings file's keys as this run last read or wrote them: each key
+/// ("SECTION\nname") with the text a save writes for it. A save given it
+/// writes only the keys whose values this run has changed since, and those
+/// the file has lost, so that a key another program (the host) changed
+/// meanwhile keeps that program's value; the save then notes what it wrote.
+/// Empty: every key is written.
+using KnownValues = std::map<std::string, std::string>;
+
+/// Notes every key of `asRead` (the record as the file gives it) in `known`.
+void NoteValues(const ClockSettings& asRead, KnownValues& known);
+
 /// Writes the general keys, in this order: EPHEM Directory; OPTIONS VALUE,
 /// PLANETS, SELECT; SETUP GMT; OPTIONS HOR VALUE, VALUE2; LONGITUDE DEGREE,
 /// MINUTES, DIRECTION; LATITUDE DEGREE, MINUTES, DIRECTION; DAY LIGHT SAVINGS
@@ -131,14 +143,17 @@ struct LoadReport {
 /// settings file is never written), and also when a text field holds a line break or
 /// NUL byte (that one key keeps its old line; the other keys are written).
 /// A save that would change no byte of the file writes nothing and succeeds.
-[[nodiscard]] bool SaveSettings(const std::string& path, const ClockSettings& settings);
+/// With `known`, only the keys changed since are written (see KnownValues).
+[[nodiscard]] bool SaveSettings(const std::string& path, const ClockSettings& settings,
+                                KnownValues* known = nullptr);
 
 /// Writes OPTIONS HOR VALUE, VALUE2 and ANG1..ANG6 (elements 1 to 6 of
 /// SpecialAngles), and NC MoonPhases and VoidMoon (not added to a file that
 /// lacks them while they are on), in one atomic replacement of the file, its directory
 /// created when missing. Returns false when the file could not be written
 /// (it is then unchanged).
-[[nodiscard]] bool SaveAspectOptions(const std::string& path, const ClockSettings& settings);
+[[nodiscard]] bool SaveAspectOptions(const std::string& path, const ClockSettings& settings,
+                                     KnownValues* known = nullptr);
 
 /// The kinds in NC RemindKinds' text: a comma list of the words of
 /// kRemindKindWords in any case and order, blanks around them allowed;
@@ -156,11 +171,13 @@ struct LoadReport {
 /// Writes NC RemindKinds, RemindMinutes and KeepInTray (none added to a file
 /// that lacks it while it holds its default), as SaveAspectOptions writes
 /// its keys; false when the file could not be written.
-[[nodiscard]] bool SaveReminderOptions(const std::string& path, const ClockSettings& settings);
+[[nodiscard]] bool SaveReminderOptions(const std::string& path, const ClockSettings& settings,
+                                       KnownValues* known = nullptr);
 
 /// Writes NC LastFolder (`LastFolder`) alone, as SaveAspectOptions writes
 /// its keys; false when it could not be written (a folder with a line
 /// break or NUL byte is not).
-[[nodiscard]] bool SaveLastFolder(const std::string& path, const ClockSettings& settings);
+[[nodiscard]] bool SaveLastFolder(const std::string& path, const ClockSettings& settings,
+                                  KnownValues* known = nullptr);
 
 } // namespace sarvelo::settings

@@ -37,6 +37,13 @@ std::optional<double> ReadNumber(const QString& text)
     return value;
 }
 
+/// The number of `field`: `original` while it reads as it was shown
+/// (`shown`, the value rounded), else the number typed.
+std::optional<double> ReadShownNumber(const QLineEdit& field, const QString& shown, double original)
+{
+    return field.text() == shown ? std::optional<double>(original) : ReadNumber(field.text());
+}
+
 /// Degrees without trailing zeros: 40.7128, -5, 0.5.
 QString DegreesText(double value)
 {
@@ -204,6 +211,10 @@ ChartDialog::ChartDialog(const charts::BirthChart& chart, const QString& title, 
     }
     HoursS->setText(DegreesText(chart.zoneHours));
     SummerS->setText(DegreesText(chart.summerHours));
+    m_shownLat = LatS->text();
+    m_shownLon = LonS->text();
+    m_shownHours = HoursS->text();
+    m_shownSummer = SummerS->text();
     NoteS->setPlainText(QString::fromStdString(chart.note));
 
     for (QLineEdit* field : {FirstNameS, NameS, DateS, TimeS, CityS, LatS, LonS, HoursS, SummerS})
@@ -262,11 +273,12 @@ std::string ChartDialog::Read(charts::BirthChart& chart) const
         chart.place = city.toStdString();
         chart.country.clear();
     }
-    const std::optional<double> lat = ReadNumber(LatS->text());
+    const std::optional<double> lat = ReadShownNumber(*LatS, m_shownLat, std::fabs(m_original.latitudeDeg));
     if (!lat || *lat < 0)
         return "type the latitude in degrees, as 40.7128, and pick N or S";
     chart.latitudeDeg = LatDirS->currentIndex() == 1 ? -*lat : *lat;
-    const std::optional<double> lon = ReadNumber(LonS->text());
+    const std::optional<double> lon =
+        ReadShownNumber(*LonS, m_shownLon, std::fabs(m_original.eastLongitudeDeg));
     if (!lon || *lon < 0)
         return "type the longitude in degrees, as 74.006, and pick E or W";
     chart.eastLongitudeDeg = LonDirS->currentIndex() == 1 ? -*lon : *lon;
@@ -275,10 +287,12 @@ std::string ChartDialog::Read(charts::BirthChart& chart) const
     chart.zoneName.clear();
     if (zoneText.compare(kFixedOffset, Qt::CaseInsensitive) == 0) {
         chart.zoneKind = charts::ZoneKind::Fixed;
-        const std::optional<double> hours = ReadNumber(HoursS->text());
+        const std::optional<double> hours = ReadShownNumber(*HoursS, m_shownHours, m_original.zoneHours);
         if (!hours)
             return "type the hours from UTC, as -5 or 5.5";
-        const std::optional<double> summer = SummerS->text().trimmed().isEmpty() ? 0.0 : ReadNumber(SummerS->text());
+        const std::optional<double> summer = SummerS->text().trimmed().isEmpty()
+                                                 ? 0.0
+                                                 : ReadShownNumber(*SummerS, m_shownSummer, m_original.summerHours);
         if (!summer)
             return "type the summer time in hours, as 1, or 0 for none";
         chart.zoneHours = *hours;

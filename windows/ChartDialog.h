@@ -70,6 +70,9 @@ private:
 
     charts::BirthChart m_original;
     QString m_shownCity;   ///< the City text the chart was shown with
+    /// The number fields as the chart was shown (rounded): while a field
+    /// still reads so, the chart keeps its own value.
+    QString m_shownLat, m_shownLon, m_shownHours, m_shownSummer;
     CityCompleter* m_cities = nullptr;
     bool m_refused = false; ///< OK was refused once: the reason follows the fields
 };

@@ -4,55 +4,42 @@
 #include "charts/chart_store.h"
 #include "clock/clock_model.h"
 #include "ephemeris/data_coverage.h"
-#include "platform/qt/file_dialogs.h"
 #include "platform/qt/host_link.h"
 #include "platform/qt/placement.h"
 #include "platform/qt/single_instance.h"
 #include "session/application.h"
 #include "session/clock_context.h"
 #include "windows/BodiesDialog.h"
-#include "windows/ChartDialog.h"
 #include "windows/GetDate.h"
 #include "windows/OrvanHo1.h"
 #include "windows/OrvanHoA.h"
 #include "windows/OrvanSetup.h"
-#include "windows/RemindersDialog.h"
-#include "windows/reminder_tray.h"
+#include "windows/charts_controller.h"
 #include "windows/help_windows.h"
-#include "windows/print_chart.h"
+#include "windows/hint_bar.h"
+#include "windows/menu_items.h"
+#include "windows/palette_follower.h"
+#include "windows/print_controller.h"
+#include "windows/reminder_tray.h"
+#include "windows/tray_hookup.h"
 
 #include "core/arith.h"
 #include "core/datetime.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QFile>
-#include <QApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QPrintDialog>
-#include <QPushButton>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace sarvelo::clock {
 
@@ -82,16 +69,10 @@ int ToPixels(double twips, double twipsPerPixel)
     return static_cast<int>(std::lround(twips / twipsPerPixel));
 }
 
-/// Whether the desktop uses a dark scheme: its windows' background is dark.
-bool DesktopIsDark()
-{
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-}
-
 } // namespace
 
 OrvanHOR::OrvanHOR(ClockModel& model, const OrvanHOROptions& options, QWidget* parent)
-    : QMainWindow(parent), m_model(model), m_ctx(model.Context()), m_options(options), m_hintTimer(this)
+    : QMainWindow(parent), m_model(model), m_ctx(model.Context()), m_options(options)
 {
     setObjectName(QStringLiteral("OrvanHOR"));
     auto* client = new QWidget(this);
@@ -116,9 +97,12 @@ OrvanHOR::OrvanHOR(ClockModel& model, const OrvanHOROptions& options, QWidget* p
         Posicao->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     Posicao->hide();
+    m_palette = new PaletteFollower(*this);
     ShowReadoutColours();
-    BuildHintBar();
+    m_hintBar = new HintBarFrame(client);
+    connect(m_hintBar, &HintBarFrame::roomChanged, this, &OrvanHOR::LayoutWheel);
     CheckWheelFonts();
+    m_print = new PrintController(*this);
     BuildMenus();
 
     ApplyBorderStyle(*this, BorderStyle::Sizable);
@@ -137,32 +121,10 @@ OrvanHOR::OrvanHOR(ClockModel& model, const OrvanHOROptions& options, QWidget* p
 
 OrvanHOR::~OrvanHOR() { m_ctx.ephemeris.store.OnQuitAnswered(nullptr); }
 
-QAction* OrvanHOR::AddItem(QMenu* menu, const char* caption, const char* name, bool checkable,
-                           const QKeySequence& shortcut)
-{
-    QAction* action = menu->addAction(QString::fromUtf8(caption));
-    action->setObjectName(QString::fromUtf8(name));
-    action->setShortcut(shortcut);
-    if (checkable) {
-        action->setCheckable(true);
-        // The handlers place every check mark themselves; a click alone
-        // changes none.
-        connect(action, &QAction::triggered, action,
-                [action](bool checked) { action->setChecked(!checked); });
-    }
-    return action;
-}
-
-QMenu* OrvanHOR::AddMenu(const char* caption, const char* name)
-{
-    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
-    menu->setObjectName(QString::fromUtf8(name));
-    return menu;
-}
-
 void OrvanHOR::BuildMenus()
 {
-    QMenu* file = AddMenu("&File", "HMF");
+    QMenuBar& bar = *menuBar();
+    QMenu* file = AddMenu(bar, "&File", "HMF");
     connect(AddItem(file, "&Print", "HMPRT", false, Qt::CTRL | Qt::Key_P), &QAction::triggered, this,
             &OrvanHOR::HMPRT_Click);
     connect(AddItem(file, "Printer &Setup", "HMPRTST", false), &QAction::triggered, this,
@@ -171,7 +133,7 @@ void OrvanHOR::BuildMenus()
     connect(AddItem(file, "&Exit", "HMEX", false, Qt::CTRL | Qt::Key_Q), &QAction::triggered, this,
             &OrvanHOR::HMEX_Click);
 
-    QMenu* options = AddMenu("&Options", "HOptions");
+    QMenu* options = AddMenu(bar, "&Options", "HOptions");
     connect(AddItem(options, "&Setup", "HSetup", false), &QAction::triggered, this, &OrvanHOR::HSetup_Click);
     connect(AddItem(options, kHeliocentricCaption, "HTipo", false), &QAction::triggered, this,
             &OrvanHOR::HTipo_Click);
@@ -205,7 +167,7 @@ void OrvanHOR::BuildMenus()
     connect(AddItem(options, "Re&minders...", "HRemind", false), &QAction::triggered, this,
             &OrvanHOR::HRemind_Click);
 
-    QMenu* aspects = AddMenu("&Aspects", "HASP");
+    QMenu* aspects = AddMenu(bar, "&Aspects", "HASP");
     aspects->setToolTipsVisible(true);
     connect(AddItem(aspects, "&Options", "HASPO", false), &QAction::triggered, this, &OrvanHOR::HASPO_Click);
     connect(AddItem(aspects, "Show &Lines", "HShLines", true), &QAction::triggered, this,
@@ -228,22 +190,9 @@ void OrvanHOR::BuildMenus()
     connect(AddItem(aspects, "Show &Aspects List", "HShalist", false, Qt::CTRL | Qt::Key_L), &QAction::triggered,
             this, &OrvanHOR::HShalist_Click);
 
-    m_chartsMenu = AddMenu("&Charts", "HCharts");
-    connect(AddItem(m_chartsMenu, "&New Chart...", "HChNew", false), &QAction::triggered, this,
-            &OrvanHOR::HChNew_Click);
-    connect(AddItem(m_chartsMenu, "&Edit Chart...", "HChEdit", false), &QAction::triggered, this,
-            &OrvanHOR::HChEdit_Click);
-    connect(AddItem(m_chartsMenu, "&Delete Chart", "HChDelete", false), &QAction::triggered, this,
-            &OrvanHOR::HChDelete_Click);
-    connect(AddItem(m_chartsMenu, "&Import AAF...", "HChImport", false), &QAction::triggered, this,
-            &OrvanHOR::HChImport_Click);
-    connect(AddItem(m_chartsMenu, "E&xport AAF...", "HChExport", false), &QAction::triggered, this,
-            &OrvanHOR::HChExport_Click);
-    m_chartsMenu->addSeparator()->setObjectName(QStringLiteral("HChList"));
-    m_chartGroup = new QActionGroup(this);
-    m_chartGroup->setExclusive(true);
+    m_chartsControl = new ChartsController(*this);
 
-    QMenu* help = AddMenu("&Help", "HHelp");
+    QMenu* help = AddMenu(bar, "&Help", "HHelp");
     connect(AddItem(help, "&Keyboard Shortcuts", "HKeys", false, Qt::Key_F1), &QAction::triggered, this,
             &OrvanHOR::HKeys_Click);
     connect(AddItem(help, "&About Sarvelo", "HAbout", false), &QAction::triggered, this, &OrvanHOR::HAbout_Click);
@@ -304,7 +253,8 @@ void OrvanHOR::Form_Load()
     findChild<QAction*>(QStringLiteral("HAlmanac"))->setChecked(s.Almanac != 0);
     m_chart.SetAlmanac(s.Almanac != 0);
     CheckHouseSystem(s.Houses);
-    FollowDesktopPalette();
+    if (m_palette->Follow())
+        ShowReadoutColours();
     LayoutWheel();
 
     const double tpp = TwipsPerPixel(*this);
@@ -327,16 +277,17 @@ void OrvanHOR::Form_Load()
 
     // The birth chart shown is in place before the first chart and the
     // first day's searches.
-    LoadCharts();
-    ShowChosenChart(false);
+    m_chartsControl->Load();
+    m_chartsControl->ShowChosen(false);
 
     // The first chart comes with the model's first cycle; the day's searches
     // wait until the first wheel is on the screen.
     m_model.Start();
-    m_reminders = std::make_unique<ReminderTray>(m_model, true);
-    connect(m_reminders.get(), &ReminderTray::showClockRequested, this, &OrvanHOR::RestoreFromOtherStart);
-    connect(m_reminders.get(), &ReminderTray::remindersRequested, this, &OrvanHOR::HRemind_Click);
-    connect(m_reminders.get(), &ReminderTray::exitRequested, this, &OrvanHOR::HMEX_Click);
+    m_tray = std::make_unique<TrayHookup>(*this);
+    connect(m_palette, &PaletteFollower::changed, this, [this] {
+        ShowReadoutColours();
+        RedrawChart();
+    });
     m_loaded = true;
 }
 
@@ -365,61 +316,6 @@ void OrvanHOR::LayoutWheel()
     KeepMinimumSize();
 }
 
-int OrvanHOR::HintRoom(int width) const
-{
-    if (m_hintBar->isHidden())
-        return 0;
-    const int margin = ToPixels(kHintMarginTwips, TwipsPerPixel(*this));
-    const int barWidth = std::max(width - 2 * margin, 1);
-    const int barHeight = m_hintBar->hasHeightForWidth() ? m_hintBar->heightForWidth(barWidth)
-                                                         : m_hintBar->sizeHint().height();
-    return barHeight + 2 * margin;
-}
-
-void OrvanHOR::BuildHintBar()
-{
-    m_hintBar = new QFrame(centralWidget());
-    m_hintBar->setObjectName(QStringLiteral("hintBar"));
-    m_hintBar->setFrameShape(QFrame::StyledPanel);
-    m_hintBar->setStyleSheet(QStringLiteral("QFrame#hintBar { background: #e3f0fb; border: 1px solid #7fb2e0; "
-                                            "border-radius: 4px; } QLabel, QToolButton { background: transparent; "
-                                            "border: none; color: #1d2b38; }"));
-    m_hintText = new QLabel(m_hintBar);
-    m_hintText->setObjectName(QStringLiteral("hintText"));
-    m_hintText->setWordWrap(true);
-    m_hintText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* close = new QToolButton(m_hintBar);
-    close->setObjectName(QStringLiteral("hintClose"));
-    close->setText(QStringLiteral("\u00d7"));
-    close->setToolTip(QStringLiteral("Close"));
-    close->setAutoRaise(true);
-    auto* layout = new QHBoxLayout(m_hintBar);
-    layout->setContentsMargins(10, 6, 6, 6);
-    layout->addWidget(m_hintText, 1);
-    layout->addWidget(close, 0, Qt::AlignTop);
-    m_hintBar->hide();
-    connect(close, &QToolButton::clicked, this, &OrvanHOR::CloseHint);
-    m_hintTimer.setSingleShot(true);
-    connect(&m_hintTimer, &QTimer::timeout, this, &OrvanHOR::CloseHint);
-}
-
-void OrvanHOR::ShowHint(const QString& text, int closeAfterMs)
-{
-    m_hintText->setText(text);
-    m_hintBar->show();
-    m_hintBar->raise();
-    m_hintTimer.start(closeAfterMs);
-    LayoutWheel();
-}
-
-void OrvanHOR::CloseHint()
-{
-    m_hintTimer.stop();
-    if (m_hintBar->isHidden())
-        return;
-    m_hintBar->hide();
-    LayoutWheel();
-}
 
 void OrvanHOR::Form_Resize()
 {
@@ -442,29 +338,20 @@ void OrvanHOR::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (!m_loaded)
         return;
-    switch (event->type()) {
-    case QEvent::WindowStateChange:
+    if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
-        break;
-    case QEvent::PaletteChange:
-    case QEvent::ApplicationPaletteChange:
-        if (FollowDesktopPalette())
-            RedrawChart();
-        break;
-    default:
-        break;
-    }
 }
 
-bool OrvanHOR::FollowDesktopPalette()
+int OrvanHOR::HintRoom(int width) const
 {
-    const bool dark = DesktopIsDark();
-    if (dark == m_dark)
-        return false;
-    m_dark = dark;
-    ShowReadoutColours();
-    return true;
+    return m_hintBar->Room(width, ToPixels(kHintMarginTwips, TwipsPerPixel(*this)));
 }
+
+void OrvanHOR::ShowHint(const QString& text, int closeAfterMs) { m_hintBar->ShowHint(text, closeAfterMs); }
+
+QFrame* OrvanHOR::HintBar() const { return m_hintBar; }
+
+ReminderTray& OrvanHOR::Reminders() const { return m_tray->Reminders(); }
 
 void OrvanHOR::ShowReadoutColours()
 {
@@ -492,7 +379,7 @@ WheelData OrvanHOR::PrintedData() const
 
 WheelStyle OrvanHOR::WindowWheelStyle() const
 {
-    return ScreenStyle(m_ctx.settings.BodyGlyphs != 0, m_dark);
+    return ScreenStyle(m_ctx.settings.BodyGlyphs != 0, m_palette->Dark());
 }
 
 void OrvanHOR::KeepMinimumSize()
@@ -530,7 +417,7 @@ void OrvanHOR::HBodies_Click()
     if (dialog.exec() != QDialog::Accepted || m_ctx.settings.Bodies == before)
         return;
     // The birth chart's ring, the day's events and the chart, with the new bodies.
-    ShowChosenChart(false);
+    m_chartsControl->ShowChosen(false);
     m_model.RunDaySearches();
     RefreshAspectList = 1;
     m_model.CalcAllChart();
@@ -566,9 +453,11 @@ void OrvanHOR::HSetup_Click()
 {
     ShowSetupDialog();
     // The data folder may have changed: the birth chart's points again.
-    ShowChosenChart(false);
-    RedrawChart();
-    m_model.RunDaySearches();
+    m_chartsControl->ShowChosen(false);
+    // The moment shown, its day's events and the open list, on the clock of
+    // the place and zone now set.
+    RefreshAspectList = 1;
+    m_model.PlaceChanged();
     DDEQZLM = QString::fromUtf8(platform::kHostReloadPoke);
     if (m_hostLink)
         m_hostLink->Poke(DDEQZLM);
@@ -594,8 +483,7 @@ void OrvanHOR::HAbout_Click()
 
 void OrvanHOR::closeEvent(QCloseEvent* event)
 {
-    if (!m_duplicate && !m_exitRequested && !m_unattended && !m_unloadDone && m_reminders
-        && m_reminders->HasTray() && m_ctx.settings.KeepInTray != 0) {
+    if (!m_duplicate && !m_exitRequested && !m_unattended && !m_unloadDone && m_tray && m_tray->KeepsRunning()) {
         HideToTray();
         event->ignore();
         return;
@@ -617,9 +505,7 @@ void OrvanHOR::HideToTray()
 
 void OrvanHOR::HRemind_Click()
 {
-    RemindersDialog dialog(m_ctx, m_reminders->HasTray(), isVisible() ? this : nullptr);
-    if (dialog.exec() == QDialog::Accepted)
-        m_reminders->SettingsChanged();
+    m_tray->ShowRemindersDialog();
 }
 
 void OrvanHOR::Form_Unload()
@@ -681,6 +567,18 @@ void OrvanHOR::RestoreFromOtherStart()
 }
 
 void OrvanHOR::CalcAllChart() { m_model.CalcAllChart(); }
+
+void OrvanHOR::ShowNatal(const std::optional<NatalInput>& natal, bool redraw)
+{
+    m_chart.SetNatal(natal);
+    if (!redraw || !m_loaded)
+        return;
+    // The day's events with the transits to this chart (or without), the
+    // wheel, and the aspect list when it is open.
+    m_model.RunDaySearches();
+    RefreshAspectList = 1;
+    RedrawChart();
+}
 
 bool OrvanHOR::ComputeChart()
 {
@@ -900,7 +798,7 @@ void OrvanHOR::HShLines_Click()
 void OrvanHOR::HASPO_Click()
 {
     ShowAspectOptions();
-    m_reminders->SettingsChanged(); // the aspects and bodies chosen
+    Reminders().SettingsChanged(); // the aspects and bodies chosen
     RedrawChart();
 }
 
@@ -911,121 +809,10 @@ void OrvanHOR::HShalist_Click()
     BuildAspectList();
 }
 
-namespace {
 
-// The busy pointer for one piece of work, restored however it ends.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
+void OrvanHOR::HMPRT_Click() { m_print->Print(); }
 
-} // namespace
-
-QPrinter& OrvanHOR::Printer()
-{
-    if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        // The chart is laid out on the whole sheet.
-        m_printer->setFullPage(true);
-    }
-    return *m_printer;
-}
-
-void OrvanHOR::HMPRT_Click()
-{
-    bool printed = false;
-    bool noPrinter = false;
-    {
-        BusyCursor busy;
-        if (!ComputeChart())
-            return;
-        QPrinter& printer = Printer();
-        // Without a print system Qt makes the printer a PDF writer with no
-        // file: that too is no printer.
-        noPrinter = printer.outputFormat() == QPrinter::NativeFormat
-                        ? printer.printerName().isEmpty() || QPrinterInfo::availablePrinters().isEmpty()
-                        : printer.outputFileName().isEmpty();
-        if (!noPrinter)
-            printed = PrintChart(printer, PrintedData(), PrintedStyle(), WheelScreen(), BodyMarks);
-    }
-    // The screen wheel and its marks again.
-    RedrawChart();
-    if (!printed)
-        OfferPdf(noPrinter);
-}
-
-void OrvanHOR::OfferPdf(bool noPrinter)
-{
-    if (m_ctx.prompts)
-        m_ctx.prompts->Message(noPrinter ? "No printer is set up. The chart can be saved as a PDF file instead."
-                                         : "The chart could not be printed. It can be saved as a PDF file instead.");
-    const ephemeris::ChartRecord& c = m_chart.Data().chart;
-    // In the folder last saved to, or the documents folder.
-    const QString suggested =
-        QDir(platform::DialogStartFolder(m_ctx.settings.LastFolder))
-            .filePath(QStringLiteral("Chart %1-%2-%3.pdf")
-                          .arg(c.year, 4, 10, QLatin1Char('0'))
-                          .arg(c.month, 2, 10, QLatin1Char('0'))
-                          .arg(c.day, 2, 10, QLatin1Char('0')));
-    // A file that cannot be written is said as an error, and the file
-    // dialog comes back until a file is written or the user cancels.
-    QString file = suggested;
-    for (;;) {
-        file = ChoosePdfFile ? ChoosePdfFile(file)
-                             : QFileDialog::getSaveFileName(this, QString::fromUtf8(kApplicationTitle), file,
-                                                            QStringLiteral("PDF files (*.pdf)"));
-        if (file.isEmpty())
-            return;
-        QString error;
-        bool saved = false;
-        {
-            BusyCursor busy;
-            QSaveFile out(file);
-            if (!out.open(QIODevice::WriteOnly))
-                error = out.errorString();
-            else
-                saved = WriteChartPdf(out, Printer().pageLayout(), PrintedData(), PrintedStyle(),
-                                      WheelScreen(), BodyMarks, error);
-        }
-        RedrawChart();
-        if (saved) {
-            m_ctx.RememberSaveFolder(QFileInfo(file).absolutePath().toStdString());
-            return;
-        }
-        // The dialog comes back in the nearest folder that exists, with the name chosen.
-        const QFileInfo chosen(file);
-        QString folder = chosen.absolutePath();
-        if (!QFileInfo(folder).isDir()) {
-            error = QStringLiteral("the folder %1 does not exist").arg(folder);
-            while (!QFileInfo(folder).isDir() && folder != QFileInfo(folder).path())
-                folder = QFileInfo(folder).path();
-        }
-        QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
-                        QStringLiteral("The chart could not be saved to %1: %2.").arg(file, error), QMessageBox::Ok,
-                        this);
-        box.setInformativeText(QStringLiteral("Choose another file or folder."));
-        box.setObjectName(QStringLiteral("pdfError"));
-        box.exec();
-        file = QDir(folder).filePath(chosen.fileName());
-    }
-}
-
-void OrvanHOR::HMPRTST_Click()
-{
-    QPrintDialog dialog(&Printer(), this);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    dialog.exec(); // a cancel keeps the printer as it was
-    show();
-    raise();
-    activateWindow();
-}
+void OrvanHOR::HMPRTST_Click() { m_print->PrinterSetup(); }
 
 void OrvanHOR::HColorPRT_Click()
 {
@@ -1104,319 +891,6 @@ void OrvanHOR::ShowSetupDialog()
 {
     settings::OrvanSetup dialog(m_ctx, this);
     dialog.exec();
-}
-
-} // namespace sarvelo::clock
-
-namespace sarvelo::clock {
-
-namespace {
-
-/// A chart's name as a menu shows it: "&&" for each "&".
-QString MenuText(const std::string& text)
-{
-    QString shown = QString::fromStdString(text);
-    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return shown;
-}
-
-QString Quoted(const std::string& text) { return QStringLiteral("\u201c%1\u201d").arg(QString::fromStdString(text)); }
-
-} // namespace
-
-void OrvanHOR::LoadCharts()
-{
-    m_charts = std::make_unique<charts::ChartStore>(charts::ChartsFilePath(m_ctx.settingsPath));
-    std::string why;
-    if (!m_charts->Load(&why))
-        ShowHint(QStringLiteral("The charts file %1 cannot be read: %2. It is left as it is.")
-                     .arg(QString::fromStdString(m_charts->Path()), QString::fromStdString(why)));
-    ShowChartList();
-}
-
-std::optional<std::size_t> OrvanHOR::ChosenChart() const
-{
-    if (m_ctx.settings.ChartName.empty())
-        return std::nullopt;
-    return m_charts->Find(m_ctx.settings.ChartName);
-}
-
-void OrvanHOR::ShowChartList()
-{
-    for (QAction* item : m_chartGroup->actions()) {
-        m_chartGroup->removeAction(item);
-        m_chartsMenu->removeAction(item);
-        item->deleteLater();
-    }
-    const std::optional<std::size_t> chosen = ChosenChart();
-    const auto add = [this](const QString& text, const QString& name, bool checked,
-                            std::optional<std::size_t> index) {
-        QAction* item = m_chartsMenu->addAction(text);
-        item->setObjectName(name);
-        item->setCheckable(true);
-        item->setChecked(checked);
-        m_chartGroup->addAction(item);
-        connect(item, &QAction::triggered, this, [this, index] { ChooseChart(index); });
-    };
-    add(QStringLiteral("N&one"), QStringLiteral("HChNone"), !chosen, std::nullopt);
-    const std::vector<charts::BirthChart>& all = m_charts->Charts();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        // The first nine by their number, as recent files are.
-        const QString text = (i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QString()) + MenuText(FullName(all[i]));
-        add(text, QStringLiteral("HChart%1").arg(i), chosen == i, i);
-    }
-    findChild<QAction*>(QStringLiteral("HChEdit"))->setEnabled(chosen.has_value());
-    findChild<QAction*>(QStringLiteral("HChDelete"))->setEnabled(chosen.has_value());
-}
-
-void OrvanHOR::ShowChosenChart(bool redraw)
-{
-    std::optional<NatalInput> natal;
-    m_ctx.natal.reset();
-    const std::string& name = m_ctx.settings.ChartName;
-    const std::optional<std::size_t> index = ChosenChart();
-    if (!name.empty() && !index) {
-        ShowHint(QStringLiteral("The chart %1 chosen in the settings is not among the charts: the plain clock is "
-                                "shown.")
-                     .arg(Quoted(name)));
-    } else if (index) {
-        const charts::BirthChart& chart = m_charts->Charts()[*index];
-        const charts::BirthMoment moment = charts::BirthInstant(chart);
-        if (!moment.ok) {
-            ShowHint(QStringLiteral("The chart %1 has no instant (%2): the plain clock is shown.")
-                         .arg(Quoted(name), QString::fromStdString(moment.error)));
-        } else {
-            natal = NatalInput{charts::FullName(chart), moment.utc, static_cast<float>(chart.latitudeDeg),
-                               static_cast<float>(charts::WestLongitudeDeg(chart.eastLongitudeDeg))};
-            ephemeris::ChartRequest request;
-            request.utc = natal->utc;
-            request.latitudeDeg = natal->latitudeDeg;
-            request.longitudeDeg = natal->longitudeDeg;
-            try {
-                const ephemeris::Chart birth =
-                    ephemeris::ComputeChart(m_ctx.ephemeris, request, m_ctx.settings.EphemDirectory);
-                m_ctx.natal = aspects::NatalPointsOf(birth, natal->name);
-            } catch (const core::ArithmeticError& e) {
-                m_model.ReportComputeFailure(e.what());
-                natal.reset();
-            }
-        }
-    }
-    m_chart.SetNatal(natal);
-    ShowChartList();
-    if (!redraw || !m_loaded)
-        return;
-    // The day's events with the transits to this chart (or without), the
-    // wheel, and the aspect list when it is open.
-    m_model.RunDaySearches();
-    RefreshAspectList = 1;
-    RedrawChart();
-}
-
-void OrvanHOR::ChooseChart(std::optional<std::size_t> index)
-{
-    const std::vector<charts::BirthChart>& all = m_charts->Charts();
-    m_ctx.settings.ChartName = index && *index < all.size() ? charts::FullName(all[*index]) : std::string();
-    m_ctx.SaveSettings();
-    ShowChosenChart(true);
-}
-
-void OrvanHOR::ChartsMessage(const QString& text, const char* objectName, const QString& details)
-{
-    QMessageBox box(QMessageBox::Information, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok, this);
-    box.setObjectName(QString::fromUtf8(objectName));
-    if (!details.isEmpty())
-        box.setInformativeText(details);
-    box.exec();
-}
-
-bool OrvanHOR::ChartsWritable()
-{
-    std::string why;
-    if (m_charts->CanSave(&why))
-        return true;
-    ChartsMessage(QStringLiteral("The charts file %1 cannot be changed: %2.")
-                      .arg(QString::fromStdString(m_charts->Path()), QString::fromStdString(why)),
-                  "chartsRefused", QStringLiteral("The file is left as it is."));
-    return false;
-}
-
-bool OrvanHOR::SaveCharts()
-{
-    std::string why;
-    const bool saved = m_charts->Save(&why);
-    if (!saved) {
-        ChartsMessage(QStringLiteral("The charts could not be saved to %1: %2.")
-                          .arg(QString::fromStdString(m_charts->Path()), QString::fromStdString(why)),
-                      "chartsRefused", QStringLiteral("The file is left as it was."));
-        m_charts->Load();
-    }
-    ShowChartList();
-    return saved;
-}
-
-bool OrvanHOR::ChartNameTaken(const std::string& name, std::optional<std::size_t> except)
-{
-    const std::vector<charts::BirthChart>& all = m_charts->Charts();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i != except && charts::FullName(all[i]) == name) {
-            ChartsMessage(QStringLiteral("There is a chart named %1 already.").arg(Quoted(name)), "chartsRefused",
-                          QStringLiteral("Give this one another name."));
-            return true;
-        }
-    }
-    return false;
-}
-
-void OrvanHOR::HChNew_Click()
-{
-    if (!ChartsWritable())
-        return;
-    settings::ChartDialog dialog(charts::BirthChart{}, QStringLiteral("New Chart"), this);
-    for (;;) {
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        charts::BirthChart chart = dialog.Chart();
-        if (ChartNameTaken(charts::FullName(chart), std::nullopt))
-            continue;
-        std::string why;
-        if (!m_charts->Add(chart, &why)) {
-            ChartsMessage(QStringLiteral("The chart cannot be kept: %1.").arg(QString::fromStdString(why)),
-                          "chartsRefused");
-            continue;
-        }
-        if (!SaveCharts())
-            return;
-        ChooseChart(m_charts->Find(charts::FullName(chart)));
-        return;
-    }
-}
-
-void OrvanHOR::HChEdit_Click()
-{
-    const std::optional<std::size_t> index = ChosenChart();
-    if (!index || !ChartsWritable())
-        return;
-    settings::ChartDialog dialog(m_charts->Charts()[*index], QStringLiteral("Edit Chart"), this);
-    for (;;) {
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        charts::BirthChart chart = dialog.Chart();
-        if (ChartNameTaken(charts::FullName(chart), index))
-            continue;
-        std::string why;
-        if (!m_charts->Replace(*index, chart, &why)) {
-            ChartsMessage(QStringLiteral("The chart cannot be kept: %1.").arg(QString::fromStdString(why)),
-                          "chartsRefused");
-            continue;
-        }
-        if (!SaveCharts())
-            return;
-        ChooseChart(index);
-        return;
-    }
-}
-
-void OrvanHOR::HChDelete_Click()
-{
-    const std::optional<std::size_t> index = ChosenChart();
-    if (!index || !ChartsWritable())
-        return;
-    const std::string name = charts::FullName(m_charts->Charts()[*index]);
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kApplicationTitle),
-                    QStringLiteral("Delete the chart %1?").arg(Quoted(name)), QMessageBox::Yes | QMessageBox::No,
-                    this);
-    box.setObjectName(QStringLiteral("deleteChart"));
-    box.setInformativeText(QStringLiteral("The other charts are kept."));
-    box.setDefaultButton(QMessageBox::No);
-    if (box.exec() != QMessageBox::Yes)
-        return;
-    m_charts->Delete(*index);
-    if (!SaveCharts())
-        return;
-    ChooseChart(std::nullopt);
-}
-
-void OrvanHOR::HChImport_Click()
-{
-    if (!ChartsWritable())
-        return;
-    const QString start = platform::DialogStartFolder(m_ctx.settings.LastFolder);
-    const QString file = ChooseAafFile ? ChooseAafFile(false, start)
-                                       : QFileDialog::getOpenFileName(this, QStringLiteral("Import AAF"), start,
-                                                                      QStringLiteral("AAF files (*.aaf);;All files (*)"));
-    if (file.isEmpty())
-        return;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        ChartsMessage(QStringLiteral("%1 could not be read: %2.").arg(file, in.errorString()), "importReport");
-        return;
-    }
-    const QByteArray bytes = in.readAll();
-    const charts::ImportReport report = m_charts->Import(std::string_view(bytes.constData(), bytes.size()));
-    if (report.added > 0 && !SaveCharts())
-        return;
-    ShowChartList();
-    QString details;
-    if (!report.skipped.empty()) {
-        details = QStringLiteral("Skipped:");
-        for (const std::string& line : report.skipped)
-            details += QLatin1Char('\n') + QString::fromStdString(line);
-    }
-    ChartsMessage(QStringLiteral("%1 chart(s) imported from %2, %3 skipped.")
-                      .arg(report.added)
-                      .arg(QFileInfo(file).fileName())
-                      .arg(report.skipped.size()),
-                  "importReport", details);
-}
-
-void OrvanHOR::HChExport_Click()
-{
-    const std::vector<charts::BirthChart>& all = m_charts->Charts();
-    if (all.empty()) {
-        ChartsMessage(QStringLiteral("There are no charts to export."), "exportReport");
-        return;
-    }
-    std::vector<std::size_t> indices;
-    const std::optional<std::size_t> chosen = ChosenChart();
-    if (chosen && all.size() > 1) {
-        QMessageBox box(QMessageBox::Question, QString::fromUtf8(kApplicationTitle),
-                        QStringLiteral("Export the chart %1 only, or all %2 charts?")
-                            .arg(Quoted(charts::FullName(all[*chosen])))
-                            .arg(all.size()),
-                        QMessageBox::NoButton, this);
-        box.setObjectName(QStringLiteral("exportWhich"));
-        QPushButton* one = box.addButton(QStringLiteral("This Chart"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("All Charts"), QMessageBox::AcceptRole);
-        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(one);
-        box.exec();
-        if (box.clickedButton() == cancel || box.clickedButton() == nullptr)
-            return;
-        if (box.clickedButton() == one)
-            indices.push_back(*chosen);
-    }
-    if (indices.empty())
-        for (std::size_t i = 0; i < all.size(); ++i)
-            indices.push_back(i);
-    const QString stem = indices.size() == 1 ? QString::fromStdString(charts::FullName(all[indices.front()]))
-                                             : QStringLiteral("Charts");
-    const QString suggested =
-        QDir(platform::DialogStartFolder(m_ctx.settings.LastFolder)).filePath(stem + QStringLiteral(".aaf"));
-    const QString file = ChooseAafFile ? ChooseAafFile(true, suggested)
-                                       : QFileDialog::getSaveFileName(this, QStringLiteral("Export AAF"), suggested,
-                                                                      QStringLiteral("AAF files (*.aaf)"));
-    if (file.isEmpty())
-        return;
-    const std::string text = m_charts->Export(indices);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) < 0
-        || !out.commit()) {
-        ChartsMessage(QStringLiteral("The charts could not be written to %1: %2.").arg(file, out.errorString()),
-                      "exportReport");
-        return;
-    }
-    m_ctx.RememberSaveFolder(QFileInfo(file).absolutePath().toStdString());
 }
 
 } // namespace sarvelo::clock

@@ -2,27 +2,29 @@
 // The clock's main window: the chart wheel surface that follows the clock
 // model, the menus that forward to it and show its state, the single-instance
 // guard and the link to the host program.
+//
+// What goes beyond that form stands beside the window as objects of their
+// own: each is given the window (its menu bar, its clock model and context,
+// its redraw, its hint bar) and adds its own menu and actions there, as the
+// Charts menu (ChartsController) does; printing (PrintController), the hint
+// bar, the palette follower and the tray hookup are such objects too. A new
+// menu or window is added the same way, beside this class, not inside it.
 
 #include "windows/tables.h"
 #include "windows/wheel.h"
 #include "windows/wheel_chart.h"
 #include "ephemeris/chart.h"
 
-#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-class QAction;
-class QActionGroup;
 class QCloseEvent;
 class QFrame;
 
@@ -34,12 +36,6 @@ class GetDate;
 }
 class QDialog;
 class QLabel;
-class QMenu;
-class QPrinter;
-
-namespace sarvelo::charts {
-class ChartStore;
-}
 
 namespace sarvelo::platform {
 class HostLink;
@@ -49,8 +45,13 @@ class SingleInstance;
 namespace sarvelo::clock {
 
 struct ClockContext;
+class ChartsController;
 class ClockModel;
+class HintBarFrame;
+class PaletteFollower;
+class PrintController;
 class ReminderTray;
+class TrayHookup;
 
 /// Where the window finds the other instance and the host program. Empty
 /// values take the normal ones (tests give their own).
@@ -98,12 +99,16 @@ public:
     QWidget* HOR = nullptr;
     QLabel* Posicao = nullptr;
 
+    /// The clock model the window shows, and what the run holds.
+    [[nodiscard]] ClockModel& Model() const { return m_model; }
+    [[nodiscard]] ClockContext& Context() const { return m_ctx; }
+
     /// Shows `text` in a bar under the menu (the wheel moves down to make
     /// room) with a close button; the bar also closes itself after
     /// `closeAfterMs`. A later hint replaces the one shown.
     void ShowHint(const QString& text, int closeAfterMs = 60000);
     /// The hint bar (object name "hintBar"); hidden when no hint is shown.
-    [[nodiscard]] QFrame* HintBar() const { return m_hintBar; }
+    [[nodiscard]] QFrame* HintBar() const;
 
     /// The chart day for which the aspect list was last built (0 at start).
     double LastListDay = 0;
@@ -139,22 +144,23 @@ public:
     /// The picture the window paints (the last one built).
     [[nodiscard]] const WheelPicture& Picture() const { return m_picture; }
 
-    /// The printer of this session: chosen in Printer Setup, used by Print.
-    [[nodiscard]] QPrinter& Printer();
-    /// Asks where to save the chart as a PDF when it cannot be printed,
-    /// starting from `suggested`; an empty answer cancels. A file dialog by
-    /// default.
-    std::function<QString(const QString& suggested)> ChoosePdfFile;
+    /// The wheel's chart of the model's moment; false (the failure told
+    /// once) when it could not be computed.
+    bool ComputeChart();
+    /// The chart again for the model's moment, and the wheel and the aspect
+    /// list when they changed.
+    void RedrawChart();
+    /// The birth chart drawn inside the live bodies (none: the plain wheel);
+    /// with `redraw` (once loaded) the day's searches, the wheel and the
+    /// aspect list again.
+    void ShowNatal(const std::optional<NatalInput>& natal, bool redraw);
 
+    /// Printing: the printer of this session and the PDF offered in its place.
+    [[nodiscard]] PrintController& Printing() const { return *m_print; }
     /// The reminders and the tray icon.
-    [[nodiscard]] ReminderTray& Reminders() const { return *m_reminders; }
-
-    /// The birth charts: the charts file beside the settings file.
-    [[nodiscard]] const charts::ChartStore& Charts() const { return *m_charts; }
-    /// Asks for an AAF file to read charts from (`forSaving` false) or to
-    /// write them to (true), starting from `suggested`; an empty answer
-    /// cancels. A file dialog by default.
-    std::function<QString(bool forSaving, const QString& suggested)> ChooseAafFile;
+    [[nodiscard]] ReminderTray& Reminders() const;
+    /// The Charts menu and the birth charts.
+    [[nodiscard]] ChartsController& ChartsMenu() const { return *m_chartsControl; }
 
 signals:
     /// Form_Unload has saved everything: the program ends.
@@ -181,22 +187,6 @@ public slots:
     /// Location setup: the dialog, a redraw, the day searches again, then the
     /// poke "GETORVANINI" to the host.
     void HSetup_Click();
-    /// Charts > New Chart: the chart dialog for a new chart, which is kept in
-    /// the charts file and shown.
-    void HChNew_Click();
-    /// Charts > Edit Chart: the chart dialog for the chart shown.
-    void HChEdit_Click();
-    /// Charts > Delete Chart: deletes the chart shown, once confirmed; the
-    /// plain clock follows.
-    void HChDelete_Click();
-    /// Charts > Import AAF: adds the charts of an AAF file that are not
-    /// among the charts yet and says in one box what was added and skipped.
-    void HChImport_Click();
-    /// Charts > Export AAF: writes the chart shown, or all charts, to an AAF file.
-    void HChExport_Click();
-    /// Shows the chart at `index` of Charts() (none: the plain clock),
-    /// remembers the choice in the settings and saves them.
-    void ChooseChart(std::optional<std::size_t> index);
     /// Options > Reminders: the reminders dialog; its choices take effect at once.
     void HRemind_Click();
     /// Help > Keyboard Shortcuts: the list of shortcuts (one window, raised
@@ -214,6 +204,9 @@ public slots:
     /// Closes the window with nobody to answer (a signal, the application
     /// quitting): nothing is shown, problems go to standard error.
     void CloseUnattended();
+    /// Brings the window forward (another start of the program, the tray's
+    /// "Show clock").
+    void RestoreFromOtherStart();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -223,11 +216,6 @@ protected:
 
 private:
     void BuildMenus();
-    void BuildHintBar();
-    void CloseHint();
-    QMenu* AddMenu(const char* caption, const char* name);
-    QAction* AddItem(QMenu* menu, const char* caption, const char* name, bool checkable,
-                     const QKeySequence& shortcut = {});
     void Form_Load();
     void Form_Resize();
     void LayoutWheel();
@@ -237,17 +225,10 @@ private:
     /// The height the hint bar takes above the wheel (0 when hidden) in a
     /// window `width` pixels wide.
     [[nodiscard]] int HintRoom(int width) const;
-    /// Takes the desktop palette's lightness for the wheel and the readout;
-    /// true when it changed.
-    bool FollowDesktopPalette();
+    /// The readout in the wheel's colours (light or dark as the desktop).
     void ShowReadoutColours();
     void OpenHostLink();
-    void RestoreFromOtherStart();
 
-    /// The wheel's chart of the model's moment; false (the failure told
-    /// once) when it could not be computed.
-    bool ComputeChart();
-    void RedrawChart();
     void RebuildPicture();
     /// The wheel of the last computed chart laid out for HOR's present size.
     [[nodiscard]] WheelPicture ScreenPicture();
@@ -279,28 +260,6 @@ private:
     void BuildAspectList();
     void UnloadAspectList();
     void ShowSetupDialog();
-    void OfferPdf(bool noPrinter);
-
-    // The birth charts.
-    void LoadCharts();
-    /// The chart list of the Charts menu, the chosen one checked, and the
-    /// items that act on it enabled while there is one.
-    void ShowChartList();
-    /// The chart the settings name, if it is among the charts.
-    [[nodiscard]] std::optional<std::size_t> ChosenChart() const;
-    /// Gives the wheel and the day's searches the chart the settings name
-    /// (or none); a name not among the charts is said in a hint. Then the
-    /// day's searches, the wheel and the aspect list again when `redraw`.
-    void ShowChosenChart(bool redraw);
-    /// Whether the charts file may be changed; a box says why not.
-    bool ChartsWritable();
-    /// Writes the charts file; a box says why it failed, and the charts are
-    /// then read back as the file holds them. Returns whether it was written.
-    bool SaveCharts();
-    /// Whether `name` is the full name of a chart other than `except`; a box
-    /// says so.
-    bool ChartNameTaken(const std::string& name, std::optional<std::size_t> except);
-    void ChartsMessage(const QString& text, const char* objectName, const QString& details = {});
 
     ClockModel& m_model;
     ClockContext& m_ctx;
@@ -316,23 +275,21 @@ private:
     /// The close box with "Keep running in the tray": the placement and
     /// the settings saved as on closing, and the window hidden.
     void HideToTray();
-    std::unique_ptr<ReminderTray> m_reminders;
+    std::unique_ptr<TrayHookup> m_tray;
     bool m_exitRequested = false; ///< Exit (menu or tray) ends the program even with the tray kept
 
     QPointer<aspects::OrvanHoA> m_listWindow;
     QPointer<settings::GetDate> m_dateDialog;
     QPointer<QDialog> m_shortcutsWindow;
-    QFrame* m_hintBar = nullptr;
-    QLabel* m_hintText = nullptr;
-    QTimer m_hintTimer;
+    // Beside the window's own form: the hint bar, the palette followed,
+    // printing and the birth charts (children of the window).
+    HintBarFrame* m_hintBar = nullptr;
+    PaletteFollower* m_palette = nullptr;
+    PrintController* m_print = nullptr;
+    ChartsController* m_chartsControl = nullptr;
     WheelChart m_chart;
     WheelPicture m_picture;
     WheelBackdrop m_backdrop;
-    std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<charts::ChartStore> m_charts;
-    QMenu* m_chartsMenu = nullptr;
-    QActionGroup* m_chartGroup = nullptr;
-    bool m_dark = false; ///< the desktop's palette is dark
     bool m_wheelPainted = false;
     bool m_paintAwaited = false;
     int m_repaints = 0;

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -63,6 +64,11 @@ OrvanHo1::OrvanHo1(clock::ClockContext& context, QWidget* parent)
         angles->addWidget(EspecialAngulo[k], static_cast<int>(k % 3), static_cast<int>(k / 3));
     }
 
+    ProblemL = new QLabel(this);
+    ProblemL->setObjectName(QStringLiteral("ProblemL"));
+    ProblemL->setStyleSheet(QStringLiteral("color: #b00020;"));
+    ProblemL->hide();
+
     Command3D1 = new QPushButton(QStringLiteral("OK"), this);
     Command3D1->setObjectName(QStringLiteral("Command3D1"));
     Command3D1->setDefault(true);
@@ -75,6 +81,7 @@ OrvanHo1::OrvanHo1(clock::ClockContext& context, QWidget* parent)
     columns->addSpacing(fontMetrics().averageCharWidth() * 2);
     columns->addLayout(right);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ProblemL);
     buttons->addStretch();
     buttons->addWidget(Command3D1);
     auto* layout = new QVBoxLayout(this);
@@ -103,6 +110,19 @@ void OrvanHo1::Form_Load()
 
 void OrvanHo1::Command3D1_Click()
 {
+    // An angle between two bodies lies between 0 and 180 degrees.
+    std::array<float, 6> angles{};
+    for (std::size_t k = 0; k < EspecialAngulo.size(); ++k) {
+        angles[k] = settings::ToSingleField(settings::LeadingNumber(EspecialAngulo[k]->text().toStdString()));
+        if (!(angles[k] >= 0 && angles[k] <= 180)) {
+            ProblemL->setText(QStringLiteral("Special angle %1 must lie between 0 and 180 degrees.")
+                                  .arg(QString::fromStdString(FormatSpecialAngle(angles[k]))));
+            ProblemL->show();
+            EspecialAngulo[k]->setFocus();
+            EspecialAngulo[k]->selectAll();
+            return;
+        }
+    }
     settings::ClockSettings& s = m_ctx.settings;
     int32_t aspectMask = 0;
     for (std::size_t k = 0; k < Check1.size(); ++k)
@@ -116,9 +136,8 @@ void OrvanHo1::Command3D1_Click()
     s.EventMask = eventMask;
     s.ShowPhases = CheckPhases->isChecked() ? -1 : 0;
     s.ShowVoidMoon = CheckVoid->isChecked() ? -1 : 0;
-    for (std::size_t k = 0; k < EspecialAngulo.size(); ++k)
-        s.SpecialAngles[k + 1] =
-            settings::ToSingleField(settings::LeadingNumber(EspecialAngulo[k]->text().toStdString()));
+    for (std::size_t k = 0; k < angles.size(); ++k)
+        s.SpecialAngles[k + 1] = angles[k];
     m_ctx.SaveAspectOptions();
     accept();
 }

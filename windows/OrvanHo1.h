@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -21,8 +22,9 @@ class OrvanHo1 : public QDialog {
     Q_OBJECT
 public:
     /// Filled from the context's settings. Run it modally: "OK" stores the
-    /// choices, saves them and accepts; the close box and Escape reject and
-    /// change nothing.
+    /// choices, saves them and accepts, or while a special angle is outside
+    /// 0 to 180 degrees says so and waits; the close box and Escape reject
+    /// and change nothing.
     explicit OrvanHo1(clock::ClockContext& context, QWidget* parent = nullptr);
 
     /// Bit k of AspectMask: the nine aspects, then "Show Moon Aspects".
@@ -34,6 +36,8 @@ public:
     QGroupBox* Frame1 = nullptr;
     /// Element k + 1 of SpecialAngles; 0 to 2 in the left column, 3 to 5 in the right.
     std::array<QLineEdit*, 6> EspecialAngulo{};
+    /// Why OK was refused (a special angle outside 0 to 180 degrees); hidden until it is.
+    QLabel* ProblemL = nullptr;
     QPushButton* Command3D1 = nullptr;
 
 private:

@@ -217,6 +217,7 @@ void OrvanSetup::Form_Load()
     // memory as they are; "OK" writes them back whole.
     ClockSettings loaded = m_ctx.settings;
     if (LoadSettings(m_ctx.settingsPath, "", loaded) == LoadStatus::Ok) {
+        m_ctx.NoteSettingsRead(loaded);
         loaded.ShowAspectLines = m_ctx.settings.ShowAspectLines;
         loaded.AspectInterval = m_ctx.settings.AspectInterval;
         m_ctx.settings = loaded;

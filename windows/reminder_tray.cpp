@@ -5,6 +5,7 @@
 #include "core/arith.h"
 #include "core/datetime.h"
 #include "platform/qt/desktop_notifications.h"
+#include "session/application.h"
 #include "session/clock_context.h"
 #include "settings/chart_request.h"
 
@@ -28,7 +29,7 @@ QIcon ProgramIcon()
 {
     // Run from the build tree the theme has no such icon: the program's own
     // picture, built in.
-    return QIcon::fromTheme(QStringLiteral("sarvelo"), QIcon(QStringLiteral(":/icons/sarvelo.svg")));
+    return QIcon::fromTheme(QString::fromLatin1(kApplicationId), QIcon(QStringLiteral(":/icons/sarvelo.svg")));
 }
 
 } // namespace

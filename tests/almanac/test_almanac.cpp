@@ -25,12 +25,13 @@ protected:
             GTEST_SKIP() << "no ephemeris data (build the ephem-data target)";
         request.zone = ClockZone::Fixed(-5, 0);
     }
-    AlmanacView At(double utc)
+    AlmanacView At(double utc) { return At(utc, kNewYork); }
+    AlmanacView At(double utc, const Place& place)
     {
         sarvelo::aspects::EphemerisSource source(eph, dir);
         sarvelo::aspects::SearchContext search{source, request};
         SunContext sun{eph, dir};
-        return ComputeAlmanac(search, sun, kNewYork, utc);
+        return ComputeAlmanac(search, sun, place, utc);
     }
     sarvelo::ephemeris::Ephemeris eph;
     std::string dir = SARVELO_BUILD_EPHEM_DIR;
@@ -72,6 +73,41 @@ TEST_F(AlmanacAtAnInstant, PartsAgreeAndHoldUntilTheFirstBoundary)
                             "\"next_ingress_utc\"", "\"void\"", "\"sun\"", "\"rise_utc\"", "\"set_utc\"",
                             "\"planetary_day\"", "\"planetary_hour\"", "\"ruler\"", "\"number\""})
         EXPECT_NE(json.find(key), std::string::npos) << key;
+}
+
+// The Sun's lines of the panel near the polar circles (times as
+// tools/sunref gives them, tests/almanac/sun_reference.inc).
+TEST_F(AlmanacAtAnInstant, SunLinesNearThePolarCircles)
+{
+    const struct {
+        const char* what;
+        Place place; // west positive
+        float zoneHours;
+        double utc;
+        size_t line;
+        const char* want;
+    } rows[] = {
+        // The Sun rises at 02:55 and sets after midnight, at 00:04 on the
+        // 22nd: that setting, not the one of the night before (00:03).
+        {"Reykjavik at midsummer", {64.1466, 21.9426}, 0, DateTimeValue(2026, 6, 21, 12, 0, 0), 5,
+         "Sunrise 02:55, sunset Jun 22 00:04"},
+        // The last day before the polar night: up from 11:20 to 11:42, twelve
+        // hours of 1 min 48 s (the sixth of Friday's, Mars's, at 11:30), and
+        // no night hours after it, as no sunrise ends that night.
+        {"Tromso, day hours", {69.6492, -18.9553}, 1, DateTimeValue(2026, 11, 27, 10, 30, 0), 4,
+         "Hour of \u2642 Mars until 11:31"},
+        {"Tromso, its Sun", {69.6492, -18.9553}, 1, DateTimeValue(2026, 11, 27, 10, 30, 0), 5,
+         "Sunrise 11:20, sunset 11:42"},
+        {"Tromso, the night after", {69.6492, -18.9553}, 1, DateTimeValue(2026, 11, 27, 12, 0, 0), 4,
+         "No planetary hours tonight"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        request.zone = ClockZone::Fixed(row.zoneHours, 0);
+        const std::vector<std::string> lines = AlmanacLines(At(row.utc, row.place), request);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(kAlmanacLines));
+        EXPECT_EQ(lines[row.line], row.want);
+    }
 }
 
 TEST(CyclePhase, NamesByElongation)

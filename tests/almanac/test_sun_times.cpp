@@ -61,22 +61,60 @@ protected:
     SunContext ctx{eph, dir};
 };
 
-// Every day of 2026 at the four places: the same kind of day, a rising and a
-// setting where the reference has one, within 1 minute up to 60 degrees of
-// latitude and 5 minutes up to 66; beyond (Tromso) the polar days and nights
-// on the reference's days, and the times within 5 minutes too.
+// The setting the reference gives for the day of row `i`: after the day's
+// rising, the first within a day of it (that day's or, past midnight, the
+// next day's); without a rising, the day's own. The table keeps a day's
+// first setting only: where the Sun set just after midnight and sets again
+// just before the next (Reykjavik, June 29), the second is not in it, and
+// `laterThatDay` says so.
+struct ReferenceSetting {
+    std::string text;
+    bool laterThatDay = false;
+};
+
+ReferenceSetting ReferenceSet(size_t i)
+{
+    const SunRow& r = kSunYear[i];
+    if (*r.rise == '\0')
+        return {r.set};
+    const double rise = Parse(r.rise);
+    for (size_t j = i; j < std::size(kSunYear) && j <= i + 1 && kSunYear[j].place == r.place; ++j)
+        if (*kSunYear[j].set != '\0' && Parse(kSunYear[j].set) > rise && Parse(kSunYear[j].set) < rise + 1)
+            return {kSunYear[j].set};
+    const bool setBeforeRise = *r.set != '\0' && Parse(r.set) < rise;
+    const bool nextSetsLater = i + 1 < std::size(kSunYear) && kSunYear[i + 1].place == r.place &&
+                               *kSunYear[i + 1].set != '\0' && Parse(kSunYear[i + 1].set) >= rise + 1;
+    return {"", setBeforeRise && nextSetsLater};
+}
+
+// Every day of 2026 at the four places: the same kind of day, a rising and
+// the setting after it where the reference has them, within 1 minute up to
+// 60 degrees of latitude and 5 minutes up to 66; beyond (Tromso) the polar
+// days and nights on the reference's days, and the times within 5 minutes
+// too. At Reykjavik in June the Sun sets after midnight: the day's setting
+// is the next day's first.
 TEST_F(Almanac, AYearOfSunrisesMatchesTheReference)
 {
     double worst[4] = {0, 0, 0, 0};
-    for (const SunRow& r : kSunYear) {
+    for (size_t i = 0; i < std::size(kSunYear); ++i) {
+        const SunRow& r = kSunYear[i];
+        const ReferenceSetting set = ReferenceSet(i);
         const ReferencePlace& p = kPlaces[r.place];
         const SunDay got = SunTimes(ctx, p.place, ClockZone::Fixed(p.zoneHours, 0), Parse(r.date));
         const SunDayKind want = r.kind == 'D'   ? SunDayKind::PolarDay
                                 : r.kind == 'N' ? SunDayKind::PolarNight
                                                 : SunDayKind::RisesOrSets;
         ASSERT_EQ(got.kind, want) << p.name << " " << r.date;
+        if (set.laterThatDay) {
+            const double nextMidnightUtc = Parse(r.date) + 1 - p.zoneHours / 24.0;
+            ASSERT_TRUE(got.setUtc) << p.name << " " << r.date;
+            EXPECT_GT(*got.setUtc, Parse(r.rise)) << p.name << " " << r.date;
+            EXPECT_LT(*got.setUtc, nextMidnightUtc) << p.name << " " << r.date;
+        }
         const double limitMin = std::fabs(p.place.latitudeDeg) <= 60.0 ? 1.0 : 5.0;
-        for (const auto& [text, value] : {std::pair{r.rise, got.riseUtc}, std::pair{r.set, got.setUtc}}) {
+        for (const auto& [text, value] : {std::pair{r.rise, got.riseUtc}, std::pair{set.text.c_str(), got.setUtc}}) {
+            if (text == set.text.c_str() && set.laterThatDay)
+                continue;
             ASSERT_EQ(*text != '\0', value.has_value()) << p.name << " " << r.date << " " << text;
             if (!value)
                 continue;
@@ -162,9 +200,9 @@ TEST_F(Almanac, HoursOfASundayInNewYork)
     EXPECT_GT(saturdayNight->number, 12);
 }
 
-// Where the Sun does not rise, set and rise again there are no planetary
-// hours: polar day and night at Tromso, and the first day of the polar day
-// (the Sun rose at 23:51 the evening before and does not set again).
+// Where the Sun does not rise and set there are no planetary hours: polar
+// day and night at Tromso, and the first day of the polar day (the Sun rose
+// at 23:51 the evening before and does not set again).
 TEST_F(Almanac, NoPlanetaryHoursInPolarDayOrNight)
 {
     const ReferencePlace& p = kPlaces[Tromso];

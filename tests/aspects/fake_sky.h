@@ -3,7 +3,7 @@
 // universal time (date-time value), kept in double beside the table's single
 // value, and the source records the Julian days it was asked for.
 
-#include "aspects/aspect_search.h"
+#include "aspects/search_context.h"
 
 #include <cmath>
 #include <functional>

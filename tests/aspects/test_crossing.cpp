@@ -1,6 +1,7 @@
 // The crossing test that every search rests on, and the windows of time.
 
-#include "aspects/aspect_search.h"
+#include "aspects/aspect_events.h"
+#include "aspects/search_context.h"
 #include "core/arith.h"
 #include "core/datetime.h"
 #include "core/julian.h"

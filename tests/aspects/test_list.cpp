@@ -27,7 +27,7 @@ DayEvents SampleDay()
     DayEvents d;
     d.events = {
         PairAt(6, 1, 2, at(14, 5, 10)),   // Sun trine Moon
-        PairAt(9, 3, 6, at(14, 5, 59)),   // Mercury opposition Jupiter, same minute
+        PairAt(9, 3, 6, at(14, 5, 2)),    // Mercury opposition Jupiter, same minute, 8 s earlier
         PairAt(14, 5, 10, at(9, 41, 3)),  // Mars special angle 5 Pluto
         PairAt(4, 4, 8, at(23, 59, 59)),  // Venus sextile Uranus
         StationAt(3, -1, at(3, 12)),
@@ -47,15 +47,16 @@ sarvelo::settings::ClockSettings AllShown()
     return s;
 }
 
-TEST(AspectList, ShapesAndClockOrder)
+// In order of the instant, also within one minute (14:05:00, :02, :10).
+TEST(AspectList, ShapesAndOrderOfTheInstant)
 {
     EXPECT_EQ(Texts(BuildAspectListItems(SampleDay(), AllShown())), (std::vector<std::string>{
         "00:00 NORTH T.N. Ingress Pisces",
         "03:12 MERCURY Retrogade",
         "09:41 MARS 72.00 Degrees PLUTO",
-        "14:05 SUN Trine MOON",
-        "14:05 MERCURY Opposition JUPITER",
         "14:05 SATURN Direct",
+        "14:05 MERCURY Opposition JUPITER",
+        "14:05 SUN Trine MOON",
         "22:57 VENUS Ingress Gemini",
         "23:59 VENUS Sextile URANUS",
     }));
@@ -70,8 +71,8 @@ TEST(AspectList, ItemsCarryTheirEvent)
     EXPECT_EQ(items[1].event, day.events[4]);
     EXPECT_EQ(items[2].event, day.events[2]);
     EXPECT_FLOAT_EQ(items[2].angle, 72.0f);
-    EXPECT_EQ(items[3].event, day.events[0]);
-    EXPECT_EQ(items[3].time, "14:05");
+    EXPECT_EQ(items[5].event, day.events[0]);
+    EXPECT_EQ(items[5].time, "14:05");
 }
 
 TEST(AspectList, Filters)

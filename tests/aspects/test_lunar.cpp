@@ -3,7 +3,7 @@
 // the almanac's queries and the list's lines.
 
 #include "aspects/aspect_list.h"
-#include "aspects/aspect_search.h"
+#include "aspects/day_search.h"
 #include "aspects/lunar.h"
 #include "core/datetime.h"
 #include "tests/aspects/lunar_reference.h"

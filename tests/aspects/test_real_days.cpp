@@ -12,7 +12,9 @@
 // for stations (the turn of the apparent longitude, from the sign change of
 // its derivative) the accuracy target of the body's station times.
 
-#include "aspects/aspect_search.h"
+#include "aspects/day_search.h"
+#include "aspects/ingresses.h"
+#include "aspects/stations.h"
 #include "core/datetime.h"
 #include "core/julian.h"
 

@@ -3,7 +3,10 @@
 
 #include "fake_sky.h"
 
-#include "aspects/aspect_search.h"
+#include "aspects/aspect_events.h"
+#include "aspects/day_search.h"
+#include "aspects/ingresses.h"
+#include "aspects/stations.h"
 #include "core/datetime.h"
 
 #include <gtest/gtest.h>

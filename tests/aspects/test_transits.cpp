@@ -3,9 +3,10 @@
 
 #include "fake_sky.h"
 
-#include "aspects/aspect_search.h"
 #include "aspects/aspect_list.h"
+#include "aspects/day_search.h"
 #include "aspects/natal.h"
+#include "aspects/transits.h"
 #include "core/angles.h"
 #include "core/datetime.h"
 

@@ -74,6 +74,12 @@ TEST(BirthInstant, FollowsTheZoneOfTheBirth)
     lmt.eastLongitudeDeg = 2.35; // 9 min 24 s ahead of Greenwich
     BirthChart fromJd = Chart("Julian day", 1990, 1, 1, 0, 0, ZoneKind::Fixed, "", 1);
     fromJd.julianDayUt = 2451545.0; // 2000-01-01 12:00 UT, not the date
+    // Florence (11 deg 15' E) keeps Rome's zone, whose rules begin with
+    // Rome's own mean time (+00:49:56) until 1866.
+    BirthChart florence = Chart("Florence", 1700, 3, 1, 12, 0, ZoneKind::Named, "Europe/Rome");
+    florence.eastLongitudeDeg = 11.25;
+    BirthChart florence1900 = florence;
+    florence1900.year = 1900;
     const InstantCase cases[] = {
         {"New York, summer 1965: EDT", Chart("NY", 1965, 7, 15, 10, 0, ZoneKind::Named, "America/New_York"),
          core::DateTimeValue(1965, 7, 15, 14), -4},
@@ -82,6 +88,8 @@ TEST(BirthInstant, FollowsTheZoneOfTheBirth)
         {"London, summer 1942: double summer time",
          Chart("London", 1942, 6, 15, 12, 0, ZoneKind::Named, "Europe/London"), core::DateTimeValue(1942, 6, 15, 10), 2},
         {"local mean time", lmt, core::DateTimeValue(1850, 3, 1, 12, -9, -24), 2.35 / 15},
+        {"before standard time: the birthplace's mean time", florence, core::DateTimeValue(1700, 3, 1, 11, 15), 0.75},
+        {"after it: the zone's", florence1900, core::DateTimeValue(1900, 3, 1, 11), 1},
         {"fixed offset with summer time", Chart("Fixed", 1983, 4, 2, 3, 10, ZoneKind::Fixed, "", 5.5, 1),
          core::DateTimeValue(1983, 4, 1, 20, 40), 6.5},
         // Meeus, Astronomical Algorithms, ch. 7: 1582 Oct 4 (Julian) is JD 2299159.5, 333 Jan 27 12h JD 1842713.0.
@@ -290,6 +298,39 @@ TEST(Aaf, NamesEachBadRecordWithItsLineAndReadsTheOthers)
     }
 }
 
+// Files of the classic programs are Windows-1252: a file that is not UTF-8
+// is read so, and the charts file is written back in the encoding it came in
+// (in UTF-8 once it holds a name Windows-1252 cannot).
+TEST_F(ScratchDir, AFileThatIsNotUtf8IsWindows1252AndIsWrittenSo)
+{
+    const std::string latin = "#: \x80 \x81\n#A93:M\xfcller,J\xfcrgen,m,1.2.1950,8:00,K\xf6ln,D\n"
+                              "#B93:*,50n56,6e57,1he00,0\n";
+    const AafContents read = ParseAaf(latin);
+    EXPECT_EQ(read.encoding, TextEncoding::Windows1252);
+    ASSERT_EQ(read.charts.size(), 1u);
+    EXPECT_EQ(FullName(read.charts[0]), "J\u00fcrgen M\u00fcller");
+    EXPECT_EQ(read.charts[0].place, "K\u00f6ln");
+    EXPECT_EQ(read.fileChunks.at(0), "#: \u20ac \u0081");
+    EXPECT_EQ(ParseAaf("#A93:M\u00fcller,*,*,1.2.1950,8:00,*,*\n#B93:*,50n56,6e57,1he00,0\n").charts.at(0).name,
+              "M\u00fcller");
+
+    const auto path = m_dir / "sarvelo-charts.aaf";
+    std::ofstream(path, std::ios::binary) << latin;
+    ChartStore store(path.string());
+    ASSERT_TRUE(store.Load());
+    ASSERT_TRUE(store.Add(Chart("Fran\u00e7ois", 1960, 1, 1, 12, 0, ZoneKind::Fixed)));
+    ASSERT_TRUE(store.Save());
+    std::string bytes = ReadAll(path);
+    EXPECT_EQ(bytes.rfind("#: \x80 \x81\n#A93:M\xfcller,J\xfcrgen,m,1.2.1950,08:00,K\xf6ln,D\n", 0), 0u) << bytes;
+    EXPECT_NE(bytes.find("#A93:Fran\xe7ois,"), std::string::npos) << bytes;
+
+    ASSERT_TRUE(store.Add(Chart("\u0141ukasz", 1961, 1, 1, 12, 0, ZoneKind::Fixed)));
+    ASSERT_TRUE(store.Save());
+    bytes = ReadAll(path);
+    EXPECT_NE(bytes.find("#A93:M\u00fcller,J\u00fcrgen,"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("#A93:\u0141ukasz,"), std::string::npos) << bytes;
+}
+
 TEST(Aaf, TellsAafFromOtherText)
 {
     EXPECT_TRUE(LooksLikeAaf(""));
@@ -384,6 +425,46 @@ TEST_F(ScratchDir, EditingAndDeletingKeepEveryOtherRecord)
     EXPECT_NE(text.find("#A93:Broken,*,*,1.1.2000,12:00,*,*\n#B93:*,10n00,10e00,1he00,0\n#ZNAM:Nowhere/Zone\n"),
               std::string::npos);
     EXPECT_EQ(reread.Text(), text);
+}
+
+// A save writes this run's changes onto the file as another program left
+// it: that program's additions, edits and deletions stay.
+TEST_F(ScratchDir, ASaveKeepsWhatAnotherProgramChangedMeanwhile)
+{
+    const auto path = m_dir / "sarvelo-charts.aaf";
+    const std::string one = "#A93:One,*,*,1.1.2000,12:00,*,*\n#B93:*,10n00,10e00,1he00,0\n";
+    const std::string three = "#A93:Three,*,*,3.1.2000,12:00,*,*\n#B93:*,10n00,10e00,1he00,0\n";
+    std::ofstream(path, std::ios::binary) << one << "#A93:Two,*,*,2.1.2000,12:00,*,*\n#B93:*,10n00,10e00,1he00,0\n"
+                                          << three;
+    ChartStore store(path.string());
+    ASSERT_TRUE(store.Load());
+    // The other program edits Two, deletes Three and adds Four.
+    std::ofstream(path, std::ios::binary) << one << "#A93:Two,*,*,2.1.2000,13:00,*,*\n#B93:*,10n00,10e00,1he00,0\n"
+                                          << "#A93:Four,*,*,4.1.2000,12:00,*,*\n#B93:*,10n00,10e00,1he00,0\n";
+    // This run edits One, deletes Two (as it read it) and adds Five.
+    BirthChart edited = store.Charts()[0];
+    edited.hour = 15;
+    ASSERT_TRUE(store.Replace(0, edited));
+    ASSERT_TRUE(store.Delete(1));
+    ASSERT_TRUE(store.Add(Chart("Five", 2000, 1, 5, 12, 0, ZoneKind::Fixed)));
+    std::string why;
+    ASSERT_TRUE(store.Save(&why)) << why;
+
+    ChartStore reread(path.string());
+    ASSERT_TRUE(reread.Load());
+    std::vector<std::string> names;
+    for (const BirthChart& chart : reread.Charts())
+        names.push_back(chart.name + " " + std::to_string(chart.hour));
+    EXPECT_EQ(names, (std::vector<std::string>{"One 15", "Two 13", "Four 12", "Five 12"}));
+    EXPECT_EQ(store.Charts(), reread.Charts());
+
+    // Without changes a save writes nothing, even where it would write the file otherwise.
+    const std::string other = "#A93:Six,*,*,6.1.2000,12:00,*,*\n#B93:*,10N00,10E00,1hE00,0\n";
+    std::ofstream(path, std::ios::binary) << other;
+    ASSERT_TRUE(store.Save(&why)) << why;
+    EXPECT_EQ(ReadAll(path), other);
+    ASSERT_EQ(store.Charts().size(), 1u);
+    EXPECT_EQ(store.Charts()[0].name, "Six");
 }
 
 TEST(ChartStore, FindsChartsByNameAndListsNearNames)

@@ -4,6 +4,7 @@
 #include "core/datetime.h"
 #include "ephemeris/body_list.h"
 #include "ephemeris/chart_text.h"
+#include "ephemeris/data_coverage.h"
 #include "ephemeris/zodiac.h"
 
 #include <gtest/gtest.h>
@@ -277,7 +278,7 @@ TEST(ChartText, GeocentricTable)
 {
     const ChartFixture f;
     const std::vector<std::string> lines = Lines(FormatPositionsText(f.Input(false)));
-    ASSERT_EQ(lines.size(), 6u + 11u + 1u + 12u + 1u);
+    ASSERT_EQ(lines.size(), 6u + 11u + 1u + 12u + 1u + 2u);
     EXPECT_EQ(lines[0], "GEOCENTRIC");
     EXPECT_EQ(lines[1], "Dec 02, 2026");
     EXPECT_EQ(lines[2], "09:05:07");
@@ -290,6 +291,8 @@ TEST(ChartText, GeocentricTable)
     EXPECT_EQ(lines[18], "HOUSE 1         12 Aries       30    12.50");
     EXPECT_EQ(lines[29], "HOUSE 12        12 Pisces      30   342.50");
     EXPECT_EQ(lines[30], "HOUSE SYSTEM Placidus");
+    EXPECT_EQ(lines[31], "ASC             12 Aries       30    12.50");
+    EXPECT_EQ(lines[32], "MC              12 Capricorn   30   282.50");
 }
 
 // The house system the cusps follow, by name in the table and the JSON;
@@ -310,7 +313,12 @@ TEST(ChartText, HouseSystemNamesTheDivisionUsed)
         f.chart.request.houseSystem = c.requested;
         f.chart.request.latitudeDeg = c.latitudeDeg;
         f.chart.houseSystem = c.used;
-        EXPECT_EQ(Lines(FormatPositionsText(f.Input(false)))[30], c.line);
+        for (int h = 1; h <= 12; ++h)
+            f.chart.cusps[h] = static_cast<float>(30 * (h - 1)); // whole signs: the angles lie within houses
+        const std::vector<std::string> lines = Lines(FormatPositionsText(f.Input(false)));
+        EXPECT_EQ(lines[30], c.line);
+        EXPECT_EQ(lines[31], "ASC             12 Aries       30    12.50");
+        EXPECT_EQ(lines[32], "MC              12 Capricorn   30   282.50");
         EXPECT_EQ(JsonReader(FormatPositionsJson(f.Input(false))).Document()["house_system"].text, c.json);
     }
 }
@@ -325,7 +333,7 @@ TEST(ChartText, HeliocentricTable)
     EXPECT_EQ(lines[7], "MERCURY         23 Libra       00   203.00"); // no "R" around the Sun
     EXPECT_EQ(text.find("MOON"), std::string::npos);
     EXPECT_EQ(text.find("NORTH"), std::string::npos);
-    EXPECT_EQ(lines.size(), 6u + 9u + 1u + 12u + 1u);
+    EXPECT_EQ(lines.size(), 6u + 9u + 1u + 12u + 1u + 2u);
 }
 
 TEST(ChartText, JsonShape)
@@ -358,9 +366,12 @@ TEST(ChartText, JsonShape)
     ASSERT_EQ(bodies.items.size(), 11u);
     const std::vector<std::string> bodyKeys{"name", "body", "lon", "lat", "dist", "speed", "helio_lon",
                                             "helio_lat", "helio_dist", "retrograde"};
+    // The node has no distance, no followed motion and no place seen from
+    // the Sun: those keys are left out, not written as 0 or 1.
+    const std::vector<std::string> nodeKeys{"name", "body", "lon", "lat"};
     for (std::size_t i = 0; i < 11; ++i) {
         const Json& b = bodies.items[i];
-        EXPECT_EQ(b.order, bodyKeys);
+        EXPECT_EQ(b.order, i == 10 ? nodeKeys : bodyKeys);
         EXPECT_EQ(b["body"].number, kBodyList[i + 1].number);
         // Geocentric longitude whatever the mode, exactly as computed.
         EXPECT_EQ(static_cast<float>(b["lon"].number), static_cast<float>(f.chart.Body(kBodyList[i + 1].number).lon));
@@ -377,6 +388,14 @@ TEST(ChartText, JsonShape)
     EXPECT_EQ(doc["cusps"].items[11].number, 342.5);
     EXPECT_EQ(doc["asc"].number, 12.5);
     EXPECT_EQ(doc["mc"].number, 282.5);
+
+    // The mean apogee has a distance and a motion, but no place seen from
+    // the Sun.
+    ChartFixture withLilith;
+    withLilith.chart.request.shown[static_cast<size_t>(ListIndexOf(body::kLilith))] = true;
+    const Json lilith = JsonReader(FormatPositionsJson(withLilith.Input(false))).Document()["bodies"].items.back();
+    EXPECT_EQ(lilith["name"].text, "LILITH");
+    EXPECT_EQ(lilith.order, (std::vector<std::string>{"name", "body", "lon", "lat", "dist", "speed", "retrograde"}));
 
     // A named zone: its name, and an offset that is not whole hours.
     ChartTextInput named = f.Input(false);
@@ -460,6 +479,36 @@ TEST_F(PositionsCommand, BadMomentsAreRefused)
             << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
+}
+
+// A moment outside the data's years names the years the data covers, not
+// its files; a settings file in a folder that does not exist is refused
+// without making the folder. One line each, status 2, nothing printed.
+TEST_F(PositionsCommand, MomentsOutsideTheDataAndMissingFoldersAreRefused)
+{
+    const std::string years = YearsText(CoveredYears(std::string(SARVELO_BUILD_EPHEM_DIR)));
+    ASSERT_FALSE(years.empty());
+    const struct {
+        std::string arguments;
+        std::string message;
+    } rows[] = {
+        {"--positions --at '3000-01-01 12:00'",
+         "sarvelo: --at: 3000-01-01 lies outside the years of the ephemeris data (" + years + ")\n"},
+        {"--positions --at '0900-06-01 12:00' --json",
+         "sarvelo: --at: 0900-06-01 lies outside the years of the ephemeris data (" + years + ")\n"},
+        {"--almanac --at '3000-01-01 12:00'",
+         "sarvelo: --at: 3000-01-01 lies outside the years of the ephemeris data (" + years + ")\n"},
+        {"--positions --settings '" + m_dir + "/missing/ORVANS.INI'",
+         "sarvelo: --settings: the folder \"" + m_dir + "/missing\" does not exist.\n"},
+    };
+    for (const auto& row : rows) {
+        const RunResult r = Run(row.arguments);
+        EXPECT_EQ(r.status, 2) << row.arguments;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(r.err, row.message);
+    }
+    EXPECT_FALSE(std::ifstream(m_dir + "/missing/ORVANS.INI").good());
+    EXPECT_NE(::access((m_dir + "/missing").c_str(), F_OK), 0);
 }
 
 TEST_F(PositionsCommand, JsonOfAMoment)

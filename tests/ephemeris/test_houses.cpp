@@ -154,18 +154,17 @@ const ReferenceRow& PorphyryRowOf(const ReferenceRow& row)
     return row;
 }
 
-// Where the library divides the houses, the cusps agree with it within 10";
-// where it cannot (Placidus and Koch inside the polar circles) or where its
-// cusps would run backwards (Regiomontanus and Campanus at some polar
-// moments), and for Topocentric inside the polar circles, the program
-// divides by Porphyry, and those cusps agree with the library's Porphyry.
+// Where the library divides the houses, the cusps agree with it within 10",
+// Topocentric's inside the polar circles too; where it cannot (Placidus and
+// Koch inside the polar circles) or where its cusps would run backwards
+// (Regiomontanus, Campanus and Topocentric at some polar moments), the
+// program divides by Porphyry, and those cusps agree with the library's
+// Porphyry.
 TEST(Houses, EverySystemMatchesTheReference)
 {
     int compared = 0, fellBack = 0;
     for (const ReferenceRow& row : kReference) {
-        const bool polar = std::fabs(row.latDeg) > 90.0 - row.oblDeg;
-        const bool expectFallback = row.fellBack || !ReferenceRunsForward(row) ||
-                                    (polar && row.system == HouseSystem::Topocentric);
+        const bool expectFallback = row.fellBack || !ReferenceRunsForward(row);
         const HouseAngles h = ComputeHouses(static_cast<float>(row.armcDeg / 15.0), static_cast<float>(row.oblDeg),
                                             static_cast<float>(row.latDeg), row.system);
         const ReferenceRow& want = expectFallback ? PorphyryRowOf(row) : row;
@@ -185,11 +184,11 @@ TEST(Houses, EverySystemMatchesTheReference)
     EXPECT_GT(fellBack, 0);
 }
 
-// The fallback at 70 degrees north for the three systems that need a
+// The fallback at 70 degrees north for the two systems that need a
 // semi-arc, and the line the wheel's header shows for it.
 TEST(Houses, PolarFallbackIsPorphyryAndSaysWhy)
 {
-    for (HouseSystem system : {HouseSystem::Placidus, HouseSystem::Koch, HouseSystem::Topocentric}) {
+    for (HouseSystem system : {HouseSystem::Placidus, HouseSystem::Koch}) {
         const HouseAngles h = ComputeHouses(1.2f, 23.44f, 70.0f, system);
         const std::string name(HouseSystemNames(system).displayName);
         EXPECT_EQ(h.system, HouseSystem::Porphyry) << name;

@@ -96,6 +96,7 @@ std::unique_ptr<clock::ClockContext> ClockTree::LoadContext()
     auto context = std::make_unique<clock::ClockContext>(
         settings, std::make_unique<RecordingPrompts>(messages));
     EXPECT_EQ(settings::LoadSettings(settings, "", context->settings), settings::LoadStatus::Ok);
+    context->NoteSettingsRead(context->settings);
     return context;
 }
 

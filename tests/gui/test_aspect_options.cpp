@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -128,6 +129,32 @@ TEST(AspectOptions, SpecialAnglesReadTheirLeadingNumber)
             << rows[k].typed;
         EXPECT_NE(file.find(rows[k].line), std::string::npos) << rows[k].line << "\n" << file;
     }
+}
+
+// A special angle outside 0 to 180 degrees is refused in the message line,
+// and nothing is stored until it is put right.
+TEST(AspectOptions, SpecialAnglesOutsideZeroTo180AreRefused)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    const std::string before = ReadAll(tree.settings);
+    OrvanHo1 dialog(*context);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    EXPECT_TRUE(dialog.ProblemL->isHidden());
+    for (const char* typed : {"400", "-10", "180.5"}) {
+        dialog.EspecialAngulo[3]->setText(QString::fromUtf8(typed));
+        QTest::mouseClick(dialog.Command3D1, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible()) << typed;
+        EXPECT_TRUE(dialog.ProblemL->isVisible()) << typed;
+        EXPECT_TRUE(dialog.ProblemL->text().contains(QStringLiteral("0 and 180"))) << dialog.ProblemL->text().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), dialog.EspecialAngulo[3]);
+        EXPECT_EQ(context->settings.SpecialAngles[4], 0);
+        EXPECT_EQ(ReadAll(tree.settings), before);
+    }
+    dialog.EspecialAngulo[3]->setText(QStringLiteral("180"));
+    QTest::mouseClick(dialog.Command3D1, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(context->settings.SpecialAngles[4], 180);
 }
 
 TEST(AspectOptions, KeyboardTogglesAndEnterConfirms)

@@ -3,6 +3,7 @@
 // and the changes to the charts file that must keep every other chart.
 
 #include "windows/ChartDialog.h"
+#include "windows/charts_controller.h"
 #include "windows/OrvanHoA.h"
 #include "running_clock.h"
 
@@ -38,6 +39,11 @@ constexpr char kTwoCharts[] = "#A93:Doe,Jane,f,15.7.1965,10:00:30,New York,USA\n
                               "#XYZ:kept as it is\n"
                               "#A93:Cole,Ann,f,2.3.1901,4:05,Lyon,F\n"
                               "#B93:*,45n45,4e51,0he09:21,L\n";
+
+// A record whose Julian day (14:00:30 UT) is not what its date and offset
+// give (15:00:30 UT): the Julian day wins.
+constexpr char kGivenInstant[] = "#A93:Doe,John,*,15.7.1965,10:00:30,New York,NY\n"
+                                 "#B93:2438957.083681,40N43,74W00,5hW00,0\n";
 
 // The clock in New York on 10 March 2026 with `charts` as its charts file
 // and `settingsLines` added to its [NC] section.
@@ -232,6 +238,63 @@ TEST(ChartDialog, ShowsTheInstantAndRefusesABadZone)
     EXPECT_EQ(sarvelo::charts::FullName(chart), "Jane Doe");
 }
 
+// A chart is shown as it is, and OK without a change keeps it to the bit: a
+// number shown rounded is no change, and an instant given with the chart
+// (here 14:00:30 UT, an hour from the date on the record's offset) holds.
+TEST(ChartDialog, OkWithoutChangesKeepsTheChart)
+{
+    const auto contents = sarvelo::charts::ParseAaf(
+        std::string(kTwoCharts) + kGivenInstant + "#A93:Roe,Ann,*,1.2.1990,8:15,Bern,CH\n#B93:*,46n57:07,7e26:51,1he00,0\n");
+    ASSERT_EQ(contents.charts.size(), 4u);
+    ASSERT_TRUE(contents.charts[2].julianDayUt.has_value());
+    for (const sarvelo::charts::BirthChart& chart : contents.charts) {
+        ChartDialog dialog(chart, QStringLiteral("Edit Chart"));
+        EXPECT_EQ(dialog.Chart(), chart) << FullName(chart);
+        EXPECT_EQ(dialog.Problem(), "");
+    }
+    ChartDialog dialog(contents.charts[2], QStringLiteral("Edit Chart"));
+    EXPECT_TRUE(dialog.InstantL->text().startsWith(QStringLiteral("UTC 1965-07-15 14:00:30")))
+        << dialog.InstantL->text().toStdString();
+}
+
+TEST(ChartsMenu, EditWithoutChangesLeavesAnImportedChartAndTheFile)
+{
+    ChartsClock c("");
+    const std::string import = c.tree.root + "import.aaf";
+    WriteAll(import, kGivenInstant);
+    c.window->ChooseAafFile = [&](bool, const QString&) { return QString::fromStdString(import); };
+    PressOnNextBox(QMessageBox::Ok);
+    c.Item("HChImport")->trigger();
+    c.Item("HChart0")->trigger();
+    const std::string before = ReadAll(c.chartsFile);
+    ASSERT_NE(before.find("#B93:2438957.083681,"), std::string::npos) << before;
+    FillNextChartDialog([](ChartDialog&) {});
+    c.Item("HChEdit")->trigger();
+    EXPECT_EQ(ReadAll(c.chartsFile), before);
+    ASSERT_TRUE(c.window->Chart().Natal().has_value());
+    EXPECT_NEAR(c.window->Chart().Natal()->utc, DateTimeValue(1965, 7, 15, 14, 0, 30), 1e-6);
+}
+
+// A chart another program adds to the charts file while the clock runs stays
+// there when the clock adds one of its own.
+TEST(ChartsMenu, ChartsAddedMeanwhileByAnotherProgramAreKept)
+{
+    ChartsClock c(kTwoCharts);
+    WriteAll(c.chartsFile, ReadAll(c.chartsFile) + "#A93:Roe,Ann,*,1.2.1990,8:15,Bern,CH\n#B93:*,46n57,7e26,1he00,0\n");
+    FillNextChartDialog([](ChartDialog& d) {
+        d.NameS->setText(QStringLiteral("Lovelace"));
+        d.DateS->setText(QStringLiteral("1815-12-10"));
+        d.TimeS->setText(QStringLiteral("13:00"));
+        d.ZoneS->setEditText(ChartDialog::kLocalMeanTime);
+    });
+    c.Item("HChNew")->trigger();
+    QStringList names;
+    for (const auto& chart : c.OnDisk())
+        names << QString::fromStdString(FullName(chart));
+    EXPECT_EQ(names, (QStringList{"Jane Doe", "Ann Cole", "Ann Roe", "Lovelace"}));
+    EXPECT_EQ(c.context->settings.ChartName, "Lovelace");
+}
+
 // New, Edit, Delete and Import each change one chart and keep the others,
 // with what the file holds beyond them.
 TEST(ChartsMenu, ChangesKeepTheOtherCharts)
@@ -281,7 +344,7 @@ TEST(ChartsMenu, ChangesKeepTheOtherCharts)
     WriteAll(import, "#A93:New,Anna,f,1.2.1990,8:15,Bern,CH\n#B93:*,46n57,7e26,1he00,0\n"
                      "#A93:Bad,*,*,31.2.1970,12:00,*,*\n#B93:*,50n00,10e00,1he00,0\n"
                      "#A93:Cole,Ann,f,2.3.1901,4:05,Lyon,F\n#B93:*,45n45,4e51,0he09:21,L\n");
-    c.window->ChooseAafFile = [&](bool forSaving, const QString&) {
+    c.window->ChartsMenu().ChooseAafFile = [&](bool forSaving, const QString&) {
         EXPECT_FALSE(forSaving);
         return QString::fromStdString(import);
     };
@@ -308,7 +371,7 @@ TEST(ChartsMenu, AFileThatIsNotAafIsLeftAlone)
     PressOnNextBox(QMessageBox::Ok, &said);
     c.Item("HChNew")->trigger();
     EXPECT_TRUE(said.contains(QStringLiteral("cannot be changed"))) << said.toStdString();
-    c.window->ChooseAafFile = [](bool, const QString&) { return QStringLiteral("/nonexistent.aaf"); };
+    c.window->ChartsMenu().ChooseAafFile = [](bool, const QString&) { return QStringLiteral("/nonexistent.aaf"); };
     PressOnNextBox(QMessageBox::Ok);
     c.Item("HChImport")->trigger();
     EXPECT_EQ(ReadAll(c.chartsFile), notAaf);

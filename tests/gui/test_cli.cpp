@@ -310,6 +310,7 @@ TEST_F(HeadlessEvents, BadValuesWriteNothingAndExit2)
         {"--format", "ics", "--days", "36526"},
         {"--format", "ics", "--day", "2026-02-30"},
         {"--format", "ics", "--day", "9999-12-30", "--days", "3"},
+        {"--format", "csv", "--day", "3000-01-01"},
     };
     for (const QStringList& row : rows) {
         SCOPED_TRACE(row.join(' ').toStdString());

@@ -163,4 +163,35 @@ TEST_F(NatalOnTheCommandLine, UnknownNamesExit2WithTheNearOnes)
     EXPECT_EQ(r.status, 2);
 }
 
+// A file of another program in Windows-1252 serves a name with accents.
+TEST_F(NatalOnTheCommandLine, AWindows1252FileIsReadWithItsAccents)
+{
+    const QString latin = dir.filePath(QStringLiteral("latin.aaf"));
+    QFile file(latin);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#A93:M\xfcller,J\xfcrgen,m,1.2.1950,8:00,K\xf6ln,D\n#B93:*,50n56,6e57,1he00,0\n");
+    file.close();
+    const ProgramResult r =
+        Run({"--positions", "--json", "--natal", latin + QString::fromUtf8("#J\u00fcrgen M\u00fcller")});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(Json(r)["natal"].toObject()["name"].toString(), QString::fromUtf8("J\u00fcrgen M\u00fcller"));
+}
+
+// A record that is there but cannot be read is named with its line and
+// why, as the import says it, whether asked for by name or as the file's first.
+TEST_F(NatalOnTheCommandLine, ARecordThatCannotBeReadIsToldWhy)
+{
+    const QString bad = dir.filePath(QStringLiteral("bad.aaf"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#A93:Day,Bad,*,31.2.1970,12:00,*,*\n#B93:*,50n00,10e00,1he00,0\n");
+    file.close();
+    for (const QString& asked : {bad + QStringLiteral("#bad day"), bad}) {
+        const ProgramResult r = Run({"--positions", "--natal", asked});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("line 1: bad date \"31.2.1970\"")) << r.err.toStdString();
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // printer, and the offer of a PDF file when there is no printer).
 
 #include "windows/OrvanHOR.h"
+#include "windows/print_controller.h"
 
 #include "session/clock_context.h"
 #include "clock/clock_model.h"
@@ -134,8 +135,8 @@ TEST(PrintCommand, PrintsAndRedrawsTheScreenWheel)
     PrintingWindow w;
     const auto screenMarks = w.window->BodyMarks;
     const QString pdf = QString::fromStdString(w.tree.root + "printed.pdf");
-    w.window->Printer().setOutputFormat(QPrinter::PdfFormat);
-    w.window->Printer().setOutputFileName(pdf);
+    w.window->Printing().Printer().setOutputFormat(QPrinter::PdfFormat);
+    w.window->Printing().Printer().setOutputFileName(pdf);
     w.window->HMPRT_Click();
     EXPECT_TRUE(ReadFile(pdf).startsWith("%PDF"));
     for (int i = 1; i <= kShownBodies; ++i) {
@@ -154,7 +155,7 @@ TEST(PrintCommand, WithoutAPrinterOffersAPdf)
     const QString pdf = QString::fromStdString(w.tree.root + "saved.pdf");
     QString suggested;
     bool busyWhileAsked = true;
-    w.window->ChoosePdfFile = [&](const QString& s) {
+    w.window->Printing().ChoosePdfFile = [&](const QString& s) {
         suggested = s;
         busyWhileAsked = QApplication::overrideCursor() != nullptr;
         return pdf;
@@ -173,7 +174,7 @@ TEST(PrintCommand, WithoutAPrinterOffersAPdf)
     const QString blocked = QString::fromStdString(w.tree.root + "no-such-dir/deeper/saved.pdf");
     const QString second = QString::fromStdString(w.tree.root + "second.pdf");
     QStringList offered;
-    w.window->ChoosePdfFile = [&](const QString& s) {
+    w.window->Printing().ChoosePdfFile = [&](const QString& s) {
         offered << s;
         return offered.size() == 1 ? blocked : second;
     };
@@ -203,7 +204,7 @@ TEST(PrintCommand, WithoutAPrinterOffersAPdf)
     EXPECT_EQ(w.context->settings.LastFolder + "/", w.tree.root);
     EXPECT_NE(sarvelo::testing::ReadAll(w.tree.settings).find("LastFolder=" + w.context->settings.LastFolder),
               std::string::npos);
-    w.window->ChoosePdfFile = [&](const QString& s) {
+    w.window->Printing().ChoosePdfFile = [&](const QString& s) {
         suggested = s;
         return QString();
     };

@@ -119,27 +119,33 @@ TEST_F(HeadlessRender, PrintedChartAsPdf)
     }
 }
 
-TEST_F(HeadlessRender, BadOptionsExit2AndLeaveNoFile)
+// A wrong command line ends with status 2, a file that cannot be written
+// with 1, as the manual says; either leaves no file.
+TEST_F(HeadlessRender, BadOptionsAndUnwritableFilesLeaveNoFile)
 {
     const QString png = dir.filePath("out.png");
     const QString pdf = dir.filePath("out.pdf");
-    const QStringList rows[] = {
-        {"--render", png, "--size", "0x100"},
-        {"--render", png, "--size", "100x20001"},
-        {"--render", png, "--size", "wide"},
-        {"--render", png, "--at", "2026-02-30 10:00"},
-        {"--render", png, "--page", "a4"},
-        {"--render", dir.filePath("out.gif")},
-        {"--render", dir.filePath("missing/out.png")},
-        {"--render", pdf, "--page", "a3"},
-        {"--render", pdf, "--size", "100x100"},
-        {"--render", pdf, "--day", "2026-01-01"},
-        {"--render", pdf, "--dark"},
+    const struct {
+        QStringList arguments;
+        int status;
+    } rows[] = {
+        {{"--render", png, "--size", "0x100"}, 2},
+        {{"--render", png, "--size", "100x20001"}, 2},
+        {{"--render", png, "--size", "wide"}, 2},
+        {{"--render", png, "--at", "2026-02-30 10:00"}, 2},
+        {{"--render", png, "--page", "a4"}, 2},
+        {{"--render", dir.filePath("out.gif")}, 2},
+        {{"--render", dir.filePath("missing/out.png")}, 1},
+        {{"--render", dir.filePath("missing/out.pdf")}, 1},
+        {{"--render", pdf, "--page", "a3"}, 2},
+        {{"--render", pdf, "--size", "100x100"}, 2},
+        {{"--render", pdf, "--day", "2026-01-01"}, 2},
+        {{"--render", pdf, "--dark"}, 2},
     };
-    for (const QStringList& row : rows) {
+    for (const auto& [row, status] : rows) {
         SCOPED_TRACE(row.join(' ').toStdString());
         const Result r = Run(row);
-        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.status, status);
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"ORVANS.INI"});
         // A picture's option given for a PDF is named.

@@ -212,7 +212,7 @@ TEST(SetupDialog, UntouchedMinutesKeepTheStoredValue)
     QTest::mouseClick(dialog.Command1, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const std::string file = ReadAll(tree.settings);
-    EXPECT_NE(file.find("MINUTES= .3833333"), std::string::npos) << file;
+    EXPECT_NE(file.find("MINUTES=.3833333"), std::string::npos) << file; // untouched: left as the file has it
     EXPECT_NE(file.find("GMT=-6"), std::string::npos) << file;
 }
 

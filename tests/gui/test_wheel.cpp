@@ -109,6 +109,43 @@ TEST(Wheel, CuspOneLiesLeftAndLongitudesRunCounterClockwise)
     EXPECT_FLOAT_EQ(marks[1].Longitude, 123.4f);
 }
 
+// The heavy horizon and meridian lie at the Ascendant and the Midheaven in
+// every house system: on cusps 1, 4, 7 and 10 where the houses begin there,
+// apart from them in Equal (the meridian), Whole Sign and Morinus houses.
+TEST(Wheel, HorizonAndMeridianLieAtTheAngles)
+{
+    struct Row {
+        const char* system;
+        double cusp1;     // the houses are 30 degrees wide from here
+        float asc, mc;
+    };
+    for (const Row& r : {Row{"quadrant-like", 100, 100, 10}, Row{"Equal", 100, 100, 2.5f},
+                         Row{"Whole Sign", 90, 100, 2.5f}, Row{"Morinus", 95, 100, 2.5f}}) {
+        SCOPED_TRACE(r.system);
+        WheelData d = SampleData(r.cusp1);
+        d.asc = r.asc;
+        d.mc = r.mc;
+        Marks marks = NamedMarks();
+        const WheelPicture p = BuildWheel(16000, 10000, d, ScreenStyle(), kScreen, marks);
+        const WheelGeometry g = ComputeGeometry(16000, 10000, d.cusps[1], ScreenStyle(), kScreen);
+        const double ring = ScreenStyle().cuspRingFactor * g.R;
+        const double inner = 0.25 * g.R;
+        const double heavy = ScreenStyle().majorCuspPen * kScreen.twipsPerPixel;
+        std::vector<double> heavyAt; // longitudes of the heavy radial lines
+        for (const WheelItem& line : ItemsOf(p, WheelItem::Kind::Line)) {
+            if (line.pen != heavy)
+                continue;
+            for (double lon = 0; lon < 360; lon += 0.5)
+                if (Near(line.a, PointAt(g, lon, ring)) && Near(line.b, PointAt(g, lon, inner)))
+                    heavyAt.push_back(lon);
+        }
+        std::sort(heavyAt.begin(), heavyAt.end());
+        std::vector<double> want{r.asc, std::fmod(r.asc + 180.0, 360.0), r.mc, std::fmod(r.mc + 180.0, 360.0)};
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(heavyAt, want);
+    }
+}
+
 TEST(Wheel, CuspLabels)
 {
     struct Row {

@@ -7,6 +7,7 @@
 #include "session/clock_context.h"
 #include "clock/clock_model.h"
 #include "core/datetime.h"
+#include "platform/ini_file.h"
 #include "platform/qt/placement.h"
 #include "gui_fixture.h"
 #include "running_clock.h"
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -407,6 +409,21 @@ TEST(MainWindow, ClosingWritesOnceAndKeepsForeignLines)
     EXPECT_FALSE(Exists(placement));
     EXPECT_EQ(ReadAll(tree.settings), "untouched");
     EXPECT_TRUE(tree.messages.empty());
+}
+
+// Keys the host changes while the clock runs keep the host's values through
+// the clock's saves and its exit; the keys the clock changed are written.
+TEST(MainWindow, SavesKeepWhatTheHostChangedMeanwhile)
+{
+    sarvelo::testing::RunningClock c(DateTimeValue(2026, 3, 10, 17, 0, 0));
+    const std::string& path = c.tree.settings;
+    ASSERT_TRUE(sarvelo::platform::WriteProfileString("LATITUDE", "DEGREE", "51", path));
+    ASSERT_TRUE(sarvelo::platform::WriteProfileString("NC", "Tipo", "-1", path));
+    c.Item("HGlyphs")->trigger(); // a save while the clock runs
+    c.window->HMEX_Click();
+    for (const auto& [section, key, value] :
+         {std::tuple{"LATITUDE", "DEGREE", "51"}, {"NC", "Tipo", "-1"}, {"NC", "BodyGlyphs", "0"}})
+        EXPECT_EQ(sarvelo::platform::ReadProfileString(section, key, "?", 255, path), value) << section << " " << key;
 }
 
 // The settings file's directory made unwritable even for root (who may

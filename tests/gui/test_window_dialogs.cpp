@@ -12,6 +12,7 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -263,6 +264,56 @@ TEST(WindowDialogs, SetupChangesTheZoneAndSearchesAgain)
     EXPECT_EQ(c.model->DaySearchCount(), searches + 1);
     c.window->CalcAllChart();
     EXPECT_EQ(c.window->ChartData().chart.hour, 10); // 17 - 8 + 1 summer hour
+}
+
+// Setup moves the place from New York to Lisbon while a date is set: the
+// chart keeps its instant (22:00 EDT, 02:00 UT the next day), and the header,
+// the chart and the day searched read it on Lisbon's clock.
+TEST(WindowDialogs, SetupKeepsTheSetInstantOnTheNewClock)
+{
+    RunningClock c(DateTimeValue(2026, 3, 10, 17, 0, 0));
+    c.model->SetRealTime(false);
+    c.model->SetChartMoment(DateTimeValue(2027, 3, 14, 22, 0, 0));
+    c.window->CalcAllChart();
+    const double instant = DateTimeValue(2027, 3, 15, 2, 0, 0);
+    ASSERT_NEAR(c.model->ChartClockMoment().utc, instant, 1e-7);
+    ConfirmModal<OrvanSetup>(
+        c.Item("HSetup"),
+        [](OrvanSetup& d) {
+            d.TimeZoneS->setEditText(QStringLiteral("Europe/Lisbon"));
+            d.LonDegS->setText(QStringLiteral("9"));
+            d.LonMinS->setText(QStringLiteral("8"));
+            d.LatDegS->setText(QStringLiteral("38"));
+        },
+        &OrvanSetup::Command1);
+    ASSERT_EQ(c.context->settings.TimeZoneName, "Europe/Lisbon");
+    for (int tick = 0; tick < 2; ++tick) {
+        EXPECT_NEAR(c.model->ChartClockMoment().utc, instant, 1e-7);
+        EXPECT_NEAR(c.model->ChartMoment(), instant, 1e-7); // WET: universal time
+        const auto& header = c.window->ChartData().chart;
+        EXPECT_EQ(header.day, 15);
+        EXPECT_EQ(header.hour, 2);
+        EXPECT_EQ(header.zoneAbbreviation, "WET");
+        EXPECT_EQ(c.model->LastSearchDay(), DateTimeValue(2027, 3, 15));
+        c.window->CalcAllChart();
+    }
+}
+
+// An open aspect list shows the new zone's clock times as soon as Setup
+// closes, not from the next day on.
+TEST(WindowDialogs, SetupRebuildsAnOpenListAtOnce)
+{
+    RunningClock c(DateTimeValue(2026, 3, 10, 17, 0, 0));
+    c.Item("HShalist")->trigger();
+    OrvanHoA* list = Open<OrvanHoA>(c);
+    ASSERT_NE(list, nullptr);
+    const QStringList before = Rows(*list->Lista);
+    ASSERT_FALSE(before.isEmpty());
+    ConfirmModal<OrvanSetup>(
+        c.Item("HSetup"), [](OrvanSetup& d) { d.ZoneS->setText(QStringLiteral("4")); }, &OrvanSetup::Command1);
+    ASSERT_EQ(c.context->settings.GmtOffset, -4);
+    EXPECT_EQ(Rows(*list->Lista), Expected(c));
+    EXPECT_NE(Rows(*list->Lista), before);
 }
 
 } // namespace

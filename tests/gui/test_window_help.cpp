@@ -4,6 +4,7 @@
 
 #include "windows/OrvanHoA.h"
 #include "windows/help_windows.h"
+#include "windows/print_controller.h"
 #include "program/settings_start.h"
 #include "running_clock.h"
 #include "windows/GetDate.h"
@@ -120,7 +121,7 @@ TEST(MainWindowHelp, KeysOpenTheirWindows)
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         ASSERT_TRUE(ShowActive(*c.window));
         int asked = 0;
-        c.window->ChoosePdfFile = [&asked](const QString&) {
+        c.window->Printing().ChoosePdfFile = [&asked](const QString&) {
             ++asked;
             return QString(); // cancelled
         };

@@ -4,7 +4,7 @@ their owners and modes, its Depends and Version, the AppStream metadata
 (appstreamcli validate), that the unpacked program finds its data from its
 own place, and lintian's verdict when lintian is installed.
 
-    check_package.py CPACK BUILD_DIR SARVELO
+    check_package.py CPACK BUILD_DIR SARVELO APP_ID
 
 Ends with status 77 (the test is skipped) when the packaging tools are not
 installed (`make deb-deps` installs them), with 1 when a check fails.
@@ -29,9 +29,9 @@ EXPECTED_FILES = [
     "./usr/share/sarvelo/ephem/EARTH",
     "./usr/share/sarvelo/ephem/JUPITER",
     "./usr/share/sarvelo/ephem/PLUTO",
-    "./usr/share/applications/sarvelo.desktop",
-    "./usr/share/icons/hicolor/scalable/apps/sarvelo.svg",
-    "./usr/share/metainfo/sarvelo.metainfo.xml",
+    "./usr/share/applications/{id}.desktop",
+    "./usr/share/icons/hicolor/scalable/apps/{id}.svg",
+    "./usr/share/metainfo/{id}.metainfo.xml",
     "./usr/share/man/man1/sarvelo.1.gz",
     "./usr/share/bash-completion/completions/sarvelo",
     "./usr/share/doc/sarvelo/copyright",
@@ -44,11 +44,6 @@ EXECUTABLES = {"./usr/bin/sarvelo", "./usr/libexec/sarvelo/sarvelo-window"}
 COMPUTED_DEPENDS = ["libc6", "libstdc++6", "libqt6core6", "libqt6widgets6", "libical3"]
 ADDED_DEPENDS = ["tzdata", "fonts-liberation2", "fonts-dejavu-core", "libgeonames0"]
 
-# appstreamcli's findings that are accepted (its exit status counts warnings
-# as failures): the component is "sarvelo", as its desktop entry and its
-# window's application id are, for want of a domain of the project's own to
-# build a reverse-DNS name from.
-ACCEPTED_APPSTREAM = {("W", "cid-desktopapp-is-not-rdns")}
 
 
 def run(command, **kwargs):
@@ -56,7 +51,7 @@ def run(command, **kwargs):
 
 
 def main():
-    cpack, build_dir, program = sys.argv[1:4]
+    cpack, build_dir, program, app_id = sys.argv[1:5]
     missing = [tool for tool in ("dpkg-deb", "dpkg-shlibdeps", "appstreamcli") if not shutil.which(tool)]
     if missing:
         print(f"skipped: {', '.join(missing)} not installed (make deb-deps installs the packaging tools)")
@@ -81,7 +76,7 @@ def main():
         fields = line.split(None, 5)
         path = fields[5].split(" -> ")[0]
         entries[path.rstrip("/") if path != "./" else path] = (fields[0], fields[1])
-    for path in EXPECTED_FILES:
+    for path in (path.format(id=app_id) for path in EXPECTED_FILES):
         if path not in entries:
             problems.append(f"the package has no {path}")
     for path, (mode, owner) in sorted(entries.items()):
@@ -119,20 +114,30 @@ def main():
     with tempfile.TemporaryDirectory() as root:
         run(["dpkg-deb", "-x", deb, root], check=True)
 
-        # The AppStream metadata as installed: valid, launching the desktop entry
-        # the package installs, with this version's release.
-        metainfo = os.path.join(root, "usr/share/metainfo/sarvelo.metainfo.xml")
+        # The AppStream metadata as installed: valid without a warning (the id is
+        # reverse-DNS), launching the desktop entry the package installs, whose
+        # icon is the one installed, with this version's release.
+        metainfo = os.path.join(root, f"usr/share/metainfo/{app_id}.metainfo.xml")
         if os.path.exists(metainfo):
             valid = run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo])
             print(valid.stdout.strip())
             issues = re.findall(r"^([EW]): \S+: ([\w-]+)", valid.stdout, re.M)
-            unexpected = [f"{kind}: {tag}" for kind, tag in issues if (kind, tag) not in ACCEPTED_APPSTREAM]
-            if unexpected or (valid.returncode != 0 and not issues):
-                problems.append(f"appstreamcli validate: {unexpected}\n{valid.stdout}{valid.stderr}")
+            if issues or valid.returncode != 0:
+                problems.append(f"appstreamcli validate: {issues}\n{valid.stdout}{valid.stderr}")
             component = ElementTree.parse(metainfo).getroot()
+            if component.findtext("id") != app_id:
+                problems.append(f"the metadata's id is {component.findtext('id')!r}, not {app_id!r}")
             launchable = component.findtext("launchable[@type='desktop-id']")
-            if not launchable or not os.path.exists(os.path.join(root, "usr/share/applications", launchable)):
+            desktop = os.path.join(root, "usr/share/applications", launchable or "")
+            if not launchable or not os.path.exists(desktop):
                 problems.append(f"the metadata launches {launchable!r}, which the package does not install")
+            else:
+                with open(desktop, encoding="utf-8") as entry:
+                    keys = dict(line.rstrip("\n").split("=", 1) for line in entry if "=" in line)
+                icon = os.path.join(root, "usr/share/icons/hicolor/scalable/apps", keys.get("Icon", "") + ".svg")
+                if keys.get("Exec") != "sarvelo" or not os.path.exists(icon):
+                    problems.append(f"the desktop entry runs {keys.get('Exec')!r} with the icon {keys.get('Icon')!r}, "
+                                    "not sarvelo with the icon installed")
             releases = [r.get("version") for r in component.iter("release")]
             if not releases or releases[0] != version:
                 problems.append(f"the metadata's latest release is {releases[:1]}, the program is {version}")

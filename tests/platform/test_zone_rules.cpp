@@ -122,6 +122,36 @@ TEST(ZoneRules, UnknownAndUnsafeNamesAreRefused)
     EXPECT_EQ(sarvelo::platform::LoadZoneRules("Europe/Paris"), sarvelo::platform::LoadZoneRules("Europe/Paris"));
 }
 
+// Before a zone's standard time its rules give the mean time of the city the
+// zone is named after; a place keeps its own instead, and the zone's later
+// times (Rome's own mean time of 1866-1893 included) as they are.
+TEST(ZoneRules, APlaceKeepsItsOwnMeanTimeBeforeStandardTime)
+{
+    struct MeanTimeCase {
+        const char* zone;
+        double eastLongitudeDeg;
+        int year;
+        long offsetSeconds;
+        const char* abbreviation;
+    } cases[] = {
+        {"Europe/Rome", 11.25, 1500, 45 * 60, "LMT"},          // Florence
+        {"Europe/Rome", 11.25, 1880, 49 * 60 + 56, "RMT"},
+        {"Europe/Rome", 11.25, 1900, 3600, "CET"},
+        {"America/New_York", -87.65, 1850, -(5 * 3600 + 50 * 60 + 36), "LMT"}, // Chicago's longitude
+        {"America/New_York", -87.65, 1950, -5 * 3600, "EST"},
+    };
+    for (const MeanTimeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.year));
+        const ClockZone zone = ClockZone::Named(
+            sarvelo::platform::AtPlace(sarvelo::platform::LoadZoneRules(c.zone), c.eastLongitudeDeg));
+        const double utc = DateTimeValue(c.year, 1, 15, 12, 0, 0);
+        EXPECT_EQ(std::lround(zone.OffsetHoursAt(utc) * 3600), c.offsetSeconds);
+        EXPECT_EQ(zone.AbbreviationAt(utc), c.abbreviation);
+        EXPECT_EQ(SecondsBetween(zone.UtcOf(zone.LocalOf(utc)).utc, utc), 0);
+        EXPECT_EQ(zone.Name(), c.zone);
+    }
+}
+
 TEST(ClockZoneText, OffsetsReadAsAClockShowsThem)
 {
     EXPECT_EQ(sarvelo::core::OffsetText(-5), "-05:00");

@@ -248,8 +248,9 @@ TEST_F(Reminders, FireOnceAtTheirMinuteAndNotAgainAfterARestart)
     EXPECT_LT(call.utc, remindAt + 2 * kSecond);
     EXPECT_EQ(call.summary.toStdString(), aspect.what + " in 10 min");
     EXPECT_EQ(call.app, QStringLiteral("Sarvelo"));
-    EXPECT_EQ(call.icon, QStringLiteral("sarvelo"));
-    EXPECT_EQ(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("sarvelo"));
+    // The desktop entry's and the icon's reverse-DNS name.
+    EXPECT_EQ(call.icon, QStringLiteral("org.example.sarvelo"));
+    EXPECT_EQ(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("org.example.sarvelo"));
     const double local = sarvelo::settings::ClockZoneOf(clock.context->settings).LocalOf(aspect.eventUtc);
     const auto c = sarvelo::core::CivilFromValue(local);
     EXPECT_TRUE(call.body.startsWith(QStringLiteral("Exact at %1:%2:%3 on Dec 12")

@@ -319,6 +319,37 @@ TEST(SettingsFile, BodyGlyphsKeyIsWrittenOnceTurnedOff)
     }
 }
 
+// With the values this run read, a save writes only the keys the run has
+// changed: keys another program changed since keep that program's values.
+TEST(SettingsFile, SavesWriteOnlyWhatThisRunChanged)
+{
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[LATITUDE]\nDEGREE=40\n[OPTIONS HOR]\nANG1=45\n");
+    ClockSettings s;
+    ASSERT_EQ(LoadSettings(path, "", s), LoadStatus::Ok);
+    KnownValues known;
+    NoteValues(s, known);
+    WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[LATITUDE]\nDEGREE=51\n[OPTIONS HOR]\nANG1=72\n");
+    s.Heliocentric = -1;
+    s.SpecialAngles[2] = 30;
+    ASSERT_TRUE(SaveSettings(path, s, &known));
+    ASSERT_TRUE(SaveAspectOptions(path, s, &known));
+    ClockSettings back;
+    ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
+    EXPECT_EQ(back.LatitudeDegrees, 51);
+    EXPECT_EQ(back.SpecialAngles[1], 72);
+    EXPECT_EQ(back.Heliocentric, -1);
+    EXPECT_EQ(back.SpecialAngles[2], 30);
+
+    // A key this run changes is written over the other program's value.
+    s.LatitudeDegrees = 10;
+    ASSERT_TRUE(SaveSettings(path, s, &known));
+    ASSERT_EQ(LoadSettings(path, "", back), LoadStatus::Ok);
+    EXPECT_EQ(back.LatitudeDegrees, 10);
+    EXPECT_EQ(back.SpecialAngles[1], 72);
+}
+
 // The phases and the void Moon in the list are on unless the file says
 // otherwise; the aspect options write their keys (ours) only once turned off.
 TEST(SettingsFile, MoonSwitchesAreWrittenOnceTurnedOff)
@@ -766,6 +797,15 @@ TEST(SettingsFile, TheZoneByNameIsKeptBesideTheClassicZone)
         EXPECT_EQ(s.GmtOffset, c.gmt) << c.zone << " " << c.month;
         EXPECT_EQ(s.DaylightSaving, c.summer) << c.zone << " " << c.month;
     }
+
+    // Before the zone's standard time the clock keeps the mean time of the
+    // settings' place (Florence, in Rome's zone).
+    ClockSettings florence = s;
+    florence.TimeZoneName = "Europe/Rome";
+    florence.LongitudeDegrees = 11;
+    florence.LongitudeMinutes = 15;
+    florence.LongitudeDirection = "E";
+    EXPECT_NEAR(ClockZoneOf(florence).OffsetHoursAt(sarvelo::core::DateTimeValue(1500, 3, 1, 12, 0, 0)), 0.75, 1e-9);
 
     // A name the database does not know: one problem naming it, the fixed
     // offset, and the key stays as the user wrote it.
