@@ -1,6 +1,9 @@
 #include "windows/wheel_painter.h"
 
+#include "core/angles.h"
 #include "windows/wheel.h"
+
+#include "core/angles.h"
 
 #include <QFontMetricsF>
 

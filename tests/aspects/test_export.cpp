@@ -3,6 +3,7 @@
 
 #include "fake_sky.h"
 #include "aspects/aspect_list.h"
+#include "aspects/natal.h"
 #include "aspects/calendar/calendar_export.h"
 #include "core/datetime.h"
 #include "events_fixture.h"

@@ -262,7 +262,7 @@ TEST(ChartsMenu, EditWithoutChangesLeavesAnImportedChartAndTheFile)
     ChartsClock c("");
     const std::string import = c.tree.root + "import.aaf";
     WriteAll(import, kGivenInstant);
-    c.window->ChooseAafFile = [&](bool, const QString&) { return QString::fromStdString(import); };
+    c.window->ChartsMenu().ChooseAafFile = [&](bool, const QString&) { return QString::fromStdString(import); };
     PressOnNextBox(QMessageBox::Ok);
     c.Item("HChImport")->trigger();
     c.Item("HChart0")->trigger();

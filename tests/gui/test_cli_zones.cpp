@@ -282,7 +282,7 @@ TEST(RunPlaceAndZone, NeverSaved)
     EXPECT_NE(saved.find("Interval=5M"), std::string::npos) << saved;
     EXPECT_NE(saved.find("TimeZone=America/New_York"), std::string::npos) << saved;
     EXPECT_NE(saved.find("GMT=-5"), std::string::npos) << saved; // the file's zone, in winter
-    EXPECT_NE(saved.find("DEGREE= 74"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("DEGREE=74"), std::string::npos) << saved; // the file's, not written again
     EXPECT_EQ(saved.find("Tokyo"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("Lisbon"), std::string::npos) << saved;
     // The run keeps its place and zone.
