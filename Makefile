@@ -16,6 +16,7 @@ FUZZ_SECONDS ?= 30
 # Debian packages the build, the data generator and the tests need.
 PACKAGES = cmake ninja-build g++ make qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
            libbenchmark-dev libswe-dev swe-basic-data swetest clang libclang-rt-14-dev \
+           liberfa-dev casacore-data-jpl-de405 python3-casacore \
            xvfb xauth python3 pkg-config libical-dev fonts-liberation2 fonts-dejavu-core tzdata \
            qt6-svg-dev poppler-utils libgeonames-dev libglib2.0-dev dbus
 

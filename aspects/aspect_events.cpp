@@ -57,9 +57,9 @@ double SeparationRate(double rateA, double rateB)
 
 // Separation of two longitudes less the form of an angle, wrapped into
 // [-180, 180): zero where the aspect is exact.
-double AspectOffset(float a, float b, double form)
+double AspectOffset(double a, double b, double form)
 {
-    return core::SignedDiffDeg(static_cast<double>(a) - static_cast<double>(b), form);
+    return core::SignedDiffDeg(a - b, form);
 }
 
 // Exact instant (universal) of the aspect `angle` that positions i and j
@@ -85,7 +85,7 @@ double RefineAspect(SearchContext& ctx, const TimeWindow& w, float angle, int i,
     const auto offsetAt = [&](int64_t second) {
         ComputeAfterSun(ctx, InstantJulianDay(w.start + static_cast<double>(second) / 86400.0), {bodyA, bodyB});
         const ephemeris::BodyTable& t = ctx.positions.Table();
-        return CrossingValue{AspectOffset(SearchLongitude(t, bodyA, helio), SearchLongitude(t, bodyB, helio), form),
+        return CrossingValue{AspectOffset(ctx.positions.Longitude(bodyA, helio), ctx.positions.Longitude(bodyB, helio), form),
                              SeparationRate(RatePerSecond(t, bodyA, helio), RatePerSecond(t, bodyB, helio))};
     };
     return CrossingInstant(w, offsetAt, {f0, SeparationRate(atStart.rate[i], atStart.rate[j])},

@@ -40,7 +40,7 @@ double RefineIngress(SearchContext& ctx, const TimeWindow& w, int i, const Posit
     const auto offsetAt = [&](int64_t second) {
         ComputeAfterSun(ctx, InstantJulianDay(w.start + static_cast<double>(second) / 86400.0), {body});
         const ephemeris::BodyTable& t = ctx.positions.Table();
-        return CrossingValue{core::SignedDiffDeg(SearchLongitude(t, body, helio), boundary), RatePerSecond(t, body, helio)};
+        return CrossingValue{core::SignedDiffDeg(ctx.positions.Longitude(body, helio), boundary), RatePerSecond(t, body, helio)};
     };
     return CrossingInstant(w, offsetAt, {core::SignedDiffDeg(startLon, boundary), atStart.rate[i]},
                            {core::SignedDiffDeg(endLon, boundary), atEnd.rate[i]});

@@ -58,6 +58,12 @@ public:
     /// GeoLon of `body`'s last computation, in double precision where the
     /// source keeps it (the table's single value otherwise).
     [[nodiscard]] virtual double GeoLongitude(int16_t body) const { return Table().GeoLon[body]; }
+    /// GeoLon or HelLon of `body`'s last computation as the root finders
+    /// take it: the table's single, or the double of a precise place.
+    [[nodiscard]] virtual double Longitude(int16_t body, bool heliocentric) const
+    {
+        return heliocentric ? Table().HelLon[body] : Table().GeoLon[body];
+    }
 };
 
 /// The program's positions: the position service on the program's
@@ -74,6 +80,10 @@ public:
     void Compute(int16_t body, double jd) override;
     [[nodiscard]] const ephemeris::BodyTable& Table() const override { return m_eph.table; }
     [[nodiscard]] double GeoLongitude(int16_t body) const override { return m_eph.geoLonDouble[body]; }
+    [[nodiscard]] double Longitude(int16_t body, bool heliocentric) const override
+    {
+        return m_eph.Longitude(body, heliocentric);
+    }
 
 private:
     ephemeris::Ephemeris& m_eph;

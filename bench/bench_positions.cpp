@@ -53,6 +53,28 @@ void BM_FileBodiesOneInstant(benchmark::State& state)
 }
 BENCHMARK(BM_FileBodiesOneInstant)->Unit(benchmark::kMicrosecond);
 
+// The chart's eleven bodies (the Sun to Pluto and the node, after the
+// nutation) at one instant, a second later each round as the clock's ticks
+// bring: argument 0 from the classic theories, 1 from the precise file.
+void BM_ElevenBodiesOneInstant(benchmark::State& state)
+{
+    eph::Ephemeris e;
+    e.precision = state.range(0) == 1 ? eph::Precision::Precise : eph::Precision::Classic;
+    std::string dir = SARVELO_BUILD_EPHEM_DIR;
+    double jd = 2460676.5;
+    for (auto _ : state) {
+        for (int16_t b : {eph::body::kNutation, eph::body::kSun, eph::body::kMoon, eph::body::kMercury,
+                          eph::body::kVenus, eph::body::kMars, eph::body::kJupiter, eph::body::kSaturn,
+                          eph::body::kUranus, eph::body::kNeptune, eph::body::kPluto, eph::body::kNorthNode})
+            eph::ComputeBody(e, b, dir, jd);
+        benchmark::DoNotOptimize(e.table);
+        jd += 1.0 / 86400.0;
+    }
+    if (state.range(0) == 1 && !e.fromPrecise[eph::body::kSun])
+        state.SkipWithError("no precise file");
+}
+BENCHMARK(BM_ElevenBodiesOneInstant)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The series alone (bodies 0, 1, 3, 4, 5), for comparison with the full set.
 void BM_SeriesOnly(benchmark::State& state)
 {

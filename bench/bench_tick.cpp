@@ -40,9 +40,11 @@ std::unique_ptr<clk::ClockContext> NewYorkContext()
     return ctx;
 }
 
-void Tick(benchmark::State& state, bool searchEveryTick, bool almanac = false, bool allBodies = false)
+void Tick(benchmark::State& state, bool searchEveryTick, bool almanac = false, bool allBodies = false,
+          sarvelo::ephemeris::Precision precision = sarvelo::ephemeris::Precision::Classic)
 {
     auto ctx = NewYorkContext();
+    ctx->ephemeris.precision = precision;
     if (allBodies)
         ctx->settings.Bodies.set().reset(0); // Chiron, Lilith and the asteroids too
     clk::WheelChart chart;
@@ -66,10 +68,13 @@ void Tick(benchmark::State& state, bool searchEveryTick, bool almanac = false, b
     }
 }
 
-// The parts apart: the computation alone, the drawing alone.
+// The parts apart: the computation alone (argument 0 the classic theories,
+// 1 the precise file), the drawing alone.
 void BM_ComputeOnly(benchmark::State& state)
 {
     auto ctx = NewYorkContext();
+    if (state.range(0) == 1)
+        ctx->ephemeris.precision = sarvelo::ephemeris::Precision::Precise;
     clk::WheelChart chart;
     double moment = sarvelo::core::DateTimeValue(2026, 12, 13, 9, 0, 0);
     for (auto _ : state) {
@@ -78,7 +83,7 @@ void BM_ComputeOnly(benchmark::State& state)
         moment += 0.25 / 86400;
     }
 }
-BENCHMARK(BM_ComputeOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComputeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Drawing alone, with the rings kept between drawings as the window keeps
 // them (state 1) or stroked every time as on a printer (state 0).
@@ -104,10 +109,20 @@ BENCHMARK(BM_DrawOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_Tick(benchmark::State& state) { Tick(state, false, state.range(0) != 0); }
 void BM_TickFullSearch(benchmark::State& state) { Tick(state, true); }
 void BM_TickAllBodies(benchmark::State& state) { Tick(state, false, false, true); }
+void BM_TickPrecise(benchmark::State& state)
+{
+    Tick(state, false, false, false, sarvelo::ephemeris::Precision::Precise);
+}
+void BM_TickFullSearchPrecise(benchmark::State& state)
+{
+    Tick(state, true, false, false, sarvelo::ephemeris::Precision::Precise);
+}
 void BM_TickFullSearchAllBodies(benchmark::State& state) { Tick(state, true, false, true); }
 BENCHMARK(BM_Tick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickFullSearch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickAllBodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickPrecise)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickFullSearchPrecise)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickFullSearchAllBodies)->Unit(benchmark::kMicrosecond);
 
 } // namespace

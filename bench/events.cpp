@@ -29,7 +29,10 @@
 // The program's time is the event's refined instant (UtcMoment), not the
 // shown "HH:MM" minute, which is up to a minute earlier.
 //
-//   events [days] [--list]     (default 400 days; --list prints every miss)
+// With --precise the program computes with the precise file, over the
+// years it serves (1961-2058) instead of 1900-2100.
+//
+//   events [days] [--list] [--precise]   (default 400 days; --list prints every miss)
 //   events --table YYYY-MM-DD...   reference rows of those days for a test table
 
 #include "aspects/day_search.h"
@@ -378,10 +381,13 @@ int main(int argc, char** argv)
 {
     int days = 400;
     bool list = false;
+    bool precise = false;
     swe_set_ephe_path(const_cast<char*>(SWE_EPHE_PATH));
     for (int a = 1; a < argc; ++a) {
         if (std::strcmp(argv[a], "--list") == 0) {
             list = true;
+        } else if (std::strcmp(argv[a], "--precise") == 0) {
+            precise = true;
         } else if (std::strcmp(argv[a], "--table") == 0) {
             for (int b = a + 1; b < argc; ++b)
                 PrintTable(argv[b]);
@@ -392,14 +398,17 @@ int main(int argc, char** argv)
     }
 
     eph::Ephemeris ephem;
+    if (precise)
+        ephem.precision = eph::Precision::Precise;
     std::string dir = SARVELO_BUILD_EPHEM_DIR;
     asp::EphemerisSource source(ephem, dir);
     asp::SearchRequest request;
     request.specialAngles[1] = kSpecialAngle;
     asp::SearchContext ctx{source, request};
 
-    const double first = DateTimeValue(1900, 1, 1);
-    const double span = DateTimeValue(2101, 1, 1) - first;
+    const int firstYear = precise ? 1961 : 1900, lastYear = precise ? 2058 : 2100;
+    const double first = DateTimeValue(firstYear, 1, 1);
+    const double span = DateTimeValue(lastYear + 1, 1, 1) - first;
 
     // Section 1: whole days.
     std::map<std::string, Stats> stats;
@@ -456,8 +465,8 @@ int main(int argc, char** argv)
                                 Describe(ours[q]).c_str());
             }
     }
-    std::printf("Section 1: %d days over 1900-2100, zone 0, geocentric; delta T %.2f to %.2f min, mean %.2f\n", days,
-                deltaTMin, deltaTMax, deltaTSum / days);
+    std::printf("Section 1: %d days over %d-%d%s, zone 0, geocentric; delta T %.2f to %.2f min, mean %.2f\n", days,
+                firstYear, lastYear, precise ? " (precise)" : "", deltaTMin, deltaTMax, deltaTSum / days);
     for (const auto& [name, group] : stats)
         group.Print(name.c_str());
     std::sort(worst.rbegin(), worst.rend());
@@ -558,7 +567,8 @@ int main(int argc, char** argv)
             prev = cur;
         }
     }
-    std::printf("Section 2: every station of Mercury to Pluto, 1900-2100 (right = direction right; times in minutes)\n");
+    std::printf("Section 2: every station of Mercury to Pluto, %d-%d (right = direction right; times in minutes)\n",
+                firstYear, lastYear);
     st.Print("all");
     for (auto& [p, b] : byBody) {
         b.Print(std::string(sarvelo::ephemeris::kBodyList[p].name).c_str());

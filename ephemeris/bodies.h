@@ -70,6 +70,20 @@ struct BodyTable {
     [[nodiscard]] bool Available(int16_t b) const { return GeoLon[b] != -1.0f; }
 };
 
+/// One body's place in a chart (or a body's last computation): degrees, AU, degrees per day. Longitudes
+/// are in [0, 360); -1 for a body without a position.
+struct BodyPlace {
+    double lon = -1;   ///< apparent geocentric longitude
+    double lat = 0;    ///< geocentric latitude
+    double dist = 0;   ///< geocentric distance
+    double speed = 0;  ///< geocentric daily motion in longitude; negative when retrograde
+    double helLon = -1;
+    double helLat = 0;
+    double helDist = 0;
+    double helSpeed = 0;
+    [[nodiscard]] bool Available() const { return lon != -1.0; }
+};
+
 /// The Earth's heliocentric rectangular ecliptic coordinates (AU, equinox of
 /// date) and their daily change (AU/day); written when the Sun is computed.
 struct EarthState {

@@ -101,10 +101,11 @@ Chart ComputeChart(Ephemeris& eph, const ChartRequest& request, std::string ephe
     NutationAndObliquity(eph, c, c.jde);
     ComputeBody(eph, body::kNutation, ephemDir, c.jde);
 
+    eph.fromPrecise.reset();
     ComputeBody(eph, body::kSun, ephemDir, c.jde);
-    ComputeLunar(body::kMoon, eph.earth, c.jde, eph.nutationLon, t);
+    ComputeBody(eph, body::kMoon, ephemDir, c.jde);
     // The true node and its opposite point for this very moment.
-    ComputeLunar(body::kNorthNode, eph.earth, c.jde, eph.nutationLon, t);
+    ComputeBody(eph, body::kNorthNode, ephemDir, c.jde);
 
     // The angles lie on the ecliptic of date: the true obliquity. (With the
     // mean one, the missing nutation of up to 9" moves the ascendant by
@@ -138,9 +139,14 @@ Chart ComputeChart(Ephemeris& eph, const ChartRequest& request, std::string ephe
         t.MarkUnavailable(body::kLilith);
 
     c.nutationLon = eph.nutationLon;
-    for (int16_t b = 0; b < kChartBodies; ++b)
-        c.bodies[b] = {t.GeoLon[b], t.GeoLat[b], t.GeoDist[b], t.GeoSpeed[b],
-                       t.HelLon[b], t.HelLat[b], t.HelDist[b], t.HelSpeed[b]};
+    for (int16_t b = 0; b < kChartBodies; ++b) {
+        if (eph.fromPrecise[static_cast<size_t>(b)] && t.Available(b))
+            c.bodies[b] = eph.precisePlaces[static_cast<size_t>(b)];
+        else
+            c.bodies[b] = {t.GeoLon[b], t.GeoLat[b], t.GeoDist[b], t.GeoSpeed[b],
+                           t.HelLon[b], t.HelLat[b], t.HelDist[b], t.HelSpeed[b]};
+    }
+    c.precision = eph.fromPrecise[body::kSun] ? Precision::Precise : Precision::Classic;
     return c;
 }
 

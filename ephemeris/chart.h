@@ -62,28 +62,14 @@ struct ChartRequest {
     BodySet shown = kDefaultBodies;
 };
 
-/// One body's place in a chart: degrees, AU, degrees per day. Longitudes
-/// are in [0, 360); -1 for a body without a position.
-struct BodyPlace {
-    double lon = -1;   ///< apparent geocentric longitude
-    double lat = 0;    ///< geocentric latitude
-    double dist = 0;   ///< geocentric distance
-    double speed = 0;  ///< geocentric daily motion in longitude; negative when retrograde
-    double helLon = -1;
-    double helLat = 0;
-    double helDist = 0;
-    double helSpeed = 0;
-    [[nodiscard]] bool Available() const { return lon != -1.0; }
-};
-
 /// Body numbers 0 to 23: the bodies, the node and its opposite point, the
 /// angles (18 vertex, 19 east point, 20 ascendant, 21 midheaven) and the mean
 /// lunar apogee (23; 22 is no body).
 inline constexpr int kChartBodies = body::kLilith + 1;
 
-/// A computed chart. The places are those of the theories, which work in
-/// single precision: a place's values are the singles the position service
-/// gives, held as doubles.
+/// A computed chart. The places of the theories are the singles the
+/// position service gives, held as doubles; the precise places keep their
+/// doubles.
 struct Chart {
     ChartRequest request;
     std::array<BodyPlace, kChartBodies> bodies{}; ///< by body number
@@ -101,6 +87,9 @@ struct Chart {
     float trueObliquity = 0;   ///< obliquity with the nutation in obliquity, degrees; the houses use it
     float nutationLon = 0;     ///< nutation in longitude, degrees
     float localSiderealTime = 0; ///< apparent, hours [0, 24]
+    /// Where the Sun, the Moon, Mercury to Pluto and the node came from: the
+    /// precise file, or the theories (asked for, or outside the file's days).
+    Precision precision = Precision::Classic;
 
     [[nodiscard]] const BodyPlace& Body(int16_t number) const { return bodies[static_cast<size_t>(number)]; }
 };

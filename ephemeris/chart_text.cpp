@@ -207,8 +207,14 @@ std::string FormatPositionsJson(const ChartTextInput& in)
 {
     const ChartRecord& r = in.record;
     const Chart& g = in.chart;
-    // The places' values are singles: written as such.
-    const auto single = [](double value) { return Number(static_cast<float>(value)); };
+    // The theories' places are singles, written as such; the precise
+    // places keep their doubles.
+    const auto valueOf = [](const Chart& chart) {
+        return [precise = chart.precision == Precision::Precise](double value) {
+            return precise ? Number(value) : Number(static_cast<float>(value));
+        };
+    };
+    const auto single = [](double value) { return Number(static_cast<float>(value)); }; // the angles
     char moment[64];
     std::snprintf(moment, sizeof moment, "%04d-%02d-%02dT%02d:%02d:%02d", r.year, r.month, r.day, r.hour,
                   r.minute, r.second);
@@ -220,6 +226,7 @@ std::string FormatPositionsJson(const ChartTextInput& in)
     out += ", \"zone_name\": " + (in.zoneName.empty() ? std::string("null") : JsonString(in.zoneName));
     out += ", \"utc_offset\": " + Number(in.utcOffsetHours);
     out += std::string(", \"heliocentric\": ") + (in.heliocentric ? "true" : "false");
+    out += std::string(", \"precision\": ") + JsonString(PrecisionKey(g.precision));
     out += ", \"jd_ut\": " + Number(g.jd);
     out += ", \"jd_et\": " + Number(g.jde);
     out += ", \"delta_t\": " + Number(g.deltaT);
@@ -229,6 +236,7 @@ std::string FormatPositionsJson(const ChartTextInput& in)
     // The bodies, cusps and angles of a chart, in one shape for the live
     // chart and a birth chart.
     const auto places = [&](const Chart& chart, bool heliocentric) {
+        const auto place = valueOf(chart);
         std::string text = "\"bodies\": [";
         bool first = true;
         for (int i = 1; i <= kListedBodies; ++i) {
@@ -241,21 +249,21 @@ std::string FormatPositionsJson(const ChartTextInput& in)
             text += "{\"name\": " + JsonString(std::string(ListedName(i, heliocentric)));
             text += ", \"body\": " + std::to_string(b);
             const BodyPlace& p = chart.Body(b);
-            text += ", \"lon\": " + single(p.lon);
-            text += ", \"lat\": " + single(p.lat);
+            text += ", \"lon\": " + place(p.lon);
+            text += ", \"lat\": " + place(p.lat);
             // Only what the body has: the node is a point of the Moon's
             // orbit (no distance; its motion is not followed), and neither
             // it nor the mean apogee has a place seen from the Sun. The
             // Moon's is the Earth's plus its own.
             const bool node = b == body::kNorthNode;
             if (!node) {
-                text += ", \"dist\": " + single(p.dist);
-                text += ", \"speed\": " + single(p.speed);
+                text += ", \"dist\": " + place(p.dist);
+                text += ", \"speed\": " + place(p.speed);
             }
             if (kBodyList[i].heliocentric || b == body::kMoon) {
-                text += ", \"helio_lon\": " + single(p.helLon);
-                text += ", \"helio_lat\": " + single(p.helLat);
-                text += ", \"helio_dist\": " + single(p.helDist);
+                text += ", \"helio_lon\": " + place(p.helLon);
+                text += ", \"helio_lat\": " + place(p.helLat);
+                text += ", \"helio_dist\": " + place(p.helDist);
             }
             if (!node)
                 text += std::string(", \"retrograde\": ") + (p.speed < 0.0 ? "true" : "false");

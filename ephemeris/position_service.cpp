@@ -70,6 +70,36 @@ void StoreFileBody(Ephemeris& eph, int16_t b, const Vec3d& p, const Vec3d& v, co
     t.GeoLon[b] = Mod360(static_cast<float>(apparent));
 }
 
+// The precise place of `body` at jd into the table, when the precision asks
+// for it and the precise file serves jd; false otherwise (the theories then
+// compute it).
+bool ComputePrecise(Ephemeris& eph, int16_t body, const std::string& ephemDir, double jd)
+{
+    const auto b = static_cast<size_t>(body);
+    eph.fromPrecise[b] = false;
+    if (eph.precision != Precision::Precise || !HasPrecisePlace(body) || !eph.precise.Covers(ephemDir, jd))
+        return false;
+    const std::optional<BodyPlace> place = eph.precise.Place(body, jd);
+    if (!place)
+        return false;
+    if (body == body::kSun)
+        if (const std::optional<EarthState> earth = eph.precise.Earth(jd))
+            eph.earth = *earth; // the Earth the theories' bodies are seen from, too
+    BodyTable& t = eph.table;
+    t.GeoLon[body] = core::Mod360(static_cast<float>(place->lon));
+    t.GeoLat[body] = static_cast<float>(place->lat);
+    t.GeoDist[body] = static_cast<float>(place->dist);
+    t.GeoSpeed[body] = static_cast<float>(place->speed);
+    t.HelLon[body] = place->helLon < 0 ? place->helLon : core::Mod360(static_cast<float>(place->helLon));
+    t.HelLat[body] = static_cast<float>(place->helLat);
+    t.HelDist[body] = static_cast<float>(place->helDist);
+    t.HelSpeed[body] = static_cast<float>(place->helSpeed);
+    eph.precisePlaces[b] = *place;
+    eph.geoLonDouble[b] = place->lon;
+    eph.fromPrecise[b] = true;
+    return true;
+}
+
 } // namespace
 
 float NutationShortFormula(double jd)
@@ -95,6 +125,16 @@ void ComputeBody(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd)
 {
     const double T = (jd - kJd1900) / 36525.0;
     const double T2 = T * T;
+
+    if (body == body::kNorthNode || body == body::kSouthNode) {
+        // Both points at once, exactly half a turn apart.
+        if (ComputePrecise(eph, body::kNorthNode, ephemDir, jd)
+            && ComputePrecise(eph, body::kSouthNode, ephemDir, jd))
+            return;
+        eph.fromPrecise[body::kNorthNode] = eph.fromPrecise[body::kSouthNode] = false;
+    } else if (body != body::kNutation && ComputePrecise(eph, body, ephemDir, jd)) {
+        return;
+    }
 
     switch (body) {
     case body::kNutation:

@@ -3,9 +3,11 @@
 
 #include "ephemeris/bodies.h"
 #include "ephemeris/file_store.h"
+#include "ephemeris/precise_source.h"
 #include "ephemeris/series.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +29,25 @@ struct Ephemeris {
     std::array<double, kBodyTableSize> geoLonDouble{};
     SeriesContext series;
     FileStore store;
+
+    /// The computation asked for. The classic theories unless the owner
+    /// chooses otherwise (the settings' default is the precise one).
+    Precision precision = Precision::Classic;
+    PreciseSource precise;
+    /// Which bodies' last computation came from the precise file, and their
+    /// places in double precision (the body table holds them rounded).
+    std::bitset<kBodyTableSize> fromPrecise;
+    std::array<BodyPlace, kBodyTableSize> precisePlaces{};
+
+    /// GeoLon (or HelLon) of `body`'s last computation: the precise place's
+    /// double, or the body table's single as it stands.
+    [[nodiscard]] double Longitude(int16_t body, bool heliocentric) const
+    {
+        if (fromPrecise[static_cast<size_t>(body)])
+            return heliocentric ? precisePlaces[static_cast<size_t>(body)].helLon
+                                : precisePlaces[static_cast<size_t>(body)].lon;
+        return heliocentric ? table.HelLon[body] : table.GeoLon[body];
+    }
 };
 
 /// Computes `body` at `jd` (Julian day, ephemeris time) into eph.table.
@@ -38,6 +59,10 @@ struct Ephemeris {
 /// file does not serve; they are seen from the Earth of the "EARTH" file
 /// where it serves); 23 the mean lunar apogee. Call body 0 and
 /// body 1 for a jd before any file body at the same jd.
+/// With eph.precision Precise, wherever the precise file in `ephemDir`
+/// serves jd, the Sun (and the Earth state), the Moon, Mercury to Pluto and
+/// the node points come from it instead (eph.fromPrecise says which did);
+/// without the file, or outside its days, from the theories as above.
 /// Throws core::ArithmeticError on a floating-point fault.
 void ComputeBody(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd);
 

@@ -88,6 +88,10 @@ const OptionSpec kOptions[] = {
      "LIST",
      "The bodies shown for this run, their names joined by commas: sun, moon, mercury, venus, mars, jupiter, "
      "saturn, uranus, neptune, pluto, node, chiron, lilith, ceres, pallas, juno, vesta; not saved."},
+    {{"precision"},
+     "NAME",
+     "The positions of every headless command for this run, not saved: precise (the precise ephemeris "
+     "wherever its file serves the moment, the default) or classic (the classic theories)."},
     {{"page"}, "a4|letter", "The paper of a --render PDF: a4 or letter (default: the locale's)."},
     {{"landscape"}, nullptr, "A --render PDF in landscape."},
     {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
@@ -203,6 +207,7 @@ const OptionModes kOptionModes[] = {
     {"color", {CliMode::Render}},
     {"dark", {CliMode::Render, CliMode::Timeline}},
     {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
+    {"precision", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
 };
 
 /// What the arguments set: each option given (under its row in kOptions)
@@ -375,6 +380,15 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     args.timeline = parsed.Value("timeline");
     args.find = parsed.Value("find");
     args.minLength = parsed.Value("min-length");
+    if (const std::optional<std::string> precision = parsed.Value("precision")) {
+        args.precision = ephemeris::ParsePrecisionKey(*precision);
+        if (!args.precision) {
+            args.mode = CliMode::Error;
+            args.errorText = "--precision: expected classic or precise, got '" + *precision + "'.";
+            args.suggestHelp = false;
+            return args;
+        }
+    }
 
     const bool positions = parsed.IsSet("positions");
     const bool events = parsed.IsSet("events");
@@ -623,6 +637,9 @@ std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,
         context.settings.Heliocentric = -1;
     if (args.houses)
         context.settings.Houses = *args.houses;
+    if (args.precision)
+        context.settings.Precision = *args.precision;
+    context.ephemeris.precision = context.settings.Precision;
     if (args.bodies) {
         std::string unknown;
         const std::optional<ephemeris::BodySet> bodies = ephemeris::ParseBodyKeys(*args.bodies, &unknown);

@@ -62,6 +62,7 @@ struct CliArgs {
     std::optional<std::string> timeline; ///< --timeline FILE (.png, .svg, .pdf)
     std::optional<std::string> find;     ///< --find CONDITIONS
     std::optional<std::string> minLength; ///< --min-length MINUTES (--find)
+    std::optional<ephemeris::Precision> precision; ///< --precision classic|precise, for this run only
     std::string helpText;                ///< the full help text (always filled)
     std::string errorText;               ///< why the line is wrong (mode Error)
     bool suggestHelp = true;             ///< with mode Error: point to --help after the text
@@ -148,7 +149,8 @@ bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context);
 
 /// The settings of a headless command: loaded (LoadSettingsForCommand, with
 /// `installDirectory` for a first run), then --place, --zone,
-/// --heliocentric, --houses and --bodies applied for this run only. The exit
+/// --heliocentric, --houses, --bodies and --precision applied for this run
+/// only (the ephemeris then computes with the run's precision). The exit
 /// status to end with when that fails (1: no settings, 2: an unknown place,
 /// zone or body name), nothing
 /// to go on.

@@ -18,10 +18,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -34,6 +37,72 @@ constexpr int kMaxDays = 36525;
 
 /// Runs longer than this many days show their progress on a terminal.
 constexpr int kProgressAfterDays = 366;
+
+/// Runs of at least this many days are searched by two threads, each on its
+/// own half (the days are independent of each other).
+constexpr int kTwoThreadsFromDays = 60;
+
+/// The second half of a run, searched by a thread of its own on its own
+/// ephemeris state: the listings of days [first, first + count) from `start`.
+class SecondHalf {
+public:
+    SecondHalf(const ClockContext& context, const aspects::SearchRequest& request, double start, int first, int count,
+               bool orbs)
+        : m_prompts("sarvelo"), m_dir(context.settings.EphemWorkPath), m_request(request),
+          m_settings(context.settings), m_listings(static_cast<size_t>(count))
+    {
+        m_eph.precision = context.ephemeris.precision;
+        m_eph.store.SetPrompts(&m_prompts);
+        m_thread = std::thread([this, start, first, count, orbs] {
+            try {
+                aspects::EphemerisSource source(m_eph, m_dir);
+                aspects::SampleMemo midnights;
+                // The half continues the run: a void period running at its
+                // first day's start was listed by the first half.
+                midnights.lastDayEnd = aspects::DayWindow(m_request, start + first).start;
+                aspects::SearchContext search{source, m_request, &midnights};
+                std::optional<aspects::OrbFinder> periods;
+                if (orbs)
+                    periods.emplace(search, m_settings.Orbs);
+                for (int i = 0; i < count; ++i) {
+                    const core::CivilDateTime c = core::CivilFromValue(start + first + i);
+                    m_eph.store.SetChartDay(start + first + i);
+                    m_listings[static_cast<size_t>(i)] =
+                        aspects::ListDay(search, m_settings, c.year, c.month, c.day, periods ? &*periods : nullptr);
+                }
+            } catch (...) {
+                m_error = std::current_exception();
+            }
+        });
+    }
+    SecondHalf(const SecondHalf&) = delete;
+    SecondHalf& operator=(const SecondHalf&) = delete;
+    ~SecondHalf()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    /// Waits for the half; rethrows what stopped it.
+    const std::vector<aspects::DayListing>& Listings()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_error)
+            std::rethrow_exception(m_error);
+        return m_listings;
+    }
+
+private:
+    platform::CliPrompts m_prompts;
+    ephemeris::Ephemeris m_eph;
+    std::string m_dir;
+    const aspects::SearchRequest& m_request;
+    const settings::ClockSettings& m_settings;
+    std::vector<aspects::DayListing> m_listings;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
 
 /// Whole number of `text` when it is nothing but decimal digits (an optional
 /// leading minus for the year).
@@ -154,11 +223,21 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
     const bool progress = count > kProgressAfterDays && isatty(STDERR_FILENO) == 1;
     try {
         Print(writer->Head(), stdout);
+        // A long run: the second half on another core meanwhile.
+        const int firstHalf = count >= kTwoThreadsFromDays && std::thread::hardware_concurrency() > 1 ? count / 2 : count;
+        std::unique_ptr<SecondHalf> second;
+        if (firstHalf < count)
+            second = std::make_unique<SecondHalf>(context, request, start, firstHalf, count - firstHalf, args.orbs);
         for (int i = 0; i < count; ++i) {
             const core::CivilDateTime c = core::CivilFromValue(start + i);
-            context.ephemeris.store.SetChartDay(start + i);
-            Print(writer->Day(aspects::ListDay(search, context.settings, c.year, c.month, c.day,
-                                                        orbs ? &*orbs : nullptr)), stdout);
+            if (i < firstHalf) {
+                context.ephemeris.store.SetChartDay(start + i);
+                Print(writer->Day(aspects::ListDay(search, context.settings, c.year, c.month, c.day,
+                                                   orbs ? &*orbs : nullptr)),
+                      stdout);
+            } else {
+                Print(writer->Day(second->Listings()[static_cast<size_t>(i - firstHalf)]), stdout);
+            }
             if (progress && (i % 30 == 0 || i + 1 == count)) {
                 char line[80];
                 std::snprintf(line, sizeof line, "\rsarvelo: %04d-%02d-%02d, day %d of %d", static_cast<int>(c.year),

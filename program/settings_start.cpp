@@ -129,6 +129,7 @@ SettingsStart LoadSettingsAtStart(ClockContext& context, const std::optional<std
     for (std::string& problem : report.problems)
         start.problems.push_back(std::move(problem));
     start.fileUsable = report.fileUsable;
+    context.ephemeris.precision = context.settings.Precision;
     if (report.firstRun && report.fileUsable && start.status == settings::LoadStatus::Ok) {
         start.firstRunNote = FirstRunNote(firstRun, zone, report, context.settingsPath);
         if (report.firstRunPlace)

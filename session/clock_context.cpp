@@ -55,6 +55,12 @@ ClockContext::ClockContext(std::string path, std::unique_ptr<ephemeris::UserProm
         settings.EphemWorkPath = adopted;
         SaveSettings();
     });
+    // Without the precise file the places come from the theories, as
+    // outside its years: said once, asked nothing.
+    ephemeris.precise.OnProblem([](const ephemeris::DataFileProblem& problem) {
+        PrintProblem("the precise ephemeris " + problem.file + " is " + problem.what
+                     + "; the positions come from the classic theories");
+    });
 }
 
 std::string ClockContext::SettingsProblem() const

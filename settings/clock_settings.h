@@ -6,6 +6,7 @@
 #include "ephemeris/houses.h"
 #include "ephemeris/body_list.h"
 #include "settings/orbs.h"
+#include "ephemeris/precise_source.h"
 
 #include <array>
 #include <cstdint>
@@ -109,6 +110,10 @@ struct ClockSettings {
     /// key's text). Ours; missing means kDefaultOrbs, and the key is written
     /// only once an orb differs from its default.
     OrbTable Orbs;
+    /// NC Precision: "precise" (the precise file wherever it serves) or
+    /// "classic" (the classic theories everywhere). Ours; missing or unknown
+    /// means precise, and the key is written only once it says classic.
+    ephemeris::Precision Precision = ephemeris::Precision::Precise;
 };
 
 } // namespace sarvelo::settings

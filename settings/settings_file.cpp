@@ -63,6 +63,7 @@ constexpr Key kBodies{"NC", "Bodies"};         // ours
 constexpr Key kTimeStep{"NC", "TimeStep"};     // ours
 constexpr Key kOrbs{"NC", "Orbs"};             // ours
 constexpr Key kFindRecent{"NC", "FindRecent"}; // ours
+constexpr Key kPrecision{"NC", "Precision"};   // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -138,6 +139,7 @@ const std::vector<Entry>& MissingKeyValues()
         {kRemindMinutes, std::to_string(kDefaultRemindMinutes)},
         {kKeepInTray, FormatClassicNumber(int16_t{0})},
         {kOrbs, ""},
+        {kPrecision, ephemeris::PrecisionKey(ephemeris::Precision::Precise)},
     };
     return kValues;
 }
@@ -404,6 +406,8 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.RemindMinutes = ParseRemindMinutes(read.Text(kRemindMinutes, ""));
     s.KeepInTray = read.Int16(kKeepInTray, 0);
     s.StepSize = core::TimeStepFromKey(read.Text(kTimeStep, "")).value_or(core::TimeStep::Hour);
+    s.Precision = ephemeris::ParsePrecisionKey(std::string(core::TrimBlanks(read.Text(kPrecision, ""))))
+                      .value_or(ephemeris::Precision::Precise);
     s.Bodies = ephemeris::kDefaultBodies;
     std::string unknownBody;
     if (const std::string bodies = read.Text(kBodies, ""); !bodies.empty()) {
@@ -514,6 +518,7 @@ std::vector<Entry> GeneralEntries(const ClockSettings& s)
         {kBodies, ephemeris::BodyKeysText(s.Bodies)},
         {kTimeStep, std::string(core::TimeStepKey(s.StepSize))},
         {kOrbs, OrbsText(s.Orbs)},
+        {kPrecision, ephemeris::PrecisionKey(s.Precision)},
     };
 }
 

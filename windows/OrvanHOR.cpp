@@ -159,6 +159,13 @@ void OrvanHOR::BuildMenus()
         connect(AddItem(houses, kHouseCaptions[i], name.c_str(), true), &QAction::triggered, this,
                 [this, system = info.system] { SetHouseSystem(system); });
     }
+    QMenu* precision = options->addMenu(QStringLiteral("&Precision"));
+    precision->setObjectName(QStringLiteral("HPrecisions"));
+    precision->menuAction()->setObjectName(QStringLiteral("HPrecision"));
+    connect(AddItem(precision, "&Precise", "HPrecise", true), &QAction::triggered, this,
+            [this] { SetPrecision(ephemeris::Precision::Precise); });
+    connect(AddItem(precision, "&Classic Theories", "HClassic", true), &QAction::triggered, this,
+            [this] { SetPrecision(ephemeris::Precision::Classic); });
     connect(AddItem(options, "Bod&ies...", "HBodies", false), &QAction::triggered, this,
             &OrvanHOR::HBodies_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
@@ -257,6 +264,7 @@ void OrvanHOR::Form_Load()
     findChild<QAction*>(QStringLiteral("HAlmanac"))->setChecked(s.Almanac != 0);
     m_chart.SetAlmanac(s.Almanac != 0);
     CheckHouseSystem(s.Houses);
+    CheckPrecision(s.Precision);
     if (m_palette->Follow())
         ShowReadoutColours();
     LayoutWheel();
@@ -788,6 +796,24 @@ void OrvanHOR::SetHouseSystem(ephemeris::HouseSystem system)
     m_ctx.settings.Houses = system;
     CheckHouseSystem(system);
     m_ctx.SaveSettings();
+    RedrawChart();
+}
+
+void OrvanHOR::CheckPrecision(ephemeris::Precision precision)
+{
+    findChild<QAction*>(QStringLiteral("HPrecise"))->setChecked(precision == ephemeris::Precision::Precise);
+    findChild<QAction*>(QStringLiteral("HClassic"))->setChecked(precision == ephemeris::Precision::Classic);
+}
+
+void OrvanHOR::SetPrecision(ephemeris::Precision precision)
+{
+    m_ctx.settings.Precision = precision;
+    m_ctx.ephemeris.precision = precision;
+    CheckPrecision(precision);
+    m_ctx.SaveSettings();
+    // Every place can move: the day's events, the reminders' and the wheel.
+    m_model.RunDaySearches();
+    Reminders().SettingsChanged();
     RedrawChart();
 }
 

@@ -245,6 +245,11 @@ private:
     void CheckHouseSystem(ephemeris::HouseSystem system);
     /// The object name of a house system's menu item ("HHouse_whole-sign").
     static std::string HouseItemName(ephemeris::HouseSystem system);
+    /// Options > Precision: keeps `precision` in the settings (saved) and
+    /// the ephemeris, checks its item alone, searches the chart day again
+    /// and redraws.
+    void SetPrecision(ephemeris::Precision precision);
+    void CheckPrecision(ephemeris::Precision precision);
     void HShLines_Click();
     void HASPO_Click();
     void HShalist_Click();

@@ -345,11 +345,12 @@ TEST(ChartText, JsonShape)
     const Json doc = JsonReader(text).Document();
     ASSERT_EQ(doc.kind, Json::Kind::Object);
     const std::vector<std::string> keys{"moment", "zone", "daylight_saving", "zone_name", "utc_offset",
-                                        "heliocentric", "jd_ut",
+                                        "heliocentric", "precision", "jd_ut",
                                         "jd_et", "delta_t", "sidereal_time", "obliquity", "nutation",
                                         "bodies", "cusps", "house_system", "asc", "mc", "vertex", "east_point"};
     EXPECT_EQ(doc.order, keys);
     EXPECT_EQ(doc["house_system"].text, "placidus");
+    EXPECT_EQ(doc["precision"].text, "classic");
     EXPECT_EQ(doc["moment"].text, "2026-12-02T09:05:07");
     EXPECT_EQ(doc["zone"].number, 5.0);
     EXPECT_EQ(doc["daylight_saving"].number, 1.0);

@@ -121,6 +121,8 @@ TEST(ParseArgs, ErrorTexts)
         {{"--render", "f", "--day", "2"}, "--day belongs to --events or --timeline or --find."},
         {{"--dark"}, "--dark belongs to --render or --timeline."},
         {{"--events", "--houses", "koch"}, "--houses belongs to --positions or --render or --find."},
+        {{"--precision", "classic"}, "--precision belongs to --positions or --events or --render or --almanac or --next or --previous or --timeline or --find."},
+        {{"--events", "--precision", "exact"}, "--precision: expected classic or precise, got 'exact'."},
         {{"--positions", "--houses", "Koch"},
          "--houses: unknown house system 'Koch'; the names are placidus, koch, porphyry, regiomontanus, campanus, "
          "alcabitius, equal, whole-sign, topocentric, morinus, meridian."},
@@ -142,7 +144,7 @@ TEST(ParseArgs, HelpNamesEveryOptionAndTheProgram)
     for (const char* option :
          {"--help", "--version", "--settings", "--positions", "--at", "--json", "--events",
           "--day", "--days", "--format", "--render", "--size", "--maximized", "--heliocentric", "--page",
-          "--landscape", "--color", "--dark", "--place", "--zone", "--bodies"})
+          "--landscape", "--color", "--dark", "--place", "--zone", "--bodies", "--precision"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     // The options' descriptions wrap beside them, within 79 columns.
     for (std::size_t start = help.find("Options:"), end; (end = help.find('\n', start)) != std::string::npos;
@@ -363,6 +365,34 @@ TEST_F(HousesOnTheCommandLine, OneRunNamesTheSystemUsed)
                                      "whole-sign, topocentric, morinus, meridian"))
         << unknown.err.toStdString();
     EXPECT_EQ(sarvelo::testing::ReadAll(settings.toStdString()), before);
+}
+
+// The positions' JSON says which computation gave them: the precise file in
+// its years by default, the theories with --precision classic or the key,
+// and outside the file's years; the run's choice is not saved.
+TEST_F(HousesOnTheCommandLine, PrecisionForOneRunIsNamedInTheJson)
+{
+    WriteSettings("[SETUP]\nGMT=0\n[NC]\nTipo=0\n");
+    const std::string before = sarvelo::testing::ReadAll(settings.toStdString());
+    const struct {
+        QStringList arguments;
+        const char* used;
+    } rows[] = {
+        {{"--at", "2026-03-20 12:00"}, "precise"},
+        {{"--at", "2026-03-20 12:00", "--precision", "classic"}, "classic"},
+        {{"--at", "1900-03-20 12:00"}, "classic"},
+        {{"--at", "2026-03-20 12:00", "--precision", "PRECISE"}, "precise"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString());
+        const sarvelo::testing::ProgramResult r = Run(QStringList{"--positions", "--json"} + row.arguments);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(r.out).object()["precision"].toString(), row.used);
+    }
+    EXPECT_EQ(sarvelo::testing::ReadAll(settings.toStdString()), before);
+    WriteSettings("[SETUP]\nGMT=0\n[NC]\nTipo=0\nPrecision=classic\n");
+    const sarvelo::testing::ProgramResult kept = Run({"--positions", "--json", "--at", "2026-03-20 12:00"});
+    EXPECT_EQ(QJsonDocument::fromJson(kept.out).object()["precision"].toString(), "classic");
 }
 
 } // namespace

@@ -214,7 +214,8 @@ TEST(ProgramSettings, DirectoryWithoutItsSlash)
 }
 
 // A damaged ephemeris directory: each problem once, with the file and what
-// is wrong with it, however many days ask for it.
+// is wrong with it, however many days ask for it. (The classic theories: in
+// its years the precise file would serve the outer planets instead.)
 TEST(ProgramSettings, EachDataProblemIsReportedOnce)
 {
     ClockTree tree; // its ephem/ links to the generated data: links are replaced, never written through
@@ -225,8 +226,8 @@ TEST(ProgramSettings, EachDataProblemIsReportedOnce)
     WriteAll(tree.ephem + "DELTAT", std::string(8, '\0'));
     tree.WriteSettings(SettingsText(tree.ephem));
 
-    const ProgramRun run = RunProgram(kProgram, {"--events", "--day", "2026-01-01", "--days", "30", "--settings",
-                                          QString::fromStdString(tree.settings)});
+    const ProgramRun run = RunProgram(kProgram, {"--events", "--day", "2026-01-01", "--days", "30", "--precision",
+                                                 "classic", "--settings", QString::fromStdString(tree.settings)});
     EXPECT_EQ(run.status, 0);
     std::vector<std::string> lines = Lines(run.err);
     std::sort(lines.begin(), lines.end());

@@ -73,6 +73,7 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"&Body Glyphs", "HGlyphs"},
           {"&Almanac", "HAlmanac"},
           {"H&ouse System", "HHouseSystem"},
+          {"&Precision", "HPrecision"},
           {"Bod&ies...", "HBodies"},
           {"&Real Time", "HRealTime"},
           {"Set &Date", "HSetDate"},
@@ -304,6 +305,31 @@ TEST(MainWindow, HouseSystemMenuChoosesSavesAndRedraws)
     EXPECT_EQ(c.window->Chart().Positions().houseSystem, sarvelo::ephemeris::HouseSystem::Placidus);
     EXPECT_TRUE(c.window->Chart().Data().houseLine.isEmpty());
     EXPECT_NE(ReadAll(c.tree.settings).find("HouseSystem=placidus"), std::string::npos);
+}
+
+// Options > Precision: the choice is checked alone, kept by the ephemeris
+// and saved at once (not before it is classic), and the wheel's chart
+// follows it.
+TEST(MainWindow, PrecisionMenuChoosesSavesAndRecomputes)
+{
+    using sarvelo::ephemeris::Precision;
+    sarvelo::testing::RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    EXPECT_TRUE(c.Item("HPrecise")->isChecked());
+    EXPECT_FALSE(c.Item("HClassic")->isChecked());
+    EXPECT_EQ(ReadAll(c.tree.settings).find("Precision"), std::string::npos);
+
+    c.Item("HClassic")->trigger();
+    EXPECT_TRUE(c.Item("HClassic")->isChecked());
+    EXPECT_FALSE(c.Item("HPrecise")->isChecked());
+    EXPECT_EQ(c.context->settings.Precision, Precision::Classic);
+    EXPECT_EQ(c.context->ephemeris.precision, Precision::Classic);
+    EXPECT_NE(ReadAll(c.tree.settings).find("Precision=classic"), std::string::npos);
+    EXPECT_EQ(c.window->Chart().Positions().precision, Precision::Classic);
+
+    c.Item("HPrecise")->trigger();
+    EXPECT_EQ(c.context->ephemeris.precision, Precision::Precise);
+    EXPECT_NE(ReadAll(c.tree.settings).find("Precision=precise"), std::string::npos);
+    EXPECT_EQ(c.window->Chart().Positions().precision, Precision::Precise);
 }
 
 /// Sets the application's palette for one scope and puts the old one back.

@@ -64,6 +64,7 @@ ClockSettings Scribbled()
     s.Almanac = 9;
     s.ShowPhases = s.ShowVoidMoon = 9;
     s.Houses = sarvelo::ephemeris::HouseSystem::Meridian;
+    s.Precision = sarvelo::ephemeris::Precision::Classic;
     s.RemindKinds = 9;
     s.RemindMinutes = 9;
     s.KeepInTray = 9;
@@ -416,6 +417,35 @@ TEST(SettingsFile, HouseSystemByNameDefaultNotWritten)
     s.Houses = HouseSystem::Topocentric;
     ASSERT_TRUE(SaveSettings(path, s));
     EXPECT_NE(ReadBytes(path).find("\nHouseSystem=topocentric\n"), std::string::npos) << ReadBytes(path);
+}
+
+// The precision is precise until classic is chosen; the key (ours) is written
+// only then, and read back whatever the case and blanks; another word is
+// the default.
+TEST(SettingsFile, PrecisionIsWrittenOnceChanged)
+{
+    using sarvelo::ephemeris::Precision;
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    const auto loaded = [&path](const std::string& line) {
+        WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n" + line);
+        ClockSettings s = Scribbled();
+        EXPECT_EQ(LoadSettings(path, "", s), LoadStatus::Ok) << line;
+        return s;
+    };
+    EXPECT_EQ(loaded("Precision= Classic \n").Precision, Precision::Classic);
+    EXPECT_EQ(loaded("Precision=exact\n").Precision, Precision::Precise);
+    ClockSettings s = loaded("");
+    EXPECT_EQ(s.Precision, Precision::Precise);
+    const auto saved = [&path, &s] {
+        EXPECT_TRUE(SaveSettings(path, s));
+        return ReadBytes(path);
+    };
+    EXPECT_EQ(saved().find("Precision"), std::string::npos);
+    s.Precision = Precision::Classic;
+    EXPECT_NE(saved().find("\nPrecision=classic\n"), std::string::npos);
+    s.Precision = Precision::Precise; // once written, the key follows the choice
+    EXPECT_NE(saved().find("\nPrecision=precise\n"), std::string::npos);
 }
 
 // The bodies shown are the classic eleven until chosen otherwise; the key
