@@ -18,17 +18,16 @@
 
 #include <memory>
 
-namespace clk = sarvelo::clock;
 
 namespace {
 
 constexpr double kTwipsPerPixel = 15;
-constexpr clk::ScreenMetrics kScreen{1024 * kTwipsPerPixel, kTwipsPerPixel};
+constexpr sarvelo::windows::ScreenMetrics kScreen{1024 * kTwipsPerPixel, kTwipsPerPixel};
 constexpr int kSide = 1000;
 
-std::unique_ptr<clk::ClockContext> NewYorkContext()
+std::unique_ptr<sarvelo::session::ClockContext> NewYorkContext()
 {
-    auto ctx = std::make_unique<clk::ClockContext>("/nonexistent/ORVANS.INI", nullptr);
+    auto ctx = std::make_unique<sarvelo::session::ClockContext>("/nonexistent/ORVANS.INI", nullptr);
     auto& s = ctx->settings;
     s.EphemDirectory = s.EphemWorkPath = SARVELO_BUILD_EPHEM_DIR "/";
     s.GmtOffset = -5;
@@ -47,21 +46,21 @@ void Tick(benchmark::State& state, bool searchEveryTick, bool almanac = false, b
     ctx->ephemeris.precision = precision;
     if (allBodies)
         ctx->settings.Bodies.set().reset(0); // Chiron, Lilith and the asteroids too
-    clk::WheelChart chart;
+    sarvelo::windows::WheelChart chart;
     chart.SetAlmanac(almanac);
-    auto marks = clk::NamedMarks(false);
+    auto marks = sarvelo::windows::NamedMarks(false);
     QImage image(kSide, kSide, QImage::Format_RGB32);
-    clk::WheelBackdrop backdrop;
+    sarvelo::windows::WheelBackdrop backdrop;
     double moment = sarvelo::core::DateTimeValue(2026, 12, 13, 9, 0, 0);
     for (auto _ : state) {
         if (searchEveryTick) {
-            chart = clk::WheelChart{};
+            chart = sarvelo::windows::WheelChart{};
             chart.SetAlmanac(almanac);
         }
-        chart.Compute(*ctx, moment, 0, clk::kBodyColour, clk::kBodySize);
+        chart.Compute(*ctx, moment, 0, sarvelo::windows::kBodyColour, sarvelo::windows::kBodySize);
         QPainter painter(&image);
-        clk::DrawWheel(painter, kTwipsPerPixel, kSide * kTwipsPerPixel, kSide * kTwipsPerPixel, chart.Data(),
-                       clk::ScreenStyle(), kScreen, marks, &backdrop);
+        sarvelo::windows::DrawWheel(painter, kTwipsPerPixel, kSide * kTwipsPerPixel, kSide * kTwipsPerPixel, chart.Data(),
+                       sarvelo::windows::ScreenStyle(), kScreen, marks, &backdrop);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
         moment += 0.25 / 86400; // the next tick
@@ -75,10 +74,10 @@ void BM_ComputeOnly(benchmark::State& state)
     auto ctx = NewYorkContext();
     if (state.range(0) == 1)
         ctx->ephemeris.precision = sarvelo::ephemeris::Precision::Precise;
-    clk::WheelChart chart;
+    sarvelo::windows::WheelChart chart;
     double moment = sarvelo::core::DateTimeValue(2026, 12, 13, 9, 0, 0);
     for (auto _ : state) {
-        chart.Compute(*ctx, moment, 0, clk::kBodyColour, clk::kBodySize);
+        chart.Compute(*ctx, moment, 0, sarvelo::windows::kBodyColour, sarvelo::windows::kBodySize);
         benchmark::DoNotOptimize(chart.Data());
         moment += 0.25 / 86400;
     }
@@ -90,15 +89,15 @@ BENCHMARK(BM_ComputeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_DrawOnly(benchmark::State& state)
 {
     auto ctx = NewYorkContext();
-    clk::WheelChart chart;
-    chart.Compute(*ctx, sarvelo::core::DateTimeValue(2026, 12, 13, 9, 0, 0), 0, clk::kBodyColour, clk::kBodySize);
-    auto marks = clk::NamedMarks(false);
+    sarvelo::windows::WheelChart chart;
+    chart.Compute(*ctx, sarvelo::core::DateTimeValue(2026, 12, 13, 9, 0, 0), 0, sarvelo::windows::kBodyColour, sarvelo::windows::kBodySize);
+    auto marks = sarvelo::windows::NamedMarks(false);
     QImage image(kSide, kSide, QImage::Format_RGB32);
-    clk::WheelBackdrop backdrop;
+    sarvelo::windows::WheelBackdrop backdrop;
     for (auto _ : state) {
         QPainter painter(&image);
-        clk::DrawWheel(painter, kTwipsPerPixel, kSide * kTwipsPerPixel, kSide * kTwipsPerPixel, chart.Data(),
-                       clk::ScreenStyle(), kScreen, marks, state.range(0) != 0 ? &backdrop : nullptr);
+        sarvelo::windows::DrawWheel(painter, kTwipsPerPixel, kSide * kTwipsPerPixel, kSide * kTwipsPerPixel, chart.Data(),
+                       sarvelo::windows::ScreenStyle(), kScreen, marks, state.range(0) != 0 ? &backdrop : nullptr);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }

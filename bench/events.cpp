@@ -129,7 +129,7 @@ std::string Describe(const Event& e)
                       std::string(sarvelo::ephemeris::kBodyList[e.j].name).c_str());
     else if (e.kind == Kind::Ingress)
         std::snprintf(buf, sizeof buf, "%s Ingress %s", std::string(sarvelo::ephemeris::kBodyList[e.i].name).c_str(),
-                      std::string(asp::kSignName[e.k]).c_str());
+                      std::string(sarvelo::ephemeris::kSignName[e.k]).c_str());
     else
         std::snprintf(buf, sizeof buf, "%s %s", std::string(sarvelo::ephemeris::kBodyList[e.i].name).c_str(),
                       e.k == 1 ? "Direct" : "Retrogade");

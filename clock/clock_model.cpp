@@ -17,7 +17,7 @@ constexpr int kStartSearchLatestMs = 1000;
 
 } // namespace
 
-ClockModel::ClockModel(ClockContext& context, QObject* parent)
+ClockModel::ClockModel(session::ClockContext& context, QObject* parent)
     : QObject(parent), m_ctx(context), m_timer1(this)
 {
     m_timer1.setObjectName(QStringLiteral("Timer1"));

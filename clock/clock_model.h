@@ -18,9 +18,11 @@
 #include <string>
 #include <vector>
 
-namespace sarvelo::clock {
-
+namespace sarvelo::session {
 struct ClockContext;
+}
+
+namespace sarvelo::clock {
 
 class ClockModel : public QObject {
     Q_OBJECT
@@ -30,9 +32,9 @@ public:
 
     /// A clock on `context`'s settings, in real time at the present moment
     /// (the context's Now()), not ticking until Start().
-    explicit ClockModel(ClockContext& context, QObject* parent = nullptr);
+    explicit ClockModel(session::ClockContext& context, QObject* parent = nullptr);
 
-    [[nodiscard]] ClockContext& Context() const { return m_ctx; }
+    [[nodiscard]] session::ClockContext& Context() const { return m_ctx; }
 
     /// The moment computed, drawn and searched, and the real-time moment kept
     /// while a set date is edited (days since 1899-12-30, local clock time of
@@ -166,7 +168,7 @@ private:
     /// Shows `moment`, leaving real time.
     void ShowMoment(const settings::ClockMoment& moment);
 
-    ClockContext& m_ctx;
+    session::ClockContext& m_ctx;
     QTimer m_timer1;
     /// The present moment of the settings' zone.
     [[nodiscard]] settings::ClockMoment Present() const;

@@ -19,9 +19,11 @@
 #include <string>
 #include <vector>
 
-namespace sarvelo::clock {
-
+namespace sarvelo::session {
 struct ClockContext;
+}
+
+namespace sarvelo::clock {
 class ClockModel;
 
 /// One notification to give.
@@ -90,7 +92,7 @@ private:
     void Arm(double now, double targetUtc);
 
     ClockModel& m_model;
-    ClockContext& m_ctx;
+    session::ClockContext& m_ctx;
     std::function<void(const ReminderNotice&)> m_deliver;
     QTimer m_timer;
     QTimer m_watchdog;

@@ -18,30 +18,30 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 int Main(int& argc, char** argv, const CliArgs& args)
 {
     // Without a display Qt would end the process with its plugin text.
     const std::string headless = "; --positions, --events and --render work without one";
     if (const auto missing = platform::MissingDisplay()) {
-        PrintProblem("no display found (" + *missing + ")" + headless);
+        session::PrintProblem("no display found (" + *missing + ")" + headless);
         return 1;
     }
     platform::PlatformStartGuard displayGuard("sarvelo: cannot open the display (", ")" + headless);
     QApplication app(argc, argv);
     displayGuard.End();
-    const QString title = QString::fromUtf8(kApplicationTitle);
+    const QString title = QString::fromUtf8(session::kApplicationTitle);
     QApplication::setApplicationName(QStringLiteral("sarvelo"));
     QApplication::setApplicationVersion(QStringLiteral(SARVELO_VERSION));
     // No application display name: Qt would append it to every caption
     // ("Aspects — Sarvelo 2.1"), and each window's caption is its own.
-    QApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
-    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kApplicationId)));
+    QApplication::setDesktopFileName(QString::fromLatin1(session::kApplicationId));
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(session::kApplicationId)));
 
     auto prompts = std::make_unique<platform::QtPrompts>(title);
     platform::QtPrompts* boxes = prompts.get();
-    ClockContext context(SettingsPathFor(args), std::move(prompts));
+    session::ClockContext context(SettingsPathFor(args), std::move(prompts));
 
     // A logout or Ctrl+C may come while a box waits for an answer, even one
     // of the start (the data files' questions): nobody will answer it, so it
@@ -56,20 +56,20 @@ int Main(int& argc, char** argv, const CliArgs& args)
 
     const SettingsStart start = LoadSettingsAtStart(context);
     if (!start.firstRunNote.empty())
-        PrintProblem(start.firstRunNote);
+        session::PrintProblem(start.firstRunNote);
     if (start.status == settings::LoadStatus::MissingDirectory) {
         for (const std::string& problem : start.problems)
-            PrintProblem(problem);
+            session::PrintProblem(problem);
         boxes->Message(settings::kInstallMessage);
         return 1;
     }
 
-    ClockModel clock(context);
-    OrvanHOR window(clock);
+    clock::ClockModel clock(context);
+    windows::OrvanHOR window(clock);
     if (window.IsDuplicateInstance()) {
         // The running clock keeps its own settings file, whichever was asked for.
         const std::string running = window.RunningInstanceSettings();
-        PrintProblem(running.empty() ? std::string("already running; raised its window")
+        session::PrintProblem(running.empty() ? std::string("already running; raised its window")
                                      : "already running with " + running + "; raised its window");
         return 0;
     }
@@ -91,14 +91,14 @@ int Main(int& argc, char** argv, const CliArgs& args)
     // try to close every window again, which never finished when the close
     // came while a computation waited on a box.
     QObject::connect(
-        &window, &OrvanHOR::unloaded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    QObject::connect(&app, &QApplication::aboutToQuit, &window, &OrvanHOR::CloseUnattended);
+        &window, &windows::OrvanHOR::unloaded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QObject::connect(&app, &QApplication::aboutToQuit, &window, &windows::OrvanHOR::CloseUnattended);
 
     // For the start-up benchmark: the time to the first wheel on the screen
     // is the whole process's, so it ends there, writing nothing.
     if (qEnvironmentVariableIsSet("SARVELO_EXIT_AFTER_FIRST_PAINT")) {
         QObject::connect(
-            &window, &OrvanHOR::firstWheelPainted, &app,
+            &window, &windows::OrvanHOR::firstWheelPainted, &app,
             [] {
                 std::fputs("first wheel painted\n", stdout);
                 std::fflush(stdout);
@@ -116,4 +116,4 @@ int Main(int& argc, char** argv, const CliArgs& args)
     return app.exec();
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

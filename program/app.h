@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 /// Runs the clock window: loads the settings (ending with the install
 /// message when the ephemeris directory is missing), refuses to run twice,
@@ -15,4 +15,4 @@ namespace sarvelo::clock {
 /// the QApplication from argc/argv. Returns the exit status.
 int Main(int& argc, char** argv, const CliArgs& args);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

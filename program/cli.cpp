@@ -27,7 +27,7 @@
 
 #include <unistd.h>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 namespace {
 
@@ -142,7 +142,7 @@ std::string HelpBody()
     for (const OptionSpec& option : kOptions)
         labelWidth = std::max(labelWidth, OptionLabel(option).size());
     const std::size_t indent = 2 + labelWidth + 2;
-    std::string text = std::string(kApplicationDescription) + "\n\nOptions:\n";
+    std::string text = std::string(session::kApplicationDescription) + "\n\nOptions:\n";
     for (const OptionSpec& option : kOptions) {
         std::string line = "  " + OptionLabel(option);
         line.resize(indent, ' ');
@@ -455,7 +455,7 @@ std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers, 
         std::fputs(args.helpText.c_str(), stdout);
         return 0;
     case CliMode::Version:
-        std::printf("%s\n", kApplicationTitle);
+        std::printf("%s\n", session::kApplicationTitle);
         return 0;
     case CliMode::Error:
         std::fprintf(stderr, "sarvelo: %s\n%s", args.errorText.c_str(),
@@ -560,14 +560,14 @@ double ResolveAtMoment(const AtMoment& at, const core::ClockZone& zone)
     return instant.utc;
 }
 
-settings::ClockMoment ChartMomentOf(const std::optional<AtMoment>& at, const ClockContext& context)
+settings::ClockMoment ChartMomentOf(const std::optional<AtMoment>& at, const session::ClockContext& context)
 {
     const core::ClockZone zone = settings::ClockZoneOf(context.settings);
     const double utc = at ? ResolveAtMoment(*at, zone) : context.UtcNow();
     return {zone.LocalOf(utc), utc};
 }
 
-bool DataCoversDays(const ClockContext& context, double first, double last, std::string_view option)
+bool DataCoversDays(const session::ClockContext& context, double first, double last, std::string_view option)
 {
     const std::vector<ephemeris::YearRange> years = ephemeris::CoveredYears(context.settings.EphemDirectory);
     const core::CivilDateTime from = core::CivilFromValue(first), to = core::CivilFromValue(last);
@@ -585,7 +585,7 @@ bool DataCoversDays(const ClockContext& context, double first, double last, std:
     return false;
 }
 
-bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context)
+bool ApplyRunPlaceAndZone(const CliArgs& args, session::ClockContext& context)
 {
     if (!args.place && !args.zone)
         return true;
@@ -626,7 +626,7 @@ bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context)
     return true;
 }
 
-std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,
+std::optional<int> LoadRunSettings(const CliArgs& args, session::ClockContext& context,
                                    const std::optional<std::string>& installDirectory)
 {
     if (!LoadSettingsForCommand(context, installDirectory))
@@ -654,7 +654,7 @@ std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,
     return std::nullopt;
 }
 
-ephemeris::Chart ComputeRunNatal(const RunNatal& natal, ClockContext& context)
+ephemeris::Chart ComputeRunNatal(const RunNatal& natal, session::ClockContext& context)
 {
     ephemeris::ChartRequest request;
     request.utc = natal.utc;
@@ -665,7 +665,7 @@ ephemeris::Chart ComputeRunNatal(const RunNatal& natal, ClockContext& context)
     return ephemeris::ComputeChart(context.ephemeris, request, context.settings.EphemDirectory);
 }
 
-std::optional<int> LoadRunNatalPoints(const CliArgs& args, ClockContext& context,
+std::optional<int> LoadRunNatalPoints(const CliArgs& args, session::ClockContext& context,
                                       std::optional<aspects::NatalPoints>& points)
 {
     points.reset();
@@ -683,7 +683,7 @@ std::optional<int> LoadRunNatalPoints(const CliArgs& args, ClockContext& context
     return std::nullopt;
 }
 
-std::optional<int> LoadRunNatal(const CliArgs& args, const ClockContext& context, std::optional<RunNatal>& natal)
+std::optional<int> LoadRunNatal(const CliArgs& args, const session::ClockContext& context, std::optional<RunNatal>& natal)
 {
     natal.reset();
     if (!args.natal)
@@ -753,4 +753,4 @@ std::optional<int> LoadRunNatal(const CliArgs& args, const ClockContext& context
     return std::nullopt;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

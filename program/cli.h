@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 /// What the program was asked to do.
 enum class CliMode {
@@ -130,22 +130,22 @@ bool ParseAtOption(const CliArgs& args, std::optional<AtMoment>& when);
 
 /// --at resolved under the settings' zone (ResolveAtMoment), or the present
 /// moment when `at` is empty.
-[[nodiscard]] settings::ClockMoment ChartMomentOf(const std::optional<AtMoment>& at, const ClockContext& context);
+[[nodiscard]] settings::ClockMoment ChartMomentOf(const std::optional<AtMoment>& at, const session::ClockContext& context);
 
 /// Whether the ephemeris data of the settings covers the years of the local
 /// date-time values `first` to `last`; otherwise one line on standard error
 /// saying so for `option` ("--at"), with the years it covers. True when the
 /// data covers no year at all: its own problems are told where it is read.
-[[nodiscard]] bool DataCoversDays(const ClockContext& context, double first, double last, std::string_view option);
+[[nodiscard]] bool DataCoversDays(const session::ClockContext& context, double first, double last, std::string_view option);
 
 /// Applies --place and --zone to `context.settings` for this run, after
-/// ClockContext::KeepSavedPlaceAndZone, so that no save of the run writes
+/// session::ClockContext::KeepSavedPlaceAndZone, so that no save of the run writes
 /// them. --place takes the atlas's best match (English names whatever the
 /// locale): its coordinates, its name and, without --zone, its zone; when
 /// several places match, one line on standard error names the one taken.
 /// A text that matches no place or an unknown zone name prints one line on
 /// standard error and returns false (exit status 2); nothing is changed then.
-bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context);
+bool ApplyRunPlaceAndZone(const CliArgs& args, session::ClockContext& context);
 
 /// The settings of a headless command: loaded (LoadSettingsForCommand, with
 /// `installDirectory` for a first run), then --place, --zone,
@@ -154,7 +154,7 @@ bool ApplyRunPlaceAndZone(const CliArgs& args, ClockContext& context);
 /// status to end with when that fails (1: no settings, 2: an unknown place,
 /// zone or body name), nothing
 /// to go on.
-[[nodiscard]] std::optional<int> LoadRunSettings(const CliArgs& args, ClockContext& context,
+[[nodiscard]] std::optional<int> LoadRunSettings(const CliArgs& args, session::ClockContext& context,
                                                  const std::optional<std::string>& installDirectory = std::nullopt);
 
 /// The birth chart of --natal: its full name, universal instant (a
@@ -172,18 +172,18 @@ struct RunNatal {
 /// `natal` stays empty. A name no chart has, a file that cannot be read or
 /// a chart whose instant cannot be found prints one line on standard error
 /// (the near names where there are some) and gives exit status 2.
-[[nodiscard]] std::optional<int> LoadRunNatal(const CliArgs& args, const ClockContext& context,
+[[nodiscard]] std::optional<int> LoadRunNatal(const CliArgs& args, const session::ClockContext& context,
                                               std::optional<RunNatal>& natal);
 
 /// The chart of a --natal birth (its places seen from the Earth, its houses
 /// and angles at its place).
-[[nodiscard]] ephemeris::Chart ComputeRunNatal(const RunNatal& natal, ClockContext& context);
+[[nodiscard]] ephemeris::Chart ComputeRunNatal(const RunNatal& natal, session::ClockContext& context);
 
 /// The points of the --natal birth chart that the searches add transits to,
 /// into `points` (left empty without --natal). The exit status to end with
 /// when the chart cannot be found (2) or computed (1, said on standard
 /// error), nothing to go on.
-[[nodiscard]] std::optional<int> LoadRunNatalPoints(const CliArgs& args, ClockContext& context,
+[[nodiscard]] std::optional<int> LoadRunNatalPoints(const CliArgs& args, session::ClockContext& context,
                                                     std::optional<aspects::NatalPoints>& points);
 
 /// Headless --next and --previous: the nearest event of the kinds asked for
@@ -244,4 +244,4 @@ int RunFindCommand(const CliArgs& args, PeriodsCalendarMaker calendars = nullptr
 /// for a format that one does not write).
 int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers = nullptr);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

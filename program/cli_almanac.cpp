@@ -11,14 +11,14 @@
 #include <memory>
 #include <string>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 int RunAlmanacCommand(const CliArgs& args)
 {
     std::optional<AtMoment> at;
     if (!ParseAtOption(args, at))
         return 2;
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    session::ClockContext context(SettingsPathFor(args), std::make_unique<session::CliPrompts>("sarvelo"));
     if (const std::optional<int> status = LoadRunSettings(args, context))
         return *status;
     const settings::ClockMoment when = ChartMomentOf(at, context);
@@ -46,4 +46,4 @@ int RunAlmanacCommand(const CliArgs& args)
     return 0;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

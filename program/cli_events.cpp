@@ -28,7 +28,7 @@
 
 #include <unistd.h>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 namespace {
 
@@ -46,7 +46,7 @@ constexpr int kTwoThreadsFromDays = 60;
 /// ephemeris state: the listings of days [first, first + count) from `start`.
 class SecondHalf {
 public:
-    SecondHalf(const ClockContext& context, const aspects::SearchRequest& request, double start, int first, int count,
+    SecondHalf(const session::ClockContext& context, const aspects::SearchRequest& request, double start, int first, int count,
                bool orbs)
         : m_prompts("sarvelo"), m_dir(context.settings.EphemWorkPath), m_request(request),
           m_settings(context.settings), m_listings(static_cast<size_t>(count))
@@ -94,7 +94,7 @@ public:
     }
 
 private:
-    platform::CliPrompts m_prompts;
+    session::CliPrompts m_prompts;
     ephemeris::Ephemeris m_eph;
     std::string m_dir;
     const aspects::SearchRequest& m_request;
@@ -195,7 +195,7 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
     const std::optional<double> first = days.first;
     const int count = days.count;
 
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    session::ClockContext context(SettingsPathFor(args), std::make_unique<session::CliPrompts>("sarvelo"));
     if (const std::optional<int> status = LoadRunSettings(args, context))
         return *status;
     std::optional<aspects::NatalPoints> points;
@@ -263,4 +263,4 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
     return 0;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

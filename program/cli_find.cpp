@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 namespace {
 
@@ -72,7 +72,7 @@ int RunFindCommand(const CliArgs& args, PeriodsCalendarMaker calendars)
     if (const std::optional<int> status = ReadRunDays(args, kFindDays, days))
         return *status;
 
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    session::ClockContext context(SettingsPathFor(args), std::make_unique<session::CliPrompts>("sarvelo"));
     if (const std::optional<int> status = LoadRunSettings(args, context))
         return *status;
     std::optional<RunNatal> natal;
@@ -152,4 +152,4 @@ int RunFindCommand(const CliArgs& args, PeriodsCalendarMaker calendars)
     return 0;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 int RunPositionsCommand(const CliArgs& args)
 {
@@ -32,7 +32,7 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
     if (!ParseAtOption(args, at))
         return 2;
 
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    session::ClockContext context(SettingsPathFor(args), std::make_unique<session::CliPrompts>("sarvelo"));
     if (const std::optional<int> status = LoadRunSettings(args, context, installDirectory))
         return *status;
     std::optional<RunNatal> natal;
@@ -71,4 +71,4 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
     return 0;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 /// RunPositionsCommand with `installDirectory`, when given, in place of the
 /// one found from the program's place: the directory that a settings file
@@ -16,4 +16,4 @@ namespace sarvelo::clock {
 /// arguments.
 int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& installDirectory);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

@@ -25,14 +25,14 @@
 #include <memory>
 #include <string>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 namespace {
 
 // A picture is drawn as on a 96 dpi screen 1024 pixels wide, the screen the
 // wheel's proportions were made for.
 constexpr double kPictureTwipsPerPixel = 15;
-constexpr ScreenMetrics kPictureScreen{1024 * kPictureTwipsPerPixel, kPictureTwipsPerPixel};
+constexpr windows::ScreenMetrics kPictureScreen{1024 * kPictureTwipsPerPixel, kPictureTwipsPerPixel};
 // Picture sizes accepted, pixels per side.
 constexpr int kMinSide = 16;
 constexpr int kMaxSide = 20000;
@@ -128,30 +128,30 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
     // Drawn off screen: no display is needed or used.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    session::ClockContext context(SettingsPathFor(args), std::make_unique<session::CliPrompts>("sarvelo"));
     if (const std::optional<int> status = LoadRunSettings(args, context))
         return *status;
     const settings::ClockMoment moment = ChartMomentOf(at, context);
     if (at && !DataCoversDays(context, moment.local, moment.local, "--at"))
         return 2;
-    CheckWheelFonts();
+    windows::CheckWheelFonts();
 
     std::optional<RunNatal> natal;
     if (const std::optional<int> status = LoadRunNatal(args, context, natal))
         return *status;
-    WheelChart chart;
+    windows::WheelChart chart;
     if (natal)
-        chart.SetNatal(NatalInput{natal->name, natal->utc, natal->latitudeDeg, natal->longitudeDeg});
+        chart.SetNatal(windows::NatalInput{natal->name, natal->utc, natal->latitudeDeg, natal->longitudeDeg});
     try {
-        chart.Compute(context, moment, args.maximized ? 2 : 0, kBodyColour, kBodySize);
+        chart.Compute(context, moment, args.maximized ? 2 : 0, windows::kBodyColour, windows::kBodySize);
     } catch (const core::ArithmeticError& e) {
         std::fprintf(stderr, "sarvelo: the chart could not be computed: %s\n", e.what());
         return 1;
     }
-    auto marks = NamedMarks(context.settings.Heliocentric != 0);
+    auto marks = windows::NamedMarks(context.settings.Heliocentric != 0);
     // Pictures are light, as on a light desktop, unless asked for dark.
     const bool glyphs = context.settings.BodyGlyphs != 0;
-    const WheelStyle pictureStyle = ScreenStyle(glyphs, args.dark);
+    const windows::WheelStyle pictureStyle = windows::ScreenStyle(glyphs, args.dark);
 
     bool drawn = true;
     switch (kind) {
@@ -159,7 +159,7 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
         QImage image(size, QImage::Format_RGB32);
         {
             QPainter painter(&image);
-            DrawWheel(painter, kPictureTwipsPerPixel, size.width() * kPictureTwipsPerPixel,
+            windows::DrawWheel(painter, kPictureTwipsPerPixel, size.width() * kPictureTwipsPerPixel,
                       size.height() * kPictureTwipsPerPixel, chart.Data(), pictureStyle, kPictureScreen, marks);
         }
         drawn = image.save(&out, "PNG");
@@ -171,11 +171,11 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setResolution(96);
-        svg.setTitle(QString::fromUtf8(kApplicationTitle));
+        svg.setTitle(QString::fromUtf8(session::kApplicationTitle));
         QPainter painter;
         drawn = painter.begin(&svg);
         if (drawn) {
-            DrawWheel(painter, kPictureTwipsPerPixel, size.width() * kPictureTwipsPerPixel,
+            windows::DrawWheel(painter, kPictureTwipsPerPixel, size.width() * kPictureTwipsPerPixel,
                       size.height() * kPictureTwipsPerPixel, chart.Data(), pictureStyle, kPictureScreen, marks);
             drawn = painter.end();
         }
@@ -183,11 +183,11 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
     }
     case FileKind::Pdf: {
         QString error;
-        if (!WriteChartPdf(out,
+        if (!windows::WriteChartPdf(out,
                            QPageLayout(QPageSize(paper),
                                        args.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                        QMarginsF()),
-                           chart.Data(), PrintStyle(args.color || context.settings.ColorPrint != 0, glyphs),
+                           chart.Data(), windows::PrintStyle(args.color || context.settings.ColorPrint != 0, glyphs),
                            kPictureScreen, marks,
                            error))
             return CannotWrite(file, error);
@@ -203,4 +203,4 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
     return 0;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 namespace {
 
@@ -71,7 +71,7 @@ int RunSeekCommand(const CliArgs& args)
     std::optional<AtMoment> at;
     if (!ParseAtOption(args, at))
         return 2;
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    session::ClockContext context(SettingsPathFor(args), std::make_unique<session::CliPrompts>("sarvelo"));
     if (const std::optional<int> status = LoadRunSettings(args, context))
         return *status;
     std::optional<aspects::NatalPoints> points;
@@ -122,4 +122,4 @@ int RunSeekCommand(const CliArgs& args)
     return 1;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

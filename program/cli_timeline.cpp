@@ -26,7 +26,7 @@
 #include <memory>
 #include <string>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 namespace {
 
@@ -92,7 +92,7 @@ int RunTimelineCommand(int& argc, char** argv, const CliArgs& args)
         return Fail(QStringLiteral("--timeline: cannot write \"%1\": %2").arg(file, out.errorString()));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    ClockContext context(SettingsPathFor(args), std::make_unique<platform::CliPrompts>("sarvelo"));
+    session::ClockContext context(SettingsPathFor(args), std::make_unique<session::CliPrompts>("sarvelo"));
     if (const std::optional<int> status = LoadRunSettings(args, context))
         return *status;
     std::optional<RunNatal> natal;
@@ -120,11 +120,11 @@ int RunTimelineCommand(int& argc, char** argv, const CliArgs& args)
         return 1;
     }
 
-    TimelineView view{timeline.span.start, timeline.span.end, 0, args.dark};
+    windows::TimelineView view{timeline.span.start, timeline.span.end, 0, args.dark};
     const auto draw = [&](QPainter& painter, QSizeF pixels, double twipsPerPixel) {
-        const TimelineGeometry g = LayoutTimeline(timeline, view, request.zone, pixels.width() * twipsPerPixel,
+        const windows::TimelineGeometry g = LayoutTimeline(timeline, view, request.zone, pixels.width() * twipsPerPixel,
                                                   pixels.height() * twipsPerPixel, kFontPixels * kTwipsPerPixel);
-        PaintTimeline(painter, twipsPerPixel, g, view);
+        windows::PaintTimeline(painter, twipsPerPixel, g, view);
     };
     bool drawn = true;
     if (suffix == QLatin1String("png")) {
@@ -140,7 +140,7 @@ int RunTimelineCommand(int& argc, char** argv, const CliArgs& args)
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setResolution(96);
-        svg.setTitle(QString::fromUtf8(kApplicationTitle));
+        svg.setTitle(QString::fromUtf8(session::kApplicationTitle));
         QPainter painter;
         drawn = painter.begin(&svg);
         if (drawn) {
@@ -152,7 +152,7 @@ int RunTimelineCommand(int& argc, char** argv, const CliArgs& args)
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
                                       QPageLayout::Millimeter));
         pdf.setResolution(300);
-        pdf.setTitle(QString::fromUtf8(kApplicationTitle));
+        pdf.setTitle(QString::fromUtf8(session::kApplicationTitle));
         QPainter painter;
         drawn = painter.begin(&pdf);
         if (drawn) {
@@ -171,4 +171,4 @@ int RunTimelineCommand(int& argc, char** argv, const CliArgs& args)
     return 0;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv)
 {
-    using namespace sarvelo::clock;
+    using namespace sarvelo::program;
 
     sarvelo::platform::QuietRuntimeDirectoryNotice();
     const CliArgs args = ParseCommandLine(argc, argv);

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 namespace {
 
@@ -97,7 +97,7 @@ std::string FirstRunHint(const platform::SystemZone& zone)
     return "First run: the chart is drawn for " + place + ". " + kEnterOwnPlace;
 }
 
-SettingsStart LoadSettingsAtStart(ClockContext& context, const std::optional<std::string>& ephemDirectory)
+SettingsStart LoadSettingsAtStart(session::ClockContext& context, const std::optional<std::string>& ephemDirectory)
 {
     SettingsStart start;
     settings::LoadReport report;
@@ -138,13 +138,13 @@ SettingsStart LoadSettingsAtStart(ClockContext& context, const std::optional<std
     return start;
 }
 
-bool LoadSettingsForCommand(ClockContext& context, const std::optional<std::string>& ephemDirectory)
+bool LoadSettingsForCommand(session::ClockContext& context, const std::optional<std::string>& ephemDirectory)
 {
     const SettingsStart start = LoadSettingsAtStart(context, ephemDirectory);
     for (const std::string& problem : start.problems)
-        PrintProblem(problem);
+        session::PrintProblem(problem);
     if (!start.firstRunNote.empty())
-        PrintProblem(start.firstRunNote);
+        session::PrintProblem(start.firstRunNote);
     if (start.status == settings::LoadStatus::MissingDirectory) {
         context.prompts->Message(settings::kInstallMessage);
         return false;
@@ -152,4 +152,4 @@ bool LoadSettingsForCommand(ClockContext& context, const std::optional<std::stri
     return true;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

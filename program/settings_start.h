@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace sarvelo::clock {
+namespace sarvelo::program {
 
 /// The first run's values: `ephemDirectory`, and the zone, summer time and
 /// place of `zone` (the classic ones where the zone is not known, and the
@@ -47,13 +47,13 @@ struct SettingsStart {
 /// program; a first run takes the ephemeris data found from the program's
 /// own place and the system's time zone. `ephemDirectory`, when given,
 /// stands in for the data directory found (empty: none).
-[[nodiscard]] SettingsStart LoadSettingsAtStart(ClockContext& context,
+[[nodiscard]] SettingsStart LoadSettingsAtStart(session::ClockContext& context,
                                                 const std::optional<std::string>& ephemDirectory = std::nullopt);
 
 /// LoadSettingsAtStart for a command without a window: the problems and the
 /// first-run note go to standard error; when the ephemeris directory is
 /// missing the install message does too. Returns false in that case.
-bool LoadSettingsForCommand(ClockContext& context,
+bool LoadSettingsForCommand(session::ClockContext& context,
                             const std::optional<std::string>& ephemDirectory = std::nullopt);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::program

@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv)
 {
-    using namespace sarvelo::clock;
+    using namespace sarvelo::program;
 
     const CliArgs args = ParseCommandLine(argc, argv);
     if (const auto status = RunHeadless(args))

@@ -3,7 +3,7 @@
 // --version prints, the id of its desktop entry, and the line About and
 // --help describe it with.
 
-namespace sarvelo::clock {
+namespace sarvelo::session {
 
 /// The application title, also the window caption and what --version prints.
 inline constexpr char kApplicationTitle[] = "Sarvelo 2.1";
@@ -16,4 +16,4 @@ inline constexpr char kApplicationDescription[] =
     "A real-time astrological chart clock: the Sun, the Moon, the planets and the lunar node on a chart wheel, "
     "moving with the present moment.";
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::session

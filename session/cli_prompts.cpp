@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace sarvelo::platform {
+namespace sarvelo::session {
 
 CliPrompts::CliPrompts(std::string title) : m_title(std::move(title)) {}
 
@@ -35,4 +35,4 @@ std::optional<std::string> CliPrompts::FileQuestion(const std::string&, const ep
     return std::nullopt;
 }
 
-} // namespace sarvelo::platform
+} // namespace sarvelo::session

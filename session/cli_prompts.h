@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-namespace sarvelo::platform {
+namespace sarvelo::session {
 
 /// Questions on the command line: a message goes to standard error with the
 /// title in front; an input is never asked, so the answer is always
@@ -33,4 +33,4 @@ private:
     std::set<std::pair<std::string, std::string>> m_reported;
 };
 
-} // namespace sarvelo::platform
+} // namespace sarvelo::session

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace sarvelo::clock {
+namespace sarvelo::session {
 
 double PresentUtcMoment()
 {
@@ -182,4 +182,4 @@ void ClockContext::RememberFindSearch(const std::string& search)
     (void)settings::SaveFindRecent(settingsPath, settings, &m_known);
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::session

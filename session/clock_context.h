@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace sarvelo::clock {
+namespace sarvelo::session {
 
 /// The present instant of the system's UTC clock, as days since 1899-12-30
 /// in universal time with the time of day as fraction (millisecond
@@ -129,4 +129,4 @@ void PrintProblem(const std::string& text);
 [[nodiscard]] std::string SettingsUnsaveableMessage(const std::string& settingsPath, const std::string& why,
                                                     bool closing = false);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::session

@@ -4,7 +4,9 @@
 Every source folder has a place in LAYERS, lowest first. A file may include
 the project's headers from its own folder and from the folders below it,
 never from one above it (nor from a folder that is in no layer); the folders
-marked "no Qt" include no Qt header. Prints each offending line as
+marked "no Qt" include no Qt header. What a file defines lies in the
+namespace of its layer (sarvelo::windows for windows/, sarvelo::platform for
+platform/qt/), as the comment that closes the namespace says. Prints each offending line as
 file:line: text and ends with status 1 when there is one.
 
     python3 tests/check_layers.py SOURCE_DIR
@@ -33,6 +35,7 @@ LAYERS = [
     ("program", True),            # the command line and the two programs' start
 ]
 
+CLOSING = re.compile(r"^\}\s*//\s*namespace sarvelo::(\w+)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Za-z0-9]*$|^Qt[A-Za-z]*/")
 
@@ -52,6 +55,9 @@ def main():
             file = os.path.join(folder, name)
             with open(os.path.join(root, file), encoding="utf-8", errors="replace") as f:
                 for number, line in enumerate(f, 1):
+                    closing = CLOSING.match(line)
+                    if closing and closing.group(1) != folder.split("/")[0]:
+                        faults.append(f"{file}:{number}: {line.strip()}  (not the namespace of {folder})")
                     m = INCLUDE.match(line)
                     if not m:
                         continue

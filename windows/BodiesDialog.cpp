@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr std::array<const char*, ephemeris::kListedBodies + 1> kCaption{
 
 } // namespace
 
-BodiesDialog::BodiesDialog(ClockContext& context, QWidget* parent) : QDialog(parent), m_ctx(context)
+BodiesDialog::BodiesDialog(session::ClockContext& context, QWidget* parent) : QDialog(parent), m_ctx(context)
 {
     setObjectName(QStringLiteral("BodiesDialog"));
     auto* grid = new QGridLayout;
@@ -81,7 +81,7 @@ BodiesDialog::BodiesDialog(ClockContext& context, QWidget* parent) : QDialog(par
 void BodiesDialog::Form_Load()
 {
     setWindowTitle(QStringLiteral("Bodies"));
-    CenterOnTop(*this);
+    platform::CenterOnTop(*this);
     for (int i = 1; i <= ephemeris::kListedBodies; ++i)
         CheckBody[static_cast<size_t>(i)]->setChecked(m_ctx.settings.Bodies[static_cast<size_t>(i)]);
     UpdateOK();
@@ -110,4 +110,4 @@ void BodiesDialog::CommandOK_Click()
     accept();
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -11,11 +11,11 @@
 class QCheckBox;
 class QPushButton;
 
-namespace sarvelo::clock {
+namespace sarvelo::session {
 struct ClockContext;
 }
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 class BodiesDialog : public QDialog {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     /// choice, saves the settings and accepts; "Cancel", the close box and
     /// Escape reject and change nothing. OK stays disabled while no body is
     /// checked.
-    explicit BodiesDialog(ClockContext& context, QWidget* parent = nullptr);
+    explicit BodiesDialog(session::ClockContext& context, QWidget* parent = nullptr);
 
     /// One per body-list row (index 1 to 17; 0 unused): the classic eleven
     /// in the left column, the bodies a user may add in the right one.
@@ -41,7 +41,7 @@ private:
     void CommandOK_Click();
     void UpdateOK();
 
-    ClockContext& m_ctx;
+    session::ClockContext& m_ctx;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

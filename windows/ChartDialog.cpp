@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <optional>
 
-namespace sarvelo::settings {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -227,7 +227,7 @@ ChartDialog::ChartDialog(const charts::BirthChart& chart, const QString& title, 
     connect(CancelB, &QPushButton::clicked, this, &QDialog::reject);
 
     Update();
-    clock::CenterOnTop(*this);
+    platform::CenterOnTop(*this);
 }
 
 void ChartDialog::ChooseCity(const atlas::AtlasMatch& place)
@@ -397,4 +397,4 @@ void ChartDialog::ShowProblem()
     ProblemL->setVisible(!problem.empty());
 }
 
-} // namespace sarvelo::settings
+} // namespace sarvelo::windows

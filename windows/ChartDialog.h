@@ -18,7 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace sarvelo::settings {
+namespace sarvelo::windows {
 
 class CityCompleter;
 
@@ -77,4 +77,4 @@ private:
     bool m_refused = false; ///< OK was refused once: the reason follows the fields
 };
 
-} // namespace sarvelo::settings
+} // namespace sarvelo::windows

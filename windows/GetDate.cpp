@@ -23,7 +23,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace sarvelo::settings {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -210,7 +210,7 @@ void GetDate::Form_Load()
                           ? QStringLiteral("No data for Jupiter to Pluto in %1")
                                 .arg(QString::fromStdString(m_clock.Context().settings.EphemDirectory))
                           : QStringLiteral("Data covers %1").arg(QString::fromStdString(ephemeris::YearsText(m_years))));
-    clock::CenterOnTop(*this);
+    platform::CenterOnTop(*this);
     m_clock.SetChartMoment(m_clock.SavedClockMoment());
     const QDate opening = DateOf(m_clock.SavedMoment());
     {
@@ -253,7 +253,7 @@ bool GetDate::ValidTime(const QString& text, const QString& message)
     if (ParseClockTime(text.toStdString()))
         return true;
     if (!message.isEmpty())
-        platform::QtPrompts(QString::fromUtf8(clock::kApplicationTitle), this).Message(message.toStdString());
+        platform::QtPrompts(QString::fromUtf8(session::kApplicationTitle), this).Message(message.toStdString());
     return false;
 }
 
@@ -334,4 +334,4 @@ void GetDate::reject()
 
 void GetDate::Unload() { QDialog::done(QDialog::Rejected); }
 
-} // namespace sarvelo::settings
+} // namespace sarvelo::windows

@@ -20,7 +20,7 @@ namespace sarvelo::clock {
 class ClockModel;
 }
 
-namespace sarvelo::settings {
+namespace sarvelo::windows {
 
 /// The time of day of a clock-time text as a fraction of a day, or nullopt
 /// when the text is not a time. Accepted (blanks around it ignored): "H:MM"
@@ -99,4 +99,4 @@ private:
     bool m_loaded = false;
 };
 
-} // namespace sarvelo::settings
+} // namespace sarvelo::windows

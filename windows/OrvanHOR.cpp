@@ -43,7 +43,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -73,7 +73,7 @@ int ToPixels(double twips, double twipsPerPixel)
 
 } // namespace
 
-OrvanHOR::OrvanHOR(ClockModel& model, const OrvanHOROptions& options, QWidget* parent)
+OrvanHOR::OrvanHOR(clock::ClockModel& model, const OrvanHOROptions& options, QWidget* parent)
     : QMainWindow(parent), m_model(model), m_ctx(model.Context()), m_options(options)
 {
     setObjectName(QStringLiteral("OrvanHOR"));
@@ -107,8 +107,8 @@ OrvanHOR::OrvanHOR(ClockModel& model, const OrvanHOROptions& options, QWidget* p
     m_print = new PrintController(*this);
     BuildMenus();
 
-    ApplyBorderStyle(*this, BorderStyle::Sizable);
-    const double tpp = TwipsPerPixel(*this);
+    platform::ApplyBorderStyle(*this, platform::BorderStyle::Sizable);
+    const double tpp = platform::TwipsPerPixel(*this);
     setGeometry(ToPixels(kInitialLeftTwips, tpp), ToPixels(kInitialTopTwips, tpp),
                 ToPixels(kInitialWidthTwips, tpp), ToPixels(kInitialHeightTwips, tpp));
     Posicao->resize(ToPixels(kReadoutWidthTwips, tpp), ToPixels(kReadoutHeightTwips, tpp));
@@ -216,7 +216,7 @@ std::string OrvanHOR::RunningInstanceSettings() const
 
 std::string OrvanHOR::PlacementFile() const
 {
-    return PlacementFilePath(m_ctx.settings.EphemDirectory, m_ctx.settingsPath);
+    return platform::PlacementFilePath(m_ctx.settings.EphemDirectory, m_ctx.settingsPath);
 }
 
 void OrvanHOR::Form_Load()
@@ -225,7 +225,7 @@ void OrvanHOR::Form_Load()
 
     m_instance = std::make_unique<platform::SingleInstance>(
         m_options.instanceServerName.isEmpty()
-            ? platform::InstanceServerName(QString::fromUtf8(kApplicationTitle))
+            ? platform::InstanceServerName(QString::fromUtf8(session::kApplicationTitle))
             : m_options.instanceServerName,
         QString::fromStdString(m_ctx.settingsPath));
     if (m_instance->AnotherInstanceRaised()) {
@@ -235,13 +235,13 @@ void OrvanHOR::Form_Load()
     connect(m_instance.get(), &platform::SingleInstance::raiseRequested, this,
             &OrvanHOR::RestoreFromOtherStart);
 
-    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    setWindowTitle(QString::fromUtf8(session::kApplicationTitle));
 
     {
-        WidgetPlacement placement(*this);
+        platform::WidgetPlacement placement(*this);
         const std::string file = PlacementFile();
-        RestoreWindowPlacement(file, placement);
-        RestoreWindowState(file, placement);
+        platform::RestoreWindowPlacement(file, placement);
+        platform::RestoreWindowState(file, placement);
     }
 
     OpenHostLink();
@@ -249,14 +249,14 @@ void OrvanHOR::Form_Load()
     // The menu items show the model's state and follow it.
     QAction* realTime = findChild<QAction*>(QStringLiteral("HRealTime"));
     realTime->setChecked(m_model.RealTime());
-    connect(&m_model, &ClockModel::realTimeChanged, realTime, &QAction::setChecked);
+    connect(&m_model, &clock::ClockModel::realTimeChanged, realTime, &QAction::setChecked);
     QAction* tipo = findChild<QAction*>(QStringLiteral("HTipo"));
     const auto showMode = [tipo](bool heliocentric) {
         tipo->setText(QString::fromUtf8(heliocentric ? kGeocentricCaption : kHeliocentricCaption));
     };
     showMode(m_model.Heliocentric());
-    connect(&m_model, &ClockModel::modeChanged, tipo, showMode);
-    connect(&m_model, &ClockModel::chartChanged, this, &OrvanHOR::RedrawChart);
+    connect(&m_model, &clock::ClockModel::modeChanged, tipo, showMode);
+    connect(&m_model, &clock::ClockModel::chartChanged, this, &OrvanHOR::RedrawChart);
 
     const settings::ClockSettings& s = m_ctx.settings;
     findChild<QAction*>(QStringLiteral("HColorPRT"))->setChecked(s.ColorPrint != 0);
@@ -269,14 +269,14 @@ void OrvanHOR::Form_Load()
         ShowReadoutColours();
     LayoutWheel();
 
-    const double tpp = TwipsPerPixel(*this);
+    const double tpp = platform::TwipsPerPixel(*this);
     Posicao->move(ToPixels(kReadoutLeftTwips, tpp), ToPixels(kReadoutTopTwips, tpp));
     findChild<QAction*>(QStringLiteral("HShLines"))->setChecked(s.ShowAspectLines != 0);
     findChild<QAction*>(QStringLiteral("H24"))->setChecked(s.AspectInterval == "D");
     findChild<QAction*>(QStringLiteral("H1H"))->setChecked(s.AspectInterval == "1H");
     findChild<QAction*>(QStringLiteral("H5A"))->setChecked(s.AspectInterval == "5M");
 
-    ChartWindowState = WidgetPlacement(*this).State();
+    ChartWindowState = platform::WidgetPlacement(*this).State();
 
     for (int i = 1; i <= kMarkRows; ++i) {
         BodyColour[i] = kBodyColour[i];
@@ -314,8 +314,8 @@ void OrvanHOR::LayoutWheel()
     // Outer size less the caption, menu and frame allowance; a size the
     // window cannot take (a minimized window's) keeps the previous one.
     // A hint bar shown takes the top of that room.
-    const double tpp = TwipsPerPixel(*this);
-    const WidgetPlacement placement(*this);
+    const double tpp = platform::TwipsPerPixel(*this);
+    const platform::WidgetPlacement placement(*this);
     const int width = ToPixels(placement.Width(), tpp);
     const int top = HintRoom(width);
     if (top > 0) {
@@ -332,9 +332,9 @@ void OrvanHOR::LayoutWheel()
 void OrvanHOR::Form_Resize()
 {
     LayoutWheel();
-    const double tpp = TwipsPerPixel(*this);
+    const double tpp = platform::TwipsPerPixel(*this);
     Posicao->move(ToPixels(kReadoutLeftTwips, tpp), ToPixels(kReadoutTopTwips, tpp));
-    ChartWindowState = WidgetPlacement(*this).State();
+    ChartWindowState = platform::WidgetPlacement(*this).State();
     RedrawChart();
 }
 
@@ -356,7 +356,7 @@ void OrvanHOR::changeEvent(QEvent* event)
 
 int OrvanHOR::HintRoom(int width) const
 {
-    return m_hintBar->Room(width, ToPixels(kHintMarginTwips, TwipsPerPixel(*this)));
+    return m_hintBar->Room(width, ToPixels(kHintMarginTwips, platform::TwipsPerPixel(*this)));
 }
 
 void OrvanHOR::ShowHint(const QString& text, int closeAfterMs) { m_hintBar->ShowHint(text, closeAfterMs); }
@@ -400,7 +400,7 @@ void OrvanHOR::KeepMinimumSize()
     // Above it come the hint bar when shown and the classic allowance for
     // the caption, menu and frame, less the caption and frame the window
     // manager adds outside the window (but never less than the menu bar).
-    const double tpp = TwipsPerPixel(*this);
+    const double tpp = platform::TwipsPerPixel(*this);
     const int side = static_cast<int>(std::ceil(MinimumSurfaceTwips(WindowWheelStyle(), WheelScreen(), AlmanacLines()) / tpp));
     const int decoration = std::max(frameGeometry().height() - geometry().height(), 0);
     const int above = std::max(ToPixels(kWheelHeightAllowanceTwips, tpp) - decoration, menuBar()->sizeHint().height());
@@ -507,10 +507,10 @@ void OrvanHOR::closeEvent(QCloseEvent* event)
 
 void OrvanHOR::HideToTray()
 {
-    WidgetPlacement placement(*this);
+    platform::WidgetPlacement placement(*this);
     const std::string file = PlacementFile();
-    SaveWindowState(file, placement);
-    SaveWindowPlacement(file, placement);
+    platform::SaveWindowState(file, placement);
+    platform::SaveWindowPlacement(file, placement);
     m_ctx.SaveSettings();
     hide();
 }
@@ -530,17 +530,17 @@ void OrvanHOR::Form_Unload()
     m_model.Stop();
     if (m_ctx.ShowAspectList != 0)
         UnloadAspectList();
-    WidgetPlacement placement(*this);
+    platform::WidgetPlacement placement(*this);
     const std::string file = PlacementFile();
-    SaveWindowState(file, placement);
-    SaveWindowPlacement(file, placement);
+    platform::SaveWindowState(file, placement);
+    platform::SaveWindowPlacement(file, placement);
     const std::optional<std::string> failure = m_ctx.SaveSettingsOnClose();
     if (!failure || m_unattended) {
         EmitUnloaded();
         return;
     }
     // Not modal: the end waits for the box, never on it.
-    auto* box = new QMessageBox(QMessageBox::Information, QString::fromUtf8(kApplicationTitle),
+    auto* box = new QMessageBox(QMessageBox::Information, QString::fromUtf8(session::kApplicationTitle),
                                 QString::fromStdString(*failure), QMessageBox::Ok);
     box->setObjectName(QStringLiteral("closeMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -605,7 +605,7 @@ bool OrvanHOR::ComputeChart()
 
 void OrvanHOR::RedrawChart()
 {
-    ClockModel::Work work(m_model);
+    clock::ClockModel::Work work(m_model);
     if (!work.Entered())
         return;
     // A body skipped for a date beyond the data is asked about again on
@@ -637,7 +637,7 @@ void OrvanHOR::RedrawChart()
 ScreenMetrics OrvanHOR::WheelScreen() const
 {
     ScreenMetrics metrics;
-    metrics.twipsPerPixel = TwipsPerPixel(*this);
+    metrics.twipsPerPixel = platform::TwipsPerPixel(*this);
     if (const QScreen* s = screen())
         metrics.widthTwips = s->geometry().width() * metrics.twipsPerPixel;
     return metrics;
@@ -655,7 +655,7 @@ void OrvanHOR::RebuildPicture()
 {
     WheelPicture picture = ScreenPicture();
     // Only a picture that would come out differently is painted again.
-    if (SamePicture(picture, m_picture, TwipsPerPixel(*this)))
+    if (SamePicture(picture, m_picture, platform::TwipsPerPixel(*this)))
         return;
     m_picture = std::move(picture);
     ++m_repaints;
@@ -665,7 +665,7 @@ void OrvanHOR::RebuildPicture()
 void OrvanHOR::HOR_Paint()
 {
     QPainter painter(HOR);
-    const double tpp = TwipsPerPixel(*this);
+    const double tpp = platform::TwipsPerPixel(*this);
     if (!m_chart.HasData()) {
         // Nothing computed yet: a blank wheel until the first tick.
         painter.fillRect(HOR->rect(), PaperOf(WindowWheelStyle()));
@@ -678,7 +678,7 @@ void OrvanHOR::HOR_Paint()
         // The day's searches take a while: they run once the first wheel is
         // on the screen.
         m_wheelPainted = true;
-        QTimer::singleShot(0, &m_model, &ClockModel::RunStartSearches);
+        QTimer::singleShot(0, &m_model, &clock::ClockModel::RunStartSearches);
         emit firstWheelPainted();
     }
 }
@@ -692,7 +692,7 @@ bool OrvanHOR::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::MouseMove) {
             const QPointF p = static_cast<QMouseEvent*>(event)->position();
-            const double tpp = TwipsPerPixel(*this);
+            const double tpp = platform::TwipsPerPixel(*this);
             HOR_MouseMove(p.x() * tpp, p.y() * tpp);
         }
     }
@@ -860,9 +860,9 @@ void OrvanHOR::ShowDateDialog(bool fromRealTime)
         m_dateDialog->activateWindow();
         return;
     }
-    m_dateDialog = new settings::GetDate(m_model, this, fromRealTime);
-    connect(m_dateDialog, &settings::GetDate::momentApplied, this, &OrvanHOR::SetDATEC);
-    connect(m_dateDialog, &settings::GetDate::realTimeMarked, &m_model, &ClockModel::SetRealTime);
+    m_dateDialog = new windows::GetDate(m_model, this, fromRealTime);
+    connect(m_dateDialog, &windows::GetDate::momentApplied, this, &OrvanHOR::SetDATEC);
+    connect(m_dateDialog, &windows::GetDate::realTimeMarked, &m_model, &clock::ClockModel::SetRealTime);
     // A closed dialog is gone at once for Set Date, though deleted only when
     // the event loop turns: a command before that opens a new one.
     connect(m_dateDialog, &QDialog::finished, this, [this, dialog = m_dateDialog.data()] {
@@ -882,7 +882,7 @@ void OrvanHOR::UnloadDateDialog()
 void OrvanHOR::ShowAspectOptions()
 {
     const auto searchedAngles = m_ctx.settings.SpecialAngles;
-    aspects::OrvanHo1 dialog(m_ctx, this);
+    windows::OrvanHo1 dialog(m_ctx, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The day's events hold the special angles they were searched with.
@@ -895,7 +895,7 @@ void OrvanHOR::ShowAspectOptions()
 void OrvanHOR::ShowAspectListWindow()
 {
     if (!m_listWindow) {
-        m_listWindow = new aspects::OrvanHoA(m_ctx, this);
+        m_listWindow = new windows::OrvanHoA(m_ctx, this);
         connect(m_listWindow, &QDialog::finished, m_listWindow, &QObject::deleteLater);
     }
     m_listWindow->show();
@@ -919,8 +919,8 @@ void OrvanHOR::UnloadAspectList()
 
 void OrvanHOR::ShowSetupDialog()
 {
-    settings::OrvanSetup dialog(m_ctx, this);
+    windows::OrvanSetup dialog(m_ctx, this);
     dialog.exec();
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -28,25 +28,31 @@
 class QCloseEvent;
 class QFrame;
 
-namespace sarvelo::aspects {
+namespace sarvelo::clock {
+class ClockModel;
+}
+namespace sarvelo::platform {
+class HostLink;
+class SingleInstance;
+}
+namespace sarvelo::session {
+struct ClockContext;
+}
+
+namespace sarvelo::windows {
 class OrvanHoA;
 }
-namespace sarvelo::settings {
+namespace sarvelo::windows {
 class GetDate;
 }
 class QDialog;
 class QLabel;
 
-namespace sarvelo::platform {
-class HostLink;
-class SingleInstance;
-} // namespace sarvelo::platform
+namespace sarvelo::windows {
+} // namespace sarvelo::windows
 
-namespace sarvelo::clock {
-
-struct ClockContext;
+namespace sarvelo::windows {
 class ChartsController;
-class ClockModel;
 class HintBarFrame;
 class PaletteFollower;
 class PrintController;
@@ -56,7 +62,7 @@ class TrayHookup;
 /// Where the window finds the other instance and the host program. Empty
 /// values take the normal ones (tests give their own).
 struct OrvanHOROptions {
-    QString instanceServerName;  ///< empty: InstanceServerName(kApplicationTitle)
+    QString instanceServerName;  ///< empty: InstanceServerName(session::kApplicationTitle)
     QString hostServerDirectory; ///< empty: host servers looked up by bare name
 };
 
@@ -67,7 +73,7 @@ public:
     /// When another instance is running, it has been asked to come forward
     /// and IsDuplicateInstance() is true: the caller then ends at once
     /// without showing this window (the model is not started).
-    explicit OrvanHOR(ClockModel& model, const OrvanHOROptions& options = {}, QWidget* parent = nullptr);
+    explicit OrvanHOR(clock::ClockModel& model, const OrvanHOROptions& options = {}, QWidget* parent = nullptr);
     ~OrvanHOR() override;
 
     [[nodiscard]] bool IsDuplicateInstance() const { return m_duplicate; }
@@ -100,8 +106,8 @@ public:
     QLabel* Posicao = nullptr;
 
     /// The clock model the window shows, and what the run holds.
-    [[nodiscard]] ClockModel& Model() const { return m_model; }
-    [[nodiscard]] ClockContext& Context() const { return m_ctx; }
+    [[nodiscard]] clock::ClockModel& Model() const { return m_model; }
+    [[nodiscard]] session::ClockContext& Context() const { return m_ctx; }
 
     /// Shows `text` in a bar under the menu (the wheel moves down to make
     /// room) with a close button; the bar also closes itself after
@@ -266,8 +272,8 @@ private:
     void UnloadAspectList();
     void ShowSetupDialog();
 
-    ClockModel& m_model;
-    ClockContext& m_ctx;
+    clock::ClockModel& m_model;
+    session::ClockContext& m_ctx;
     OrvanHOROptions m_options;
     std::unique_ptr<platform::SingleInstance> m_instance;
     std::unique_ptr<platform::HostLink> m_hostLink;
@@ -283,8 +289,8 @@ private:
     std::unique_ptr<TrayHookup> m_tray;
     bool m_exitRequested = false; ///< Exit (menu or tray) ends the program even with the tray kept
 
-    QPointer<aspects::OrvanHoA> m_listWindow;
-    QPointer<settings::GetDate> m_dateDialog;
+    QPointer<windows::OrvanHoA> m_listWindow;
+    QPointer<windows::GetDate> m_dateDialog;
     QPointer<QDialog> m_shortcutsWindow;
     // Beside the window's own form: the hint bar, the palette followed,
     // printing and the birth charts (children of the window).
@@ -300,4 +306,4 @@ private:
     int m_repaints = 0;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace sarvelo::aspects {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -33,9 +33,9 @@ QString OrbOwner(int index)
 {
     if (index == settings::kTransitOrb)
         return QStringLiteral("the transits");
-    if (index > kClassicAspects)
-        return QStringLiteral("special angle %1").arg(index - kClassicAspects);
-    const std::string_view name = kAspectName[static_cast<std::size_t>(index)];
+    if (index > aspects::kClassicAspects)
+        return QStringLiteral("special angle %1").arg(index - aspects::kClassicAspects);
+    const std::string_view name = aspects::kAspectName[static_cast<std::size_t>(index)];
     return QStringLiteral("the ") + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower();
 }
 
@@ -51,7 +51,7 @@ QLineEdit* OrbBox(QWidget* parent, const QString& name, int index, int width)
 
 } // namespace
 
-OrvanHo1::OrvanHo1(clock::ClockContext& context, QWidget* parent)
+OrvanHo1::OrvanHo1(session::ClockContext& context, QWidget* parent)
     : QDialog(parent), m_ctx(context)
 {
     setObjectName(QStringLiteral("OrvanHo1"));
@@ -100,7 +100,7 @@ OrvanHo1::OrvanHo1(clock::ClockContext& context, QWidget* parent)
     }
     for (std::size_t k = 0; k < EspecialOrb.size(); ++k) {
         EspecialOrb[k] = OrbBox(Frame1, QStringLiteral("EspecialOrb_%1").arg(k),
-                                kClassicAspects + static_cast<int>(k) + 1, orbWidth);
+                                aspects::kClassicAspects + static_cast<int>(k) + 1, orbWidth);
         angles->addWidget(EspecialOrb[k], static_cast<int>(k % 3) + 1, static_cast<int>(k / 3) * 3 + 1);
     }
     for (int column : {0, 3}) {
@@ -157,7 +157,7 @@ OrvanHo1::OrvanHo1(clock::ClockContext& context, QWidget* parent)
 void OrvanHo1::Form_Load()
 {
     setWindowTitle(QStringLiteral("Aspects Options"));
-    clock::CenterOnTop(*this);
+    platform::CenterOnTop(*this);
     const settings::ClockSettings& s = m_ctx.settings;
     for (std::size_t k = 0; k < Check1.size(); ++k)
         Check1[k]->setChecked((s.AspectMask & (1 << k)) != 0);
@@ -166,14 +166,14 @@ void OrvanHo1::Form_Load()
     CheckPhases->setChecked(s.ShowPhases != 0);
     CheckVoid->setChecked(s.ShowVoidMoon != 0);
     for (std::size_t k = 0; k < EspecialAngulo.size(); ++k)
-        EspecialAngulo[k]->setText(QString::fromStdString(FormatSpecialAngle(s.SpecialAngles[k + 1])));
+        EspecialAngulo[k]->setText(QString::fromStdString(aspects::FormatSpecialAngle(s.SpecialAngles[k + 1])));
     const auto orbText = [&s](int index) {
         return QString::fromStdString(settings::FormatOrb(s.Orbs.degrees[static_cast<std::size_t>(index)]));
     };
     for (std::size_t k = 0; k < Orb.size(); ++k)
         Orb[k]->setText(orbText(static_cast<int>(k) + 1));
     for (std::size_t k = 0; k < EspecialOrb.size(); ++k)
-        EspecialOrb[k]->setText(orbText(kClassicAspects + static_cast<int>(k) + 1));
+        EspecialOrb[k]->setText(orbText(aspects::kClassicAspects + static_cast<int>(k) + 1));
     TransitOrb->setText(orbText(settings::kTransitOrb));
     ProblemL->clear();
     ProblemL->hide();
@@ -193,7 +193,7 @@ bool OrvanHo1::ReadOrbs(settings::OrbTable& orbs)
     for (std::size_t k = 0; k < Orb.size(); ++k)
         boxes.emplace_back(Orb[k], static_cast<int>(k) + 1);
     for (std::size_t k = 0; k < EspecialOrb.size(); ++k)
-        boxes.emplace_back(EspecialOrb[k], kClassicAspects + static_cast<int>(k) + 1);
+        boxes.emplace_back(EspecialOrb[k], aspects::kClassicAspects + static_cast<int>(k) + 1);
     boxes.emplace_back(TransitOrb, settings::kTransitOrb);
     for (const auto& [box, index] : boxes) {
         const std::optional<double> orb = settings::ParseOrb(box->text().toStdString());
@@ -215,7 +215,7 @@ void OrvanHo1::Command3D1_Click()
         angles[k] = settings::ToSingleField(settings::LeadingNumber(EspecialAngulo[k]->text().toStdString()));
         if (!(angles[k] >= 0 && angles[k] <= 180)) {
             Refuse(EspecialAngulo[k], QStringLiteral("Special angle %1 must lie between 0 and 180 degrees.")
-                                          .arg(QString::fromStdString(FormatSpecialAngle(angles[k]))));
+                                          .arg(QString::fromStdString(aspects::FormatSpecialAngle(angles[k]))));
             return;
         }
     }
@@ -242,4 +242,4 @@ void OrvanHo1::Command3D1_Click()
     accept();
 }
 
-} // namespace sarvelo::aspects
+} // namespace sarvelo::windows

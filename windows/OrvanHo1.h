@@ -12,15 +12,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace sarvelo::session {
+struct ClockContext;
+}
 namespace sarvelo::settings {
 struct OrbTable;
 }
 
-namespace sarvelo::clock {
-struct ClockContext;
-}
-
-namespace sarvelo::aspects {
+namespace sarvelo::windows {
 
 class OrvanHo1 : public QDialog {
     Q_OBJECT
@@ -29,7 +28,7 @@ public:
     /// choices, saves them and accepts, or while a special angle is outside
     /// 0 to 180 degrees says so and waits; the close box and Escape reject
     /// and change nothing.
-    explicit OrvanHo1(clock::ClockContext& context, QWidget* parent = nullptr);
+    explicit OrvanHo1(session::ClockContext& context, QWidget* parent = nullptr);
 
     /// Bit k of AspectMask: the nine aspects, then "Show Moon Aspects".
     std::array<QCheckBox*, 10> Check1{};
@@ -59,7 +58,7 @@ private:
     /// Shows why OK was refused and puts the focus on the box at fault.
     void Refuse(QLineEdit* box, const QString& why);
 
-    clock::ClockContext& m_ctx;
+    session::ClockContext& m_ctx;
 };
 
-} // namespace sarvelo::aspects
+} // namespace sarvelo::windows

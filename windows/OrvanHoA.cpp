@@ -26,7 +26,7 @@
 #include <cstring>
 #include <exception>
 
-namespace sarvelo::aspects {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -60,7 +60,7 @@ const FormatChoice* ChoiceOfFileName(const QString& path)
 
 } // namespace
 
-OrvanHoA::OrvanHoA(clock::ClockContext& context, QWidget* parent)
+OrvanHoA::OrvanHoA(session::ClockContext& context, QWidget* parent)
     : QDialog(parent), m_ctx(context)
 {
     setObjectName(QStringLiteral("OrvanHoA"));
@@ -110,19 +110,19 @@ void OrvanHoA::Form_Load()
     setWindowTitle(QStringLiteral("Aspects"));
     resize(sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 40,
                                        fontMetrics().height() * 22)));
-    clock::CenterOnTop(*this);
+    platform::CenterOnTop(*this);
     m_ctx.ShowAspectList = -1;
 }
 
 void OrvanHoA::Form_Unload() { m_ctx.ShowAspectList = 0; }
 
-void OrvanHoA::ShowListing(const DayListing& listing)
+void OrvanHoA::ShowListing(const aspects::DayListing& listing)
 {
     m_listing = listing;
     Lista->clear();
-    Label1->setText(QString::fromStdString(AspectListHeading(listing.year, listing.month, listing.day)));
-    ListFileStem = QString::fromStdString(AspectListFileStem(listing.year, listing.month, listing.day));
-    for (const ListItem& item : listing.items)
+    Label1->setText(QString::fromStdString(aspects::AspectListHeading(listing.year, listing.month, listing.day)));
+    ListFileStem = QString::fromStdString(aspects::AspectListFileStem(listing.year, listing.month, listing.day));
+    for (const aspects::ListItem& item : listing.items)
         Lista->addItem(QString::fromStdString(item.text));
 }
 
@@ -181,7 +181,7 @@ std::string OrvanHoA::ListFileBytes(ListFileFormat format) const
     case ListFileFormat::Text:
         // The zone as it stands at the listed day's noon.
         bytes = Label1->text().toStdString() + "\n"
-              + PlaceAndZoneText(m_ctx.settings,
+              + aspects::PlaceAndZoneText(m_ctx.settings,
                                  settings::UtcOfLocal(m_ctx.settings, core::DateTimeValue(m_listing.year, m_listing.month,
                                                                                           m_listing.day, 12, 0, 0)))
               + "\n";
@@ -189,10 +189,10 @@ std::string OrvanHoA::ListFileBytes(ListFileFormat format) const
             bytes += Lista->item(row)->text().toStdString() + "\n";
         break;
     case ListFileFormat::Csv:
-        bytes = FormatListing(ExportFormat::Csv, {m_listing}, m_ctx.settings, UtcNow());
+        bytes = aspects::FormatListing(aspects::ExportFormat::Csv, {m_listing}, m_ctx.settings, aspects::UtcNow());
         break;
     case ListFileFormat::Calendar:
-        bytes = FormatListing(ExportFormat::Ics, {m_listing}, m_ctx.settings, UtcNow());
+        bytes = aspects::FormatListing(aspects::ExportFormat::Ics, {m_listing}, m_ctx.settings, aspects::UtcNow());
         break;
     }
     return bytes;
@@ -211,8 +211,8 @@ bool OrvanHoA::SaveListAs(const QString& path, ListFileFormat format)
         reason = e.what();
     }
     const std::string message = "The list could not be saved to " + path.toStdString() + ": " + reason + ".";
-    platform::QtPrompts(QString::fromUtf8(clock::kApplicationTitle), this).Message(message);
+    platform::QtPrompts(QString::fromUtf8(session::kApplicationTitle), this).Message(message);
     return false;
 }
 
-} // namespace sarvelo::aspects
+} // namespace sarvelo::windows

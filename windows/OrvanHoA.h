@@ -16,11 +16,11 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 
-namespace sarvelo::clock {
+namespace sarvelo::session {
 struct ClockContext;
 }
 
-namespace sarvelo::aspects {
+namespace sarvelo::windows {
 
 /// The forms a saved list can take.
 enum class ListFileFormat {
@@ -34,13 +34,13 @@ class OrvanHoA : public QDialog {
 public:
     /// Shown without waiting. While it is open `ShowAspectList` of the context
     /// is -1; closing it (OK, Escape, the close box) sets it to 0.
-    explicit OrvanHoA(clock::ClockContext& context, QWidget* parent = nullptr);
+    explicit OrvanHoA(session::ClockContext& context, QWidget* parent = nullptr);
 
     /// Replaces the heading, `ListFileStem` and the lines with those of `listing`.
-    void ShowListing(const DayListing& listing);
+    void ShowListing(const aspects::DayListing& listing);
 
     /// The listing last shown (its day and items).
-    [[nodiscard]] const DayListing& Listing() const { return m_listing; }
+    [[nodiscard]] const aspects::DayListing& Listing() const { return m_listing; }
 
     /// Asks for a file name (default `ListFileStem` + ".txt" in the folder
     /// of the last save, remembered in the settings' NC LastFolder, or else
@@ -74,8 +74,8 @@ private:
     void Lista_ContextMenu(const QPoint& pos);
     void MenuSaveListAs_Click();
 
-    clock::ClockContext& m_ctx;
-    DayListing m_listing;
+    session::ClockContext& m_ctx;
+    aspects::DayListing m_listing;
 };
 
-} // namespace sarvelo::aspects
+} // namespace sarvelo::windows

@@ -23,11 +23,11 @@
 #include <cmath>
 #include <optional>
 
-namespace sarvelo::settings {
+namespace sarvelo::windows {
 
 namespace {
 
-QString Classic(float value) { return QString::fromStdString(FormatClassicNumber(value)); }
+QString Classic(float value) { return QString::fromStdString(settings::FormatClassicNumber(value)); }
 
 constexpr double kLongitudeLimitDeg = 180;
 constexpr double kLatitudeLimitDeg = 90;
@@ -54,7 +54,7 @@ QLineEdit* NumberField(QWidget* parent, const char* name)
 
 const QString OrvanSetup::kFixedOffset = QStringLiteral("Fixed offset");
 
-OrvanSetup::OrvanSetup(clock::ClockContext& context, QWidget* parent)
+OrvanSetup::OrvanSetup(session::ClockContext& context, QWidget* parent)
     : QDialog(parent), m_ctx(context)
 {
     setObjectName(QStringLiteral("OrvanSetup"));
@@ -150,9 +150,9 @@ void OrvanSetup::ChooseCity(const atlas::AtlasMatch& place)
 {
     const auto fill = [this](QLineEdit* degField, QLineEdit* minField, QComboBox* dirField, double signedDeg,
                              const char* positive, const char* negative) {
-        const DegreesMinutes split = SplitDegrees(signedDeg);
+        const settings::DegreesMinutes split = settings::SplitDegrees(signedDeg);
         degField->setText(Classic(split.degrees));
-        minField->setText(QString::fromStdString(FormatArcMinutes(split.minutes)));
+        minField->setText(QString::fromStdString(settings::FormatArcMinutes(split.minutes)));
         dirField->setEditText(QString::fromUtf8(signedDeg < 0 ? negative : positive));
         for (const QWidget* field : {static_cast<QWidget*>(degField), static_cast<QWidget*>(minField),
                                      static_cast<QWidget*>(dirField)})
@@ -174,14 +174,14 @@ QString OrvanSetup::ZoneNameShown() const
 void OrvanSetup::TimeZoneS_Changed()
 {
     ShowProblem(TimeZoneS, {});
-    ClockSettings named = m_ctx.settings;
+    settings::ClockSettings named = m_ctx.settings;
     named.TimeZoneName = ZoneNameShown().toStdString();
     const bool isNamed = !named.TimeZoneName.empty() && IsDatabaseZone(*TimeZoneS, named.TimeZoneName);
     ZoneS->setEnabled(!isNamed);
     DLS->setEnabled(!isNamed);
     if (!isNamed)
         return;
-    SyncFixedZone(named, m_ctx.UtcNow());
+    settings::SyncFixedZone(named, m_ctx.UtcNow());
     ZoneS->setText(Classic(-named.GmtOffset + 0.0f));
     DLS->setChecked(named.DaylightSaving != 0);
     ShowProblem(ZoneS, {});
@@ -207,7 +207,7 @@ void OrvanSetup::ShowProblem(const QWidget* field, const std::string& problem)
 
 void OrvanSetup::Form_Load()
 {
-    clock::CenterOnTop(*this);
+    platform::CenterOnTop(*this);
     setWindowTitle(QStringLiteral("Astronimical Setup"));
 
     // The file may have been changed by the host program: show what it holds.
@@ -215,21 +215,21 @@ void OrvanSetup::Form_Load()
     // reach the file with the next save), so its check marks stay true. A
     // file that has lost its ephemeris directory leaves the settings in
     // memory as they are; "OK" writes them back whole.
-    ClockSettings loaded = m_ctx.settings;
-    if (LoadSettings(m_ctx.settingsPath, "", loaded) == LoadStatus::Ok) {
+    settings::ClockSettings loaded = m_ctx.settings;
+    if (settings::LoadSettings(m_ctx.settingsPath, "", loaded) == settings::LoadStatus::Ok) {
         m_ctx.NoteSettingsRead(loaded);
         loaded.ShowAspectLines = m_ctx.settings.ShowAspectLines;
         loaded.AspectInterval = m_ctx.settings.AspectInterval;
         m_ctx.settings = loaded;
     }
-    const ClockSettings& s = m_ctx.settings;
+    const settings::ClockSettings& s = m_ctx.settings;
 
     // The zone is shown east-negative, as users know it: New York = 5.
     m_shownZone = Classic(-s.GmtOffset);
     m_shownLonDeg = Classic(s.LongitudeDegrees);
-    m_shownLonMin = QString::fromStdString(FormatArcMinutes(s.LongitudeMinutes));
+    m_shownLonMin = QString::fromStdString(settings::FormatArcMinutes(s.LongitudeMinutes));
     m_shownLatDeg = Classic(s.LatitudeDegrees);
-    m_shownLatMin = QString::fromStdString(FormatArcMinutes(s.LatitudeMinutes));
+    m_shownLatMin = QString::fromStdString(settings::FormatArcMinutes(s.LatitudeMinutes));
     ZoneS->setText(m_shownZone);
     DLS->setChecked(s.DaylightSaving != 0);
     LonDegS->setText(m_shownLonDeg);
@@ -254,7 +254,7 @@ void OrvanSetup::Form_Load()
 
 void OrvanSetup::Command1_Click()
 {
-    const ClockSettings& old = m_ctx.settings;
+    const settings::ClockSettings& old = m_ctx.settings;
     QWidget* firstWrong = nullptr;
     const auto check = [&](QWidget* field, const std::string& problem) {
         ShowProblem(field, problem);
@@ -272,8 +272,8 @@ void OrvanSetup::Command1_Click()
         check(field, value ? std::string() : std::string(unreadable));
         return value;
     };
-    const auto decimal = [](const std::string& text) { return ParseDecimal(text); };
-    const auto arcMinutes = [](const std::string& text) { return ParseArcMinutes(text); };
+    const auto decimal = [](const std::string& text) { return settings::ParseDecimal(text); };
+    const auto arcMinutes = [](const std::string& text) { return settings::ParseArcMinutes(text); };
     constexpr char kNotHours[] = "Type the hours, as 5 or 5.5.";
     constexpr char kNotDegrees[] = "Type the degrees, as 73.";
     constexpr char kNotMinutes[] = "Type 42'51\" or 42.85 minutes.";
@@ -291,7 +291,7 @@ void OrvanSetup::Command1_Click()
     if (!named) {
         zone = read(ZoneS, m_shownZone, -old.GmtOffset, decimal, kNotHours);
         if (zone)
-            check(ZoneS, ZoneProblem(*zone));
+            check(ZoneS, settings::ZoneProblem(*zone));
     }
     // One coordinate: degrees, minutes, direction, and the two together.
     const auto coordinate = [&](QLineEdit* degField, const QString& shownDeg, float storedDeg, QLineEdit* minField,
@@ -299,11 +299,11 @@ void OrvanSetup::Command1_Click()
                                 char positive, char negative) {
         const std::optional<double> deg = read(degField, shownDeg, storedDeg, decimal, kNotDegrees);
         const std::optional<double> min = read(minField, shownMin, storedMin, arcMinutes, kNotMinutes);
-        const bool degOk = deg && check(degField, DegreesProblem(*deg, limitDeg));
-        const bool minOk = min && check(minField, MinutesProblem(*min));
+        const bool degOk = deg && check(degField, settings::DegreesProblem(*deg, limitDeg));
+        const bool minOk = min && check(minField, settings::MinutesProblem(*min));
         if (degOk && minOk)
-            check(minField, PlaceProblem(*deg, *min, limitDeg));
-        check(dirField, DirectionProblem(dirField->currentText().toStdString(), positive, negative));
+            check(minField, settings::PlaceProblem(*deg, *min, limitDeg));
+        check(dirField, settings::DirectionProblem(dirField->currentText().toStdString(), positive, negative));
         return std::pair{deg.value_or(0), min.value_or(0)};
     };
     const auto [lonDeg, lonMin] = coordinate(LonDegS, m_shownLonDeg, old.LongitudeDegrees, LonMinS, m_shownLonMin,
@@ -320,23 +320,23 @@ void OrvanSetup::Command1_Click()
         return;
     }
 
-    ClockSettings& s = m_ctx.settings;
+    settings::ClockSettings& s = m_ctx.settings;
     // A named zone's GMT and summer time follow it when the settings are saved.
     s.TimeZoneName = zoneName;
     if (m_cities->ChosenText())
         s.PlaceName = *m_cities->ChosenText();
     if (!named) {
-        s.GmtOffset = ToSingleField(-*zone) + 0.0f; // + 0: a zone of 0 stays 0, not -0
+        s.GmtOffset = settings::ToSingleField(-*zone) + 0.0f; // + 0: a zone of 0 stays 0, not -0
         s.DaylightSaving = DLS->isChecked() ? 1 : 0;
     }
-    s.LongitudeDegrees = ToSingleField(lonDeg);
-    s.LongitudeMinutes = ToSingleField(lonMin);
+    s.LongitudeDegrees = settings::ToSingleField(lonDeg);
+    s.LongitudeMinutes = settings::ToSingleField(lonMin);
     s.LongitudeDirection = LonDirS->currentText().toStdString();
-    s.LatitudeDegrees = ToSingleField(latDeg);
-    s.LatitudeMinutes = ToSingleField(latMin);
+    s.LatitudeDegrees = settings::ToSingleField(latDeg);
+    s.LatitudeMinutes = settings::ToSingleField(latMin);
     s.LatitudeDirection = LatDirS->currentText().toStdString();
     m_ctx.SaveSettings();
     accept();
 }
 
-} // namespace sarvelo::settings
+} // namespace sarvelo::windows

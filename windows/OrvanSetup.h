@@ -18,11 +18,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace sarvelo::clock {
+namespace sarvelo::session {
 struct ClockContext;
 }
 
-namespace sarvelo::settings {
+namespace sarvelo::windows {
 
 class CityCompleter;
 
@@ -42,7 +42,7 @@ public:
     /// (the GMT field and "Day Light Savings" hold the zone) or a name of
     /// the time zone database, whose offset and summer time in force now
     /// those two fields then show, disabled.
-    explicit OrvanSetup(clock::ClockContext& context, QWidget* parent = nullptr);
+    explicit OrvanSetup(session::ClockContext& context, QWidget* parent = nullptr);
 
     /// The text of "Zone" for a fixed offset.
     static const QString kFixedOffset;
@@ -84,7 +84,7 @@ private:
     /// in them what the named zone has in force now.
     void TimeZoneS_Changed();
 
-    clock::ClockContext& m_ctx;
+    session::ClockContext& m_ctx;
     std::vector<FieldMessage> m_messages;
     // The texts the number fields were given: a field still showing its text
     // keeps the stored value exactly (the minutes show whole seconds only).
@@ -92,4 +92,4 @@ private:
     CityCompleter* m_cities = nullptr; ///< the cities listed under CityS
 };
 
-} // namespace sarvelo::settings
+} // namespace sarvelo::windows

@@ -13,7 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr const char* kKindCaption[7] = {
 
 } // namespace
 
-RemindersDialog::RemindersDialog(ClockContext& context, bool trayAvailable, QWidget* parent)
+RemindersDialog::RemindersDialog(session::ClockContext& context, bool trayAvailable, QWidget* parent)
     : QDialog(parent), m_ctx(context)
 {
     setObjectName(QStringLiteral("RemindersDialog"));
@@ -94,7 +94,7 @@ RemindersDialog::RemindersDialog(ClockContext& context, bool trayAvailable, QWid
 void RemindersDialog::Form_Load()
 {
     setWindowTitle(QStringLiteral("Reminders"));
-    CenterOnTop(*this);
+    platform::CenterOnTop(*this);
     const settings::ClockSettings& s = m_ctx.settings;
     for (std::size_t k = 0; k < KindC.size(); ++k)
         KindC[k]->setChecked((s.RemindKinds & (int32_t{1} << k)) != 0);
@@ -118,4 +118,4 @@ void RemindersDialog::OkB_Click()
     accept();
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -12,9 +12,11 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-namespace sarvelo::clock {
-
+namespace sarvelo::session {
 struct ClockContext;
+}
+
+namespace sarvelo::windows {
 
 class RemindersDialog : public QDialog {
     Q_OBJECT
@@ -23,7 +25,7 @@ public:
     /// choices in the settings, saves them and accepts; "Cancel", the close
     /// box and Escape change nothing. Without a tray (`trayAvailable`
     /// false) "Keep running in the tray" is disabled, with a note saying why.
-    RemindersDialog(ClockContext& context, bool trayAvailable, QWidget* parent = nullptr);
+    RemindersDialog(session::ClockContext& context, bool trayAvailable, QWidget* parent = nullptr);
 
     /// One box per reminder kind, index k for bit k of RemindKinds.
     std::array<QCheckBox*, 7> KindC{};
@@ -37,7 +39,7 @@ private:
     void Form_Load();
     void OkB_Click();
 
-    ClockContext& m_ctx;
+    session::ClockContext& m_ctx;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -37,7 +37,7 @@ bool DesktopIsDark() { return QGuiApplication::palette().color(QPalette::Window)
 
 } // namespace
 
-TimelineWindow::TimelineWindow(ClockModel& model, QWidget* parent) : QWidget(parent, Qt::Window), m_model(model)
+TimelineWindow::TimelineWindow(clock::ClockModel& model, QWidget* parent) : QWidget(parent, Qt::Window), m_model(model)
 {
     setObjectName(QStringLiteral("TimelineWindow"));
     setWindowTitle(QStringLiteral("Timeline"));
@@ -70,8 +70,8 @@ TimelineWindow::TimelineWindow(ClockModel& model, QWidget* parent) : QWidget(par
     connect(m_steps, &QTimer::timeout, this, &TimelineWindow::BuildStep);
     connect(Span, &QComboBox::currentIndexChanged, this, &TimelineWindow::Rebuild);
     connect(Moon, &QCheckBox::toggled, this, &TimelineWindow::Rebuild);
-    connect(&m_model, &ClockModel::chartChanged, Canvas, [this] { Canvas->update(); });
-    connect(&m_model, &ClockModel::dayEventsChanged, this, [this] {
+    connect(&m_model, &clock::ClockModel::chartChanged, Canvas, [this] { Canvas->update(); });
+    connect(&m_model, &clock::ClockModel::dayEventsChanged, this, [this] {
         // A new chart day far from the span, a new birth chart or mode: build again.
         const double utc = m_model.ChartClockMoment().utc;
         if (!m_ready || utc < m_timeline.span.start || utc > m_timeline.span.end)
@@ -86,7 +86,7 @@ int TimelineWindow::SpanDays() const { return kSpanDays[std::clamp(Span->current
 
 void TimelineWindow::Rebuild()
 {
-    ClockContext& ctx = m_model.Context();
+    session::ClockContext& ctx = m_model.Context();
     m_request = aspects::SearchRequestFor(ctx.settings);
     m_request.phases = m_request.voidMoon = true;
     m_request.natal = ctx.natal ? &*ctx.natal : nullptr;
@@ -133,7 +133,7 @@ void TimelineWindow::BuildStep()
     Canvas->SetTimeline(&m_timeline, m_request.zone, m_request);
 }
 
-TimelineCanvas::TimelineCanvas(ClockModel& model, QWidget* parent) : QWidget(parent), m_model(model)
+TimelineCanvas::TimelineCanvas(clock::ClockModel& model, QWidget* parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("TimelineCanvas"));
     setFocusPolicy(Qt::StrongFocus);
@@ -290,4 +290,4 @@ bool TimelineCanvas::event(QEvent* event)
     return QWidget::event(event);
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -21,14 +21,16 @@ class QLabel;
 class QTimer;
 
 namespace sarvelo::clock {
-
 class ClockModel;
+}
+
+namespace sarvelo::windows {
 class TimelineCanvas;
 
 class TimelineWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TimelineWindow(ClockModel& model, QWidget* parent = nullptr);
+    explicit TimelineWindow(clock::ClockModel& model, QWidget* parent = nullptr);
     ~TimelineWindow() override;
 
     QComboBox* Span = nullptr;    ///< "1 week", "1 month", "3 months", "1 year"
@@ -47,7 +49,7 @@ public:
 private:
     void BuildStep();
 
-    ClockModel& m_model;
+    clock::ClockModel& m_model;
     aspects::SearchRequest m_request;
     std::unique_ptr<aspects::PositionSource> m_source;
     std::unique_ptr<aspects::SearchContext> m_search;
@@ -61,7 +63,7 @@ private:
 class TimelineCanvas : public QWidget {
     Q_OBJECT
 public:
-    TimelineCanvas(ClockModel& model, QWidget* parent = nullptr);
+    TimelineCanvas(clock::ClockModel& model, QWidget* parent = nullptr);
     /// Shows `timeline` over its whole span.
     void SetTimeline(const aspects::Timeline* timeline, const core::ClockZone& zone, const aspects::SearchRequest& request);
     /// The view shown now (zoom and pan).
@@ -85,7 +87,7 @@ private:
     void Relayout();
     [[nodiscard]] double TwipsPerPixel() const { return 15.0; }
 
-    ClockModel& m_model;
+    clock::ClockModel& m_model;
     const aspects::Timeline* m_timeline = nullptr;
     core::ClockZone m_zone;
     aspects::SearchRequest m_request;
@@ -96,4 +98,4 @@ private:
     bool m_dragged = false;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -151,7 +151,7 @@ void ChartsController::Choose(std::optional<std::size_t> index)
 
 void ChartsController::ChartsMessage(const QString& text, const char* objectName, const QString& details)
 {
-    QMessageBox box(QMessageBox::Information, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok, &m_window);
+    QMessageBox box(QMessageBox::Information, QString::fromUtf8(session::kApplicationTitle), text, QMessageBox::Ok, &m_window);
     box.setObjectName(QString::fromUtf8(objectName));
     if (!details.isEmpty())
         box.setInformativeText(details);
@@ -200,7 +200,7 @@ bool ChartsController::ChartNameTaken(const std::string& name, std::optional<std
 // it cannot be) and saved, then chooses it by name: the save may have taken
 // in charts another program added. `self` is the chart being edited, whose
 // own name is not taken.
-void ChartsController::KeepFromDialog(settings::ChartDialog& dialog, std::optional<std::size_t> self,
+void ChartsController::KeepFromDialog(windows::ChartDialog& dialog, std::optional<std::size_t> self,
                                       const std::function<bool(const charts::BirthChart&, std::string*)>& keep)
 {
     for (;;) {
@@ -226,7 +226,7 @@ void ChartsController::New()
 {
     if (!ChartsWritable())
         return;
-    settings::ChartDialog dialog(charts::BirthChart{}, QStringLiteral("New Chart"), &m_window);
+    windows::ChartDialog dialog(charts::BirthChart{}, QStringLiteral("New Chart"), &m_window);
     KeepFromDialog(dialog, std::nullopt,
                    [this](const charts::BirthChart& chart, std::string* why) { return m_charts->Add(chart, why); });
 }
@@ -236,7 +236,7 @@ void ChartsController::Edit()
     const std::optional<std::size_t> index = ChosenChart();
     if (!index || !ChartsWritable())
         return;
-    settings::ChartDialog dialog(m_charts->Charts()[*index], QStringLiteral("Edit Chart"), &m_window);
+    windows::ChartDialog dialog(m_charts->Charts()[*index], QStringLiteral("Edit Chart"), &m_window);
     KeepFromDialog(dialog, index, [this, i = *index](const charts::BirthChart& chart, std::string* why) {
         return m_charts->Replace(i, chart, why);
     });
@@ -248,7 +248,7 @@ void ChartsController::Delete()
     if (!index || !ChartsWritable())
         return;
     const std::string name = charts::FullName(m_charts->Charts()[*index]);
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kApplicationTitle),
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(session::kApplicationTitle),
                     QStringLiteral("Delete the chart %1?").arg(Quoted(name)), QMessageBox::Yes | QMessageBox::No,
                     &m_window);
     box.setObjectName(QStringLiteral("deleteChart"));
@@ -305,7 +305,7 @@ void ChartsController::Export()
     std::vector<std::size_t> indices;
     const std::optional<std::size_t> chosen = ChosenChart();
     if (chosen && all.size() > 1) {
-        QMessageBox box(QMessageBox::Question, QString::fromUtf8(kApplicationTitle),
+        QMessageBox box(QMessageBox::Question, QString::fromUtf8(session::kApplicationTitle),
                         QStringLiteral("Export the chart %1 only, or all %2 charts?")
                             .arg(Quoted(charts::FullName(all[*chosen])))
                             .arg(all.size()),
@@ -344,4 +344,4 @@ void ChartsController::Export()
     m_ctx.RememberSaveFolder(QFileInfo(file).absolutePath().toStdString());
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

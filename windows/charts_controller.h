@@ -21,16 +21,19 @@ namespace sarvelo::charts {
 class ChartStore;
 struct BirthChart;
 }
+namespace sarvelo::clock {
+class ClockModel;
+}
+namespace sarvelo::session {
+struct ClockContext;
+}
 
-namespace sarvelo::settings {
+namespace sarvelo::windows {
 class ChartDialog;
 }
 
-namespace sarvelo::clock {
-
-class ClockModel;
+namespace sarvelo::windows {
 class OrvanHOR;
-struct ClockContext;
 
 class ChartsController : public QObject {
     Q_OBJECT
@@ -88,13 +91,13 @@ private:
     /// Whether `name` is the full name of a chart other than `except`; a box
     /// says so.
     bool ChartNameTaken(const std::string& name, std::optional<std::size_t> except);
-    void KeepFromDialog(settings::ChartDialog& dialog, std::optional<std::size_t> self,
+    void KeepFromDialog(windows::ChartDialog& dialog, std::optional<std::size_t> self,
                         const std::function<bool(const charts::BirthChart&, std::string*)>& keep);
     void ChartsMessage(const QString& text, const char* objectName, const QString& details = {});
 
     OrvanHOR& m_window;
-    ClockModel& m_model;
-    ClockContext& m_ctx;
+    clock::ClockModel& m_model;
+    session::ClockContext& m_ctx;
     std::unique_ptr<charts::ChartStore> m_charts;
     QMenu* m_menu = nullptr;
     QActionGroup* m_chartGroup = nullptr;
@@ -102,4 +105,4 @@ private:
     QAction* m_delete = nullptr;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace sarvelo::settings {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -148,4 +148,4 @@ QString ZoneNameIn(const QComboBox& box, const std::vector<QString>& otherItems)
     return listed >= 0 ? box.itemText(listed) : text;
 }
 
-} // namespace sarvelo::settings
+} // namespace sarvelo::windows

@@ -20,7 +20,7 @@ class QCompleter;
 class QLineEdit;
 class QStringListModel;
 
-namespace sarvelo::settings {
+namespace sarvelo::windows {
 
 /// The atlas of the installed city database, built on the first call (about
 /// a tenth of a second) and kept until the program ends. Its names, states
@@ -76,4 +76,4 @@ void SetUpZoneBox(QComboBox& box, const std::vector<QString>& firstItems);
 /// (compared without regard to case).
 [[nodiscard]] QString ZoneNameIn(const QComboBox& box, const std::vector<QString>& otherItems);
 
-} // namespace sarvelo::settings
+} // namespace sarvelo::windows

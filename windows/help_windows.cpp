@@ -14,7 +14,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -86,7 +86,7 @@ void ShowAboutBox(const AboutFacts& facts, QWidget* parent)
     box.setTextFormat(Qt::RichText);
     box.setText(QStringLiteral("<h3>Sarvelo</h3><p>Version %1</p><p>%2</p>")
                     .arg(QStringLiteral(SARVELO_VERSION),
-                         QString::fromUtf8(kApplicationDescription).toHtmlEscaped()));
+                         QString::fromUtf8(session::kApplicationDescription).toHtmlEscaped()));
     const auto line = [](const char* label, const QString& value) {
         return QStringLiteral("<tr><td>%1:&nbsp;&nbsp;</td><td>%2</td></tr>")
             .arg(QLatin1String(label), value.toHtmlEscaped());
@@ -100,4 +100,4 @@ void ShowAboutBox(const AboutFacts& facts, QWidget* parent)
     box.exec();
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

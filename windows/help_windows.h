@@ -7,7 +7,7 @@ class QDialog;
 class QMenuBar;
 class QWidget;
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 /// What About tells besides the program's name and version.
 struct AboutFacts {
@@ -27,4 +27,4 @@ struct AboutFacts {
 /// for copying). Modal to `parent`; object name "aboutBox".
 void ShowAboutBox(const AboutFacts& facts, QWidget* parent);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 HintBarFrame::HintBarFrame(QWidget* parent) : QFrame(parent), m_timer(this)
 {
@@ -61,4 +61,4 @@ int HintBarFrame::Room(int width, int margin) const
     return barHeight + 2 * margin;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -7,7 +7,7 @@
 
 class QLabel;
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 class HintBarFrame : public QFrame {
     Q_OBJECT
@@ -34,4 +34,4 @@ private:
     QTimer m_timer;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 QMenu* AddMenu(QMenuBar& bar, const char* caption, const char* name, QAction* before)
 {
@@ -32,4 +32,4 @@ QAction* AddItem(QMenu* menu, const char* caption, const char* name, bool checka
     return action;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -8,7 +8,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 /// A menu named `name` added to `bar`, before `before` (another menu's
 /// action) when given, else at the end.
@@ -19,4 +19,4 @@ QMenu* AddMenu(QMenuBar& bar, const char* caption, const char* name, QAction* be
 QAction* AddItem(QMenu* menu, const char* caption, const char* name, bool checkable,
                  const QKeySequence& shortcut = {});
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

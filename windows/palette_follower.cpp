@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QWidget>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 PaletteFollower::PaletteFollower(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
 
@@ -26,4 +26,4 @@ bool PaletteFollower::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 class PaletteFollower : public QObject {
     Q_OBJECT
@@ -29,4 +29,4 @@ private:
     bool m_dark = false;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -7,7 +7,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -35,8 +35,8 @@ bool WriteChartPdf(QSaveFile& out, const QPageLayout& layout, const WheelData& d
     {
         QPdfWriter pdf(&out);
         pdf.setResolution(kPdfDpi);
-        pdf.setTitle(QString::fromUtf8(kApplicationTitle));
-        pdf.setCreator(QString::fromUtf8(kApplicationTitle));
+        pdf.setTitle(QString::fromUtf8(session::kApplicationTitle));
+        pdf.setCreator(QString::fromUtf8(session::kApplicationTitle));
         pdf.setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(0, 0, 0, 0)));
         printed = PrintChart(pdf, data, style, screen, marks);
     }
@@ -52,4 +52,4 @@ bool WriteChartPdf(QSaveFile& out, const QPageLayout& layout, const WheelData& d
     return true;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

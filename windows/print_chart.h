@@ -9,7 +9,7 @@
 class QPaintDevice;
 class QSaveFile;
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 /// Draws the printed chart (PrintStyle) on `device`, a printer or PDF page whose
 /// coordinates start at the paper's corner; returns false when the device
@@ -23,4 +23,4 @@ bool PrintChart(QPaintDevice& device, const WheelData& data, const WheelStyle& s
 bool WriteChartPdf(QSaveFile& out, const QPageLayout& layout, const WheelData& data, const WheelStyle& style,
                    const ScreenMetrics& screen, std::array<BodyMark, kMarkRows + 1>& marks, QString& error);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -16,7 +16,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -71,7 +71,7 @@ void PrintController::Print()
 
 void PrintController::OfferPdf(bool noPrinter)
 {
-    ClockContext& ctx = m_window.Context();
+    session::ClockContext& ctx = m_window.Context();
     if (ctx.prompts)
         ctx.prompts->Message(noPrinter ? "No printer is set up. The chart can be saved as a PDF file instead."
                                        : "The chart could not be printed. It can be saved as a PDF file instead.");
@@ -88,7 +88,7 @@ void PrintController::OfferPdf(bool noPrinter)
     QString file = suggested;
     for (;;) {
         file = ChoosePdfFile ? ChoosePdfFile(file)
-                             : QFileDialog::getSaveFileName(&m_window, QString::fromUtf8(kApplicationTitle), file,
+                             : QFileDialog::getSaveFileName(&m_window, QString::fromUtf8(session::kApplicationTitle), file,
                                                             QStringLiteral("PDF files (*.pdf)"));
         if (file.isEmpty())
             return;
@@ -116,7 +116,7 @@ void PrintController::OfferPdf(bool noPrinter)
             while (!QFileInfo(folder).isDir() && folder != QFileInfo(folder).path())
                 folder = QFileInfo(folder).path();
         }
-        QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+        QMessageBox box(QMessageBox::Critical, QString::fromUtf8(session::kApplicationTitle),
                         QStringLiteral("The chart could not be saved to %1: %2.").arg(file, error), QMessageBox::Ok,
                         &m_window);
         box.setInformativeText(QStringLiteral("Choose another file or folder."));
@@ -140,4 +140,4 @@ void PrintController::PrinterSetup()
     m_window.activateWindow();
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

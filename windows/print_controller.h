@@ -10,7 +10,7 @@
 
 class QPrinter;
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 class OrvanHOR;
 
@@ -42,4 +42,4 @@ private:
     std::unique_ptr<QPrinter> m_printer;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -19,7 +19,7 @@
 #include <cmath>
 #include <limits>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -29,12 +29,12 @@ QIcon ProgramIcon()
 {
     // Run from the build tree the theme has no such icon: the program's own
     // picture, built in.
-    return QIcon::fromTheme(QString::fromLatin1(kApplicationId), QIcon(QStringLiteral(":/icons/sarvelo.svg")));
+    return QIcon::fromTheme(QString::fromLatin1(session::kApplicationId), QIcon(QStringLiteral(":/icons/sarvelo.svg")));
 }
 
 } // namespace
 
-ReminderTray::ReminderTray(ClockModel& model, bool withTray, std::unique_ptr<platform::DesktopNotifier> notifier,
+ReminderTray::ReminderTray(clock::ClockModel& model, bool withTray, std::unique_ptr<platform::DesktopNotifier> notifier,
                            QObject* parent)
     : QObject(parent), m_model(model), m_scheduler(model, this), m_notifier(std::move(notifier)), m_refresh(this)
 {
@@ -46,7 +46,7 @@ ReminderTray::ReminderTray(ClockModel& model, bool withTray, std::unique_ptr<pla
         m_icon->showMessage(summary, body, ProgramIcon());
         return true;
     });
-    m_scheduler.SetDelivery([this](const ReminderNotice& notice) { Deliver(notice); });
+    m_scheduler.SetDelivery([this](const clock::ReminderNotice& notice) { Deliver(notice); });
 
     if (withTray && QSystemTrayIcon::isSystemTrayAvailable()) {
         m_menu = std::make_unique<QMenu>();
@@ -77,7 +77,7 @@ ReminderTray::ReminderTray(ClockModel& model, bool withTray, std::unique_ptr<pla
         m_refresh.setSingleShot(true);
         m_refresh.setTimerType(Qt::VeryCoarseTimer);
         connect(&m_refresh, &QTimer::timeout, this, &ReminderTray::Refresh);
-        connect(&m_scheduler, &ReminderScheduler::knownChanged, this, &ReminderTray::Refresh);
+        connect(&m_scheduler, &clock::ReminderScheduler::knownChanged, this, &ReminderTray::Refresh);
         m_scheduler.SetTracking(true);
     }
     m_scheduler.Start();
@@ -91,7 +91,7 @@ void ReminderTray::SettingsChanged()
     Refresh();
 }
 
-void ReminderTray::Deliver(const ReminderNotice& notice)
+void ReminderTray::Deliver(const clock::ReminderNotice& notice)
 {
     m_notifier->Notify(QString::fromStdString(notice.summary), QString::fromStdString(notice.body));
 }
@@ -100,7 +100,7 @@ QStringList ReminderTray::NextEventLines(double nowUtc) const
 {
     const settings::ClockSettings& s = m_model.Context().settings;
     const core::ClockZone zone = settings::ClockZoneOf(s);
-    const auto listed = [&s](const Reminder& r) {
+    const auto listed = [&s](const clock::Reminder& r) {
         if ((r.kind & s.RemindKinds) != 0)
             return r.kind != settings::kRemindHour;
         switch (r.kind) {
@@ -119,7 +119,7 @@ QStringList ReminderTray::NextEventLines(double nowUtc) const
         }
     };
     QStringList lines;
-    for (const Reminder& r : m_scheduler.Known()) {
+    for (const clock::Reminder& r : m_scheduler.Known()) {
         if (static_cast<std::size_t>(lines.size()) >= kMenuEvents)
             break;
         if (r.eventUtc > nowUtc && listed(r))
@@ -133,7 +133,7 @@ void ReminderTray::Refresh()
 {
     if (!m_icon)
         return;
-    ClockContext& ctx = m_model.Context();
+    session::ClockContext& ctx = m_model.Context();
     const double now = ctx.UtcNow();
     const QStringList events = NextEventLines(now);
 
@@ -155,7 +155,7 @@ void ReminderTray::Refresh()
     QString hourText;
     double wakeUtc = std::numeric_limits<double>::max();
     {
-        ClockModel::Work work(m_model);
+        clock::ClockModel::Work work(m_model);
         if (work.Entered() && !ctx.ephemeris.store.QuestionOpen()) {
             try {
                 const settings::ClockSettings& s = ctx.settings;
@@ -164,7 +164,7 @@ void ReminderTray::Refresh()
                 const core::ClockZone zone = settings::ClockZoneOf(s);
                 if (const auto hour = almanac::PlanetaryHourAt(sun, place, zone, now)) {
                     hourText = QStringLiteral("Planetary hour of %1 until %2")
-                                   .arg(QString::fromStdString(SentenceName(ephemeris::ListedName(hour->ruler, false))),
+                                   .arg(QString::fromStdString(clock::SentenceName(ephemeris::ListedName(hour->ruler, false))),
                                         QString::fromStdString(core::FormatHhMm(zone.LocalOf(hour->endUtc))));
                     wakeUtc = hour->endUtc;
                 }
@@ -175,7 +175,7 @@ void ReminderTray::Refresh()
             wakeUtc = now + 1.0 / 1440.0; // another look in a minute
         }
     }
-    for (const Reminder& r : m_scheduler.Known())
+    for (const clock::Reminder& r : m_scheduler.Known())
         if (r.eventUtc > now) {
             wakeUtc = std::min(wakeUtc, r.eventUtc);
             break;
@@ -190,4 +190,4 @@ void ReminderTray::Refresh()
         m_refresh.start(static_cast<int>(std::clamp((wakeUtc - now) * kMsPerDay + 1000.0, 1000.0, 3600000.0)));
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -19,8 +19,10 @@ class QMenu;
 class QSystemTrayIcon;
 
 namespace sarvelo::clock {
-
 class ClockModel;
+}
+
+namespace sarvelo::windows {
 
 class ReminderTray : public QObject {
     Q_OBJECT
@@ -31,7 +33,7 @@ public:
     /// Reminders on `model`, notifications through `notifier` (the
     /// desktop's session bus by default); a tray icon when `withTray` and
     /// the desktop has a tray. Starts the scheduler.
-    ReminderTray(ClockModel& model, bool withTray, std::unique_ptr<platform::DesktopNotifier> notifier = {},
+    ReminderTray(clock::ClockModel& model, bool withTray, std::unique_ptr<platform::DesktopNotifier> notifier = {},
                  QObject* parent = nullptr);
     ~ReminderTray() override;
 
@@ -39,7 +41,7 @@ public:
     [[nodiscard]] bool HasTray() const { return m_icon != nullptr; }
     [[nodiscard]] QSystemTrayIcon* Icon() const { return m_icon; }
     [[nodiscard]] QMenu* Menu() const { return m_menu.get(); }
-    [[nodiscard]] ReminderScheduler& Scheduler() { return m_scheduler; }
+    [[nodiscard]] clock::ReminderScheduler& Scheduler() { return m_scheduler; }
     [[nodiscard]] platform::DesktopNotifier& Notifier() { return *m_notifier; }
 
     /// The reminder choices changed: everything scheduled again.
@@ -53,13 +55,13 @@ signals:
     void exitRequested();
 
 private:
-    void Deliver(const ReminderNotice& notice);
+    void Deliver(const clock::ReminderNotice& notice);
     /// "14:15 Mars square Sun" lines of the next events the list or the
     /// reminders show (the planetary hours are in the tooltip).
     [[nodiscard]] QStringList NextEventLines(double nowUtc) const;
 
-    ClockModel& m_model;
-    ReminderScheduler m_scheduler;
+    clock::ClockModel& m_model;
+    clock::ReminderScheduler m_scheduler;
     std::unique_ptr<platform::DesktopNotifier> m_notifier;
     QSystemTrayIcon* m_icon = nullptr;
     std::unique_ptr<QMenu> m_menu;
@@ -67,4 +69,4 @@ private:
     QTimer m_refresh;               ///< wakes at the next event or hour boundary
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

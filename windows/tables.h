@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 // Sign names, classic aspect names and angles (index 1 to 9): the tables the
 // searches use.
@@ -72,4 +72,4 @@ struct BodyMark {
     return field;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

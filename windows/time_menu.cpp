@@ -16,7 +16,7 @@
 
 #include <string>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -65,16 +65,16 @@ TimeMenu::TimeMenu(OrvanHOR& window, QAction* before)
             realTime->trigger();
     });
 
-    connect(&m_model, &ClockModel::animationChanged, this, [this](int direction) {
+    connect(&m_model, &clock::ClockModel::animationChanged, this, [this](int direction) {
         m_animate->setChecked(direction > 0);
         m_animateBack->setChecked(direction < 0);
     });
-    connect(&m_model, &ClockModel::notice, this, [this](const QString& text) {
+    connect(&m_model, &clock::ClockModel::notice, this, [this](const QString& text) {
         if (!text.isEmpty())
             m_window.ShowHint(text, kHintMs);
     });
-    connect(&m_model, &ClockModel::chartChanged, this, &TimeMenu::ShowFromNow);
-    connect(&m_model, &ClockModel::realTimeChanged, this, &TimeMenu::ShowFromNow);
+    connect(&m_model, &clock::ClockModel::chartChanged, this, &TimeMenu::ShowFromNow);
+    connect(&m_model, &clock::ClockModel::realTimeChanged, this, &TimeMenu::ShowFromNow);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TimeMenu::FocusMoved);
 }
 
@@ -107,7 +107,7 @@ void TimeMenu::Jump(bool forward)
 void TimeMenu::ShowFromNow()
 {
     const QString from = FromNow();
-    const QString title = QString::fromUtf8(kApplicationTitle);
+    const QString title = QString::fromUtf8(session::kApplicationTitle);
     m_window.setWindowTitle(from.isEmpty() ? title : title + QStringLiteral(" \u2014 ") + from);
 }
 
@@ -117,4 +117,4 @@ void TimeMenu::FocusMoved(QWindow* window)
         m_model.SetAnimation(0);
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -13,10 +13,14 @@ class QMenu;
 class QWindow;
 
 namespace sarvelo::clock {
-
 class ClockModel;
-class OrvanHOR;
+}
+namespace sarvelo::session {
 struct ClockContext;
+}
+
+namespace sarvelo::windows {
+class OrvanHOR;
 
 class TimeMenu : public QObject {
     Q_OBJECT
@@ -39,12 +43,12 @@ private:
     void FocusMoved(QWindow* window);
 
     OrvanHOR& m_window;
-    ClockModel& m_model;
-    ClockContext& m_ctx;
+    clock::ClockModel& m_model;
+    session::ClockContext& m_ctx;
     QMenu* m_menu = nullptr;
     QActionGroup* m_steps = nullptr;
     QAction* m_animate = nullptr;
     QAction* m_animateBack = nullptr;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -14,7 +14,7 @@
 #include <array>
 #include <cmath>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -409,4 +409,4 @@ void PaintTimeline(QPainter& painter, double twipsPerPixel, const TimelineGeomet
     painter.restore();
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -22,7 +22,7 @@
 
 class QPainter;
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 /// What the picture shows of a timeline: the stretch of time across the
 /// plot (zoomed and panned in the window) and the cursor.
@@ -103,4 +103,4 @@ void PaintTimeline(QPainter& painter, double twipsPerPixel, const TimelineGeomet
 [[nodiscard]] QColor TimelinePaper(bool dark);
 [[nodiscard]] QColor TimelineInk(bool dark);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

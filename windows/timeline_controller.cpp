@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 TimelineController::TimelineController(OrvanHOR& window) : QObject(&window), m_window(window)
 {
@@ -34,4 +34,4 @@ void TimelineController::Show()
     m_timeline->activateWindow();
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 class OrvanHOR;
 class TimelineWindow;
@@ -27,4 +27,4 @@ private:
     QPointer<TimelineWindow> m_timeline;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -5,7 +5,7 @@
 #include "windows/RemindersDialog.h"
 #include "windows/reminder_tray.h"
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 TrayHookup::TrayHookup(OrvanHOR& window)
     : m_window(window), m_reminders(std::make_unique<ReminderTray>(window.Model(), true))
@@ -29,4 +29,4 @@ void TrayHookup::ShowRemindersDialog()
         m_reminders->SettingsChanged();
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

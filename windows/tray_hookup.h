@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 class OrvanHOR;
 class ReminderTray;
@@ -32,4 +32,4 @@ private:
     std::unique_ptr<ReminderTray> m_reminders;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

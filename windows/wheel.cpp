@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -214,4 +214,4 @@ std::array<QString, 2> ReadoutLines(const BodyMark& mark, bool heliocentric)
                 QString::number(lon, 'f', 2)};
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -27,7 +27,7 @@
 
 class QPainter;
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 /// The classic 16-colour palette, index 0 black ... 15 white.
 [[nodiscard]] QColor PaletteColour(int index);
@@ -103,4 +103,4 @@ void PrintWheel(QPainter& painter, double twipsPerDevicePixel, double pageWidthT
 /// (" Helio=" in heliocentric mode).
 [[nodiscard]] std::array<QString, 2> ReadoutLines(const BodyMark& mark, bool heliocentric);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -28,7 +28,7 @@ void WheelChart::SetNatal(std::optional<NatalInput> natal)
     m_natalRing.reset();
 }
 
-void WheelChart::KeepAlmanac(ClockContext& ctx, const aspects::SearchRequest& request, double utc)
+void WheelChart::KeepAlmanac(session::ClockContext& ctx, const aspects::SearchRequest& request, double utc)
 {
     const settings::ClockSettings& s = ctx.settings;
     AlmanacKey key{settings::SignedLatitude(s), settings::SignedLongitude(s), request.zone.Name(), s.EphemDirectory};
@@ -46,14 +46,14 @@ void WheelChart::KeepAlmanac(ClockContext& ctx, const aspects::SearchRequest& re
     ++m_almanacComputations;
 }
 
-void WheelChart::Compute(ClockContext& ctx, double moment, int16_t windowState,
+void WheelChart::Compute(session::ClockContext& ctx, double moment, int16_t windowState,
                          const std::array<int16_t, kMarkRows + 1>& colours,
                          const std::array<int16_t, kMarkRows + 1>& sizes)
 {
     Compute(ctx, settings::MomentAtLocal(ctx.settings, moment), windowState, colours, sizes);
 }
 
-void WheelChart::Compute(ClockContext& ctx, const settings::ClockMoment& moment, int16_t windowState,
+void WheelChart::Compute(session::ClockContext& ctx, const settings::ClockMoment& moment, int16_t windowState,
                          const std::array<int16_t, kMarkRows + 1>& colours,
                          const std::array<int16_t, kMarkRows + 1>& sizes)
 {
@@ -145,4 +145,4 @@ void WheelChart::Compute(ClockContext& ctx, const settings::ClockMoment& moment,
     m_have = true;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -14,9 +14,11 @@
 #include <optional>
 #include <string>
 
-namespace sarvelo::clock {
-
+namespace sarvelo::session {
 struct ClockContext;
+}
+
+namespace sarvelo::windows {
 
 /// A birth chart to show inside the live bodies: its name, its universal
 /// instant (a date-time value) and its place.
@@ -48,11 +50,11 @@ public:
     /// record carries `windowState` and `colours`, and the marks `sizes`.
     /// Throws core::ArithmeticError on a floating-point fault (Data() then
     /// keeps the previous chart).
-    void Compute(ClockContext& ctx, const settings::ClockMoment& moment, int16_t windowState,
+    void Compute(session::ClockContext& ctx, const settings::ClockMoment& moment, int16_t windowState,
                  const std::array<int16_t, kMarkRows + 1>& colours,
                  const std::array<int16_t, kMarkRows + 1>& sizes);
     /// The same for a local clock time (see settings::MomentAtLocal).
-    void Compute(ClockContext& ctx, double moment, int16_t windowState,
+    void Compute(session::ClockContext& ctx, double moment, int16_t windowState,
                  const std::array<int16_t, kMarkRows + 1>& colours,
                  const std::array<int16_t, kMarkRows + 1>& sizes);
 
@@ -85,7 +87,7 @@ private:
         std::string directory;
         bool operator==(const AlmanacKey&) const = default;
     };
-    void KeepAlmanac(ClockContext& ctx, const aspects::SearchRequest& request, double utc);
+    void KeepAlmanac(session::ClockContext& ctx, const aspects::SearchRequest& request, double utc);
 
     WheelData m_data;
     ephemeris::Chart m_chart;
@@ -106,4 +108,4 @@ private:
     bool m_have = false;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

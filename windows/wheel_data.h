@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 /// Screen facts the wheel scales by: the screen's width in twips and its
 /// twips per pixel (the mark sizes are screen pixels).
@@ -105,4 +105,4 @@ struct WheelData {
     std::vector<QString> almanac;
 };
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

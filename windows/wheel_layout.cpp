@@ -10,7 +10,7 @@
 #include <optional>
 #include <tuple>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -344,4 +344,4 @@ double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen,
     return high;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 /// Twips per typographic point.
 inline constexpr double kTwipsPerPoint = 20;
@@ -91,4 +91,4 @@ struct WheelLayout {
 [[nodiscard]] double MinimumSurfaceTwips(const WheelStyle& style, const ScreenMetrics& screen,
                                          int almanacLines = 0);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

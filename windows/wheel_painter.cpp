@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -347,4 +347,4 @@ void ClassicWheelPainter::Paint(const WheelScene& scene, WheelPicture& picture) 
     }
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

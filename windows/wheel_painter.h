@@ -15,7 +15,7 @@
 #include <array>
 #include <cstdint>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 /// What a painter draws from: the chart, the style, the screen, where the
 /// blocks and the wheel stand and where the marks and glyphs were placed
@@ -78,4 +78,4 @@ inline constexpr double kTextContrast = 4.5;
 [[nodiscard]] QColor FamilyColour(AspectFamily family, const Inks& inks);
 [[nodiscard]] WheelItem::Dash FamilyDash(AspectFamily family);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

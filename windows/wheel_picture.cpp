@@ -10,7 +10,7 @@
 #include <map>
 #include <tuple>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -272,4 +272,4 @@ void PaintWheel(QPainter& painter, const WheelPicture& picture, double twipsPerD
     painter.restore();
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -22,7 +22,7 @@
 
 class QPainter;
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 /// Font families standing in for the classic text font and the zodiac font.
 inline constexpr char kTextFamily[] = "Liberation Sans";
@@ -151,4 +151,4 @@ private:
 void PaintWheel(QPainter& painter, const WheelPicture& picture, double twipsPerDevicePixel,
                 WheelBackdrop* backdrop = nullptr);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 namespace {
 
@@ -431,4 +431,4 @@ MarkPlacement PlaceMarks(const WheelLayout& layout, const WheelData& data, const
     return out;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

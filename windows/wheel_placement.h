@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace sarvelo::clock {
+namespace sarvelo::windows {
 
 /// One mark drawn, live or natal.
 struct PlacedMark {
@@ -66,4 +66,4 @@ struct MarkPlacement {
                                        const ScreenMetrics& screen, std::array<BodyMark, kMarkRows + 1>& marks,
                                        std::array<BodyMark, kMarkRows + 1>& natalMarks);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::windows

@@ -37,8 +37,8 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body)
                                                       QString::fromLatin1(kNotificationsService),
                                                       QStringLiteral("Notify"));
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(clock::kApplicationId));
-    call << QStringLiteral("Sarvelo") << 0u << QString::fromLatin1(clock::kApplicationId) << summary << body << QStringList()
+    hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(session::kApplicationId));
+    call << QStringLiteral("Sarvelo") << 0u << QString::fromLatin1(session::kApplicationId) << summary << body << QStringList()
          << hints << -1;
     auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, summary, body] {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace sarvelo::clock {
+namespace sarvelo::platform {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::string PlacementFilePath(const std::string& ephemDirectory, const std::stri
     return settingsDirectory + kPlacementFileName;
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::platform

@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace sarvelo::clock {
+namespace sarvelo::platform {
 
 /// File name of the placement file.
 inline constexpr char kPlacementFileName[] = "OrvanSV2.INI";
@@ -127,4 +127,4 @@ void CenterOnTop(QWidget& window);
 /// style for WidgetPlacement.
 void ApplyBorderStyle(QWidget& widget, BorderStyle style);
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::platform

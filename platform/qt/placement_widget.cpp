@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sarvelo::clock {
+namespace sarvelo::platform {
 
 namespace {
 
@@ -160,4 +160,4 @@ void CenterOnTop(QWidget& window)
     CenterWindow(placement);
 }
 
-} // namespace sarvelo::clock
+} // namespace sarvelo::platform

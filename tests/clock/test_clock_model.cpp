@@ -63,7 +63,7 @@ struct ModelOnNewYork {
                                    "[DAY LIGHT SAVINGS]\nVALUE=1\n[LONGITUDE]\nDEGREE=74\nMINUTES=1\n"
                                    "DIRECTION=W\n[LATITUDE]\nDEGREE=40\nMINUTES=43\nDIRECTION=N\n"
                                    "[OPTIONS HOR]\nVALUE= 1023\n[NC]\nTipo=0\n" << ncLines;
-        context = std::make_unique<sarvelo::clock::ClockContext>(settings, std::make_unique<NoAnswers>());
+        context = std::make_unique<sarvelo::session::ClockContext>(settings, std::make_unique<NoAnswers>());
         EXPECT_EQ(sarvelo::settings::LoadSettings(settings, "", context->settings),
                   sarvelo::settings::LoadStatus::Ok);
         context->UtcNow = [this] { return now; };
@@ -72,7 +72,7 @@ struct ModelOnNewYork {
     QTemporaryDir dir;
     std::string settings;
     double now;
-    std::unique_ptr<sarvelo::clock::ClockContext> context;
+    std::unique_ptr<sarvelo::session::ClockContext> context;
     std::unique_ptr<ClockModel> model;
 };
 

@@ -91,16 +91,16 @@ ClockTree::ClockTree()
 
 void ClockTree::WriteSettings(const std::string& bytes) const { WriteAll(settings, bytes); }
 
-std::unique_ptr<clock::ClockContext> ClockTree::LoadContext()
+std::unique_ptr<sarvelo::session::ClockContext> ClockTree::LoadContext()
 {
-    auto context = std::make_unique<clock::ClockContext>(
+    auto context = std::make_unique<sarvelo::session::ClockContext>(
         settings, std::make_unique<RecordingPrompts>(messages));
     EXPECT_EQ(settings::LoadSettings(settings, "", context->settings), settings::LoadStatus::Ok);
     context->NoteSettingsRead(context->settings);
     return context;
 }
 
-std::unique_ptr<clock::ClockContext> ClockTree::DefaultContext()
+std::unique_ptr<sarvelo::session::ClockContext> ClockTree::DefaultContext()
 {
     WriteSettings(SettingsText(ephem));
     return LoadContext();

@@ -44,9 +44,9 @@ struct ClockTree {
     /// Writes cfg/ORVANS.INI with `bytes`.
     void WriteSettings(const std::string& bytes) const;
     /// A context on cfg/ORVANS.INI, loaded (the load must succeed).
-    std::unique_ptr<clock::ClockContext> LoadContext();
+    std::unique_ptr<sarvelo::session::ClockContext> LoadContext();
     /// Writes a settings file naming ephem/ alone and loads it.
-    std::unique_ptr<clock::ClockContext> DefaultContext();
+    std::unique_ptr<sarvelo::session::ClockContext> DefaultContext();
 
     QTemporaryDir dir;
     std::string root;        ///< with trailing "/"

@@ -13,9 +13,9 @@
 
 namespace sarvelo::testing {
 
-inline clock::OrvanHOROptions TestOptions()
+inline sarvelo::windows::OrvanHOROptions TestOptions()
 {
-    clock::OrvanHOROptions options;
+    sarvelo::windows::OrvanHOROptions options;
     options.instanceServerName = UniqueInstanceName();
     options.hostServerDirectory = QStringLiteral("/nonexistent-host-dir");
     return options;
@@ -35,7 +35,7 @@ struct RunningClock {
         context = tree.LoadContext();
         context->UtcNow = [this] { return now; };
         model = std::make_unique<clock::ClockModel>(*context);
-        window = std::make_unique<clock::OrvanHOR>(*model, TestOptions());
+        window = std::make_unique<sarvelo::windows::OrvanHOR>(*model, TestOptions());
         window->resize(700, 600);
         // The first chart, then the day's searches, run once the event loop turns.
         WaitUntil([this] { return window->Chart().HasData() && model->DaySearchCount() > 0; });
@@ -44,9 +44,9 @@ struct RunningClock {
 
     ClockTree tree;
     double now;
-    std::unique_ptr<clock::ClockContext> context;
+    std::unique_ptr<sarvelo::session::ClockContext> context;
     std::unique_ptr<clock::ClockModel> model;
-    std::unique_ptr<clock::OrvanHOR> window;
+    std::unique_ptr<sarvelo::windows::OrvanHOR> window;
 };
 
 } // namespace sarvelo::testing

@@ -32,9 +32,9 @@
 namespace {
 
 using sarvelo::aspects::DayListing;
-using sarvelo::aspects::ListFileFormat;
+using sarvelo::windows::ListFileFormat;
 using sarvelo::aspects::ListItem;
-using sarvelo::aspects::OrvanHoA;
+using sarvelo::windows::OrvanHoA;
 using sarvelo::testing::AnswerNextMessage;
 using sarvelo::testing::ClockTree;
 using sarvelo::testing::Exists;

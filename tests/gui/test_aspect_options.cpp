@@ -18,7 +18,7 @@
 
 namespace {
 
-using sarvelo::aspects::OrvanHo1;
+using sarvelo::windows::OrvanHo1;
 using sarvelo::testing::ClockTree;
 using sarvelo::testing::ReadAll;
 using sarvelo::testing::SettingsText;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using sarvelo::clock::BodiesDialog;
+using sarvelo::windows::BodiesDialog;
 using sarvelo::ephemeris::kDefaultBodies;
 using sarvelo::testing::ClockTree;
 using sarvelo::testing::ReadAll;

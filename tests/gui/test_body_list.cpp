@@ -34,12 +34,12 @@ TEST(BodyList, EveryRowHasAPlaceAndReachesTheTableAndTheWheel)
     const std::string table =
         ephemeris::FormatPositionsText({settings::ChartRecordFor(s, moment), chart, false, 0, "", 0});
 
-    clock::WheelData data;
-    clock::TakePositions(chart, data);
+    sarvelo::windows::WheelData data;
+    sarvelo::windows::TakePositions(chart, data);
     data.chart.windowState = 2; // maximized: the wheel shows its position table
-    auto marks = clock::NamedMarks(false);
-    const clock::WheelPicture wheel =
-        clock::BuildWheel(20000, 15000, data, clock::ScreenStyle(), clock::ScreenMetrics{15360, 15}, marks);
+    auto marks = sarvelo::windows::NamedMarks(false);
+    const sarvelo::windows::WheelPicture wheel =
+        sarvelo::windows::BuildWheel(20000, 15000, data, sarvelo::windows::ScreenStyle(), sarvelo::windows::ScreenMetrics{15360, 15}, marks);
 
     for (int i = 1; i <= kListedBodies; ++i) {
         const ephemeris::BodyRow& row = kBodyList[i];
@@ -50,7 +50,7 @@ TEST(BodyList, EveryRowHasAPlaceAndReachesTheTableAndTheWheel)
         EXPECT_EQ(marks[i].Name.substr(0, row.name.size()), row.name);
         EXPECT_EQ(marks[i].Abbrev, row.abbrev);
         bool onWheel = false;
-        for (const clock::WheelItem& item : wheel.items)
+        for (const sarvelo::windows::WheelItem& item : wheel.items)
             onWheel = onWheel || item.text.startsWith(QString::fromUtf8(row.name.data(), static_cast<int>(row.name.size())));
         EXPECT_TRUE(onWheel);
     }

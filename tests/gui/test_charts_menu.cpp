@@ -28,7 +28,7 @@ namespace {
 
 using sarvelo::charts::ChartStore;
 using sarvelo::core::DateTimeValue;
-using sarvelo::settings::ChartDialog;
+using sarvelo::windows::ChartDialog;
 using namespace sarvelo::testing;
 
 // Two charts: a New York summer birth of 1965 (UTC-4 then) and one in
@@ -57,7 +57,7 @@ struct ChartsClock {
         context = tree.LoadContext();
         context->UtcNow = [this] { return now; };
         model = std::make_unique<sarvelo::clock::ClockModel>(*context);
-        window = std::make_unique<sarvelo::clock::OrvanHOR>(*model, TestOptions());
+        window = std::make_unique<sarvelo::windows::OrvanHOR>(*model, TestOptions());
         window->resize(700, 600);
         WaitUntil([this] { return window->Chart().HasData() && model->DaySearchCount() > 0; });
     }
@@ -80,9 +80,9 @@ struct ChartsClock {
     ClockTree tree;
     double now = DateTimeValue(2026, 3, 10, 17, 0, 0);
     std::string chartsFile;
-    std::unique_ptr<sarvelo::clock::ClockContext> context;
+    std::unique_ptr<sarvelo::session::ClockContext> context;
     std::unique_ptr<sarvelo::clock::ClockModel> model;
-    std::unique_ptr<sarvelo::clock::OrvanHOR> window;
+    std::unique_ptr<sarvelo::windows::OrvanHOR> window;
 };
 
 // Presses `button` of the next message box and keeps its texts.
@@ -145,7 +145,7 @@ TEST(ChartsMenu, ItemsAndChoosingAChartShowsItsTransits)
     EXPECT_FALSE(c.HasTransits());
 
     c.Item("HShalist")->trigger();
-    auto* list = c.window->findChild<sarvelo::aspects::OrvanHoA*>();
+    auto* list = c.window->findChild<sarvelo::windows::OrvanHoA*>();
     ASSERT_NE(list, nullptr);
 
     c.Item("HChart0")->trigger();

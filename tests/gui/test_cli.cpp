@@ -23,8 +23,8 @@
 
 namespace {
 
-using sarvelo::clock::CliMode;
-using sarvelo::clock::ParseArgs;
+using sarvelo::program::CliMode;
+using sarvelo::program::ParseArgs;
 
 struct ParseRow {
     const char* name;

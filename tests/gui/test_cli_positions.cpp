@@ -13,9 +13,9 @@
 
 namespace {
 
-using sarvelo::clock::CliArgs;
-using sarvelo::clock::CliMode;
-using sarvelo::clock::RunPositionsCommand;
+using sarvelo::program::CliArgs;
+using sarvelo::program::CliMode;
+using sarvelo::program::RunPositionsCommand;
 
 TEST(PositionsCommandSettings, MissingDirectoryEndsWithStatus1)
 {

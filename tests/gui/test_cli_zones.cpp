@@ -22,10 +22,10 @@
 
 namespace {
 
-using sarvelo::clock::ApplyRunPlaceAndZone;
-using sarvelo::clock::AtMoment;
-using sarvelo::clock::CliArgs;
-using sarvelo::clock::ParseAtText;
+using sarvelo::program::ApplyRunPlaceAndZone;
+using sarvelo::program::AtMoment;
+using sarvelo::program::CliArgs;
+using sarvelo::program::ParseAtText;
 using sarvelo::testing::ProgramResult;
 
 constexpr double kJulianDayOfValueZero = 2415018.5; // 1899-12-30 00:00 UTC

@@ -19,7 +19,7 @@
 
 namespace {
 
-using sarvelo::clock::OrvanHOR;
+using sarvelo::windows::OrvanHOR;
 using sarvelo::core::DateTimeValue;
 using sarvelo::testing::ReadAll;
 

@@ -135,7 +135,7 @@ struct ClockOnDamagedData {
         tree.WriteSettings(SettingsText(tree.ephem, sarvelo::testing::kNewYork));
         auto boxes = std::make_unique<sarvelo::platform::QtPrompts>(QStringLiteral("Sarvelo 2.1"));
         prompts = boxes.get();
-        context = std::make_unique<clock::ClockContext>(tree.settings, std::move(boxes));
+        context = std::make_unique<sarvelo::session::ClockContext>(tree.settings, std::move(boxes));
         EXPECT_EQ(sarvelo::settings::LoadSettings(tree.settings, "", context->settings),
                   sarvelo::settings::LoadStatus::Ok);
         context->UtcNow = [this] { return now; };
@@ -145,7 +145,7 @@ struct ClockOnDamagedData {
     void Open()
     {
         model = std::make_unique<clock::ClockModel>(*context);
-        window = std::make_unique<clock::OrvanHOR>(*model, sarvelo::testing::TestOptions());
+        window = std::make_unique<sarvelo::windows::OrvanHOR>(*model, sarvelo::testing::TestOptions());
         prompts->SetParent(window.get());
         window->resize(700, 600);
     }
@@ -154,9 +154,9 @@ struct ClockOnDamagedData {
     ClockTree tree;
     double now = DateTimeValue(2026, 3, 10, 17, 0, 0);
     sarvelo::platform::QtPrompts* prompts = nullptr;
-    std::unique_ptr<clock::ClockContext> context;
+    std::unique_ptr<sarvelo::session::ClockContext> context;
     std::unique_ptr<clock::ClockModel> model;
-    std::unique_ptr<clock::OrvanHOR> window;
+    std::unique_ptr<sarvelo::windows::OrvanHOR> window;
 };
 
 const char kTooShort[] = "JUPITER: too short (1000 bytes";
@@ -202,11 +202,11 @@ TEST(DataFileQuestions, QEndsTheProgramAsExitDoes)
     QStringList seen;
     AnswerInTurn({Press(Qt::Key_Return, seen), Type(QStringLiteral("q"), seen)});
     c.Open();
-    QSignalSpy unloaded(c.window.get(), &clock::OrvanHOR::unloaded);
+    QSignalSpy unloaded(c.window.get(), &sarvelo::windows::OrvanHOR::unloaded);
     ASSERT_TRUE(WaitUntil([&] { return unloaded.count() == 1; })) << seen.join('|').toStdString();
     EXPECT_EQ(seen.size(), 2);
     // Closed the Exit way: the placement and the settings are saved.
-    EXPECT_TRUE(sarvelo::testing::Exists(clock::PlacementFilePath(c.tree.ephem, c.tree.settings)));
+    EXPECT_TRUE(sarvelo::testing::Exists(sarvelo::platform::PlacementFilePath(c.tree.ephem, c.tree.settings)));
     EXPECT_NE(ReadAll(c.tree.settings).find("[PRINTER]"), std::string::npos) << ReadAll(c.tree.settings);
     EXPECT_EQ(BoxesWithin(300), QStringList());
 }

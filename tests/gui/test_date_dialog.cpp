@@ -28,9 +28,9 @@
 namespace {
 
 using sarvelo::core::DateTimeValue;
-using sarvelo::settings::FormatClockTime;
-using sarvelo::settings::GetDate;
-using sarvelo::settings::ParseClockTime;
+using sarvelo::windows::FormatClockTime;
+using sarvelo::windows::GetDate;
+using sarvelo::windows::ParseClockTime;
 using sarvelo::testing::AnswerNextMessage;
 using sarvelo::testing::ClockTree;
 
@@ -98,7 +98,7 @@ struct DateDialogTest : ::testing::Test {
     // 2026-12-04 14:05:37.5, the moment the dialog opens with.
     const double kSaved = DateTimeValue(2026, 12, 4, 14, 5, 37.5);
     ClockTree tree;
-    std::unique_ptr<sarvelo::clock::ClockContext> context;
+    std::unique_ptr<sarvelo::session::ClockContext> context;
     std::unique_ptr<sarvelo::clock::ClockModel> clock;
 };
 

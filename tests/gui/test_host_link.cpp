@@ -171,11 +171,11 @@ TEST(HostLink, WindowPokesAfterSetup)
     QTemporaryDir hostDir;
     FakeHost host(hostDir.path(), AllHosts(Answer::Accept));
     auto context = tree.LoadContext();
-    sarvelo::clock::OrvanHOROptions options;
+    sarvelo::windows::OrvanHOROptions options;
     options.instanceServerName = sarvelo::testing::UniqueInstanceName();
     options.hostServerDirectory = hostDir.path();
     sarvelo::clock::ClockModel clock(*context);
-    sarvelo::clock::OrvanHOR window(clock, options);
+    sarvelo::windows::OrvanHOR window(clock, options);
 
     EXPECT_EQ(host.Lines(), QStringList({"QL32RX5000: LINK QZLM DDEINPUT"}));
     // The setup dialog is closed by its close box: the poke follows all the same.

@@ -24,7 +24,8 @@
 
 namespace {
 
-using namespace sarvelo::clock;
+using namespace sarvelo::windows;
+using sarvelo::session::ClockContext;
 using sarvelo::testing::ClockTree;
 using sarvelo::testing::SettingsText;
 

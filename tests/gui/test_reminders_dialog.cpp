@@ -22,7 +22,7 @@
 
 namespace {
 
-using sarvelo::clock::RemindersDialog;
+using sarvelo::windows::RemindersDialog;
 using sarvelo::testing::ClockTree;
 using sarvelo::testing::ReadAll;
 
@@ -89,7 +89,7 @@ TEST(RemindersDialog, WithoutATrayTheCloseBoxStillEnds)
     sarvelo::testing::RunningClock clock(sarvelo::core::DateTimeValue(2026, 12, 12, 15, 0, 0));
     clock.context->settings.KeepInTray = -1;
     ASSERT_FALSE(clock.window->Reminders().HasTray());
-    QSignalSpy unloaded(clock.window.get(), &sarvelo::clock::OrvanHOR::unloaded);
+    QSignalSpy unloaded(clock.window.get(), &sarvelo::windows::OrvanHOR::unloaded);
     clock.window->show();
     clock.window->close();
     EXPECT_EQ(unloaded.count(), 1);

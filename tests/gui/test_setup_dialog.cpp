@@ -26,7 +26,7 @@
 
 namespace {
 
-using sarvelo::settings::OrvanSetup;
+using sarvelo::windows::OrvanSetup;
 using sarvelo::testing::ClockTree;
 using sarvelo::testing::ReadAll;
 using sarvelo::testing::SettingsText;
@@ -332,7 +332,7 @@ TEST(SetupDialog, ACityPickedFillsThePlaceAndTheZoneAndOkStoresThem)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
-        const auto matches = sarvelo::settings::CityAtlas().Search(row.typed);
+        const auto matches = sarvelo::windows::CityAtlas().Search(row.typed);
         ASSERT_FALSE(matches.empty());
         const auto& city = matches.front();
         ClockTree tree;
@@ -387,7 +387,7 @@ TEST(SetupDialog, TheKeyboardAloneChoosesACity)
     };
     for (const Row row : {Row{"springf", 1}, Row{"springf", 2}, Row{"Lisbon", 0}}) {
         SCOPED_TRACE(std::string(row.typed) + " " + std::to_string(row.downs));
-        const auto matches = sarvelo::settings::CityAtlas().Search(row.typed);
+        const auto matches = sarvelo::windows::CityAtlas().Search(row.typed);
         ASSERT_GT(matches.size(), static_cast<std::size_t>(row.downs));
         const auto& city = matches[static_cast<std::size_t>(std::max(row.downs - 1, 0))];
         ClockTree tree;

@@ -53,7 +53,7 @@ TEST(SingleInstance, SecondStartRaisesTheFirstAndLeaves)
     // The first instance listens under the program's own name (the tests'
     // TMPDIR keeps it apart from a clock the user runs).
     sarvelo::clock::ClockModel clock(*context);
-    sarvelo::clock::OrvanHOR first(clock);
+    sarvelo::windows::OrvanHOR first(clock);
     ASSERT_FALSE(first.IsDuplicateInstance());
     first.showMinimized();
     ASSERT_TRUE(first.isMinimized());

@@ -77,7 +77,7 @@ TEST(TimeMenu, KeysStepJumpAndComeBackToNow)
 
     QTest::keyClick(w, Qt::Key_Home);
     EXPECT_TRUE(c.model->RealTime());
-    EXPECT_EQ(c.window->windowTitle(), QString::fromUtf8(sarvelo::clock::kApplicationTitle));
+    EXPECT_EQ(c.window->windowTitle(), QString::fromUtf8(sarvelo::session::kApplicationTitle));
 }
 
 TEST(TimeMenu, TheAnimationStopsWhenADialogTakesTheFocusWhoseKeysStepNothing)
@@ -92,7 +92,7 @@ TEST(TimeMenu, TheAnimationStopsWhenADialogTakesTheFocusWhoseKeysStepNothing)
     ASSERT_TRUE(WaitUntil([&] { return c.model->ChartDay() >= day + 2; }));
 
     c.Item("HSetDate")->trigger();
-    sarvelo::settings::GetDate* dialog = c.window->findChild<sarvelo::settings::GetDate*>();
+    sarvelo::windows::GetDate* dialog = c.window->findChild<sarvelo::windows::GetDate*>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(ShowActive(*dialog));
     ASSERT_TRUE(WaitUntil([&] { return c.model->Animation() == 0; }));
@@ -106,7 +106,7 @@ TEST(TimeMenu, TheAnimationStopsWhenADialogTakesTheFocusWhoseKeysStepNothing)
     c.Item("HStepForward")->trigger();
     const sarvelo::core::CivilDateTime now = sarvelo::core::CivilFromValue(c.model->ChartMoment());
     EXPECT_EQ(dialog->Calendar->selectedDate(), QDate(now.year, now.month, now.day));
-    EXPECT_EQ(dialog->Hora->text(), sarvelo::settings::FormatClockTime(c.model->ChartMoment()));
+    EXPECT_EQ(dialog->Hora->text(), sarvelo::windows::FormatClockTime(c.model->ChartMoment()));
     dialog->reject();
 }
 

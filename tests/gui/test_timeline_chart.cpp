@@ -11,9 +11,9 @@
 namespace {
 
 using namespace sarvelo::aspects;
-using sarvelo::clock::LayoutTimeline;
-using sarvelo::clock::TimelineGeometry;
-using sarvelo::clock::TimelineView;
+using sarvelo::windows::LayoutTimeline;
+using sarvelo::windows::TimelineGeometry;
+using sarvelo::windows::TimelineView;
 using sarvelo::core::DateTimeValue;
 
 const double kStart = DateTimeValue(2027, 1, 1);
@@ -116,7 +116,7 @@ TEST(TimelineGeometry, BarsAtTheirInstantsAndNoLabelTouchesAnother)
         }
         const auto count = [&](const QString& part) {
             return std::count_if(g.labels.begin(), g.labels.end(),
-                                 [&](const sarvelo::clock::TimelineLabel& l) { return l.text.contains(part); });
+                                 [&](const sarvelo::windows::TimelineLabel& l) { return l.text.contains(part); });
         };
         EXPECT_GT(count(QStringLiteral("\u2648")) + count(QStringLiteral("\u2649")), 0) << size;
         EXPECT_GT(count(QStringLiteral("R")), 0) << size;

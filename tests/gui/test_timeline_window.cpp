@@ -18,7 +18,7 @@
 
 namespace {
 
-using sarvelo::clock::TimelineWindow;
+using sarvelo::windows::TimelineWindow;
 using sarvelo::core::DateTimeValue;
 using sarvelo::testing::RunningClock;
 using sarvelo::testing::WaitUntil;

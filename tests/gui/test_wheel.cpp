@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace sarvelo::clock;
+using namespace sarvelo::windows;
 
 using Marks = std::array<BodyMark, kMarkRows + 1>;
 

@@ -16,7 +16,8 @@
 
 namespace {
 
-using namespace sarvelo::clock;
+using namespace sarvelo::windows;
+using sarvelo::session::ClockContext;
 using sarvelo::testing::ClockTree;
 
 TEST(WheelChartNatal, BirthChartIsComputedForItsInstantAndPlace)

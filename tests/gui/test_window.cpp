@@ -29,9 +29,9 @@
 
 namespace {
 
-using sarvelo::clock::OrvanHOR;
+using sarvelo::windows::OrvanHOR;
 using sarvelo::clock::ClockModel;
-using sarvelo::clock::OrvanHOROptions;
+using sarvelo::windows::OrvanHOROptions;
 using sarvelo::testing::TestOptions;
 using sarvelo::testing::ClockTree;
 using sarvelo::testing::Exists;
@@ -206,7 +206,7 @@ TEST(MainWindow, LoadFillsTablesTimerAndLayout)
     EXPECT_EQ(timer->interval(), 250);
 
     // The wheel spans the outer width and the outer height less 890 twips.
-    const double tpp = sarvelo::clock::TwipsPerPixel(window);
+    const double tpp = sarvelo::platform::TwipsPerPixel(window);
     EXPECT_EQ(window.frameGeometry().width(), std::lround(9000 / tpp));
     EXPECT_EQ(window.HOR->geometry(),
               QRect(0, 0, std::lround(9000 / tpp), std::lround((7500 - 890) / tpp)));
@@ -216,9 +216,9 @@ TEST(MainWindow, LoadFillsTablesTimerAndLayout)
 
 /// The picture the window's wheel would show in `style`, for comparing with
 /// the one it holds.
-sarvelo::clock::WheelPicture PictureIn(const OrvanHOR& window, const sarvelo::clock::WheelStyle& style)
+sarvelo::windows::WheelPicture PictureIn(const OrvanHOR& window, const sarvelo::windows::WheelStyle& style)
 {
-    const double tpp = sarvelo::clock::TwipsPerPixel(window);
+    const double tpp = sarvelo::platform::TwipsPerPixel(window);
     auto marks = window.BodyMarks;
     return BuildWheel(window.HOR->width() * tpp, window.HOR->height() * tpp, window.ChartData(), style,
                       window.WheelScreen(), marks);
@@ -229,7 +229,7 @@ sarvelo::clock::WheelPicture PictureIn(const OrvanHOR& window, const sarvelo::cl
 TEST(MainWindow, BodyGlyphsSwitchSavesAndRedraws)
 {
     sarvelo::testing::RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
-    const double tpp = sarvelo::clock::TwipsPerPixel(*c.window);
+    const double tpp = sarvelo::platform::TwipsPerPixel(*c.window);
     QAction* glyphs = c.Item("HGlyphs");
     ASSERT_TRUE(glyphs->isChecked());
     for (const bool on : {false, true}) {
@@ -239,7 +239,7 @@ TEST(MainWindow, BodyGlyphsSwitchSavesAndRedraws)
         EXPECT_EQ(c.context->settings.BodyGlyphs, on ? -1 : 0);
         EXPECT_NE(ReadAll(c.tree.settings).find(on ? "BodyGlyphs=-1" : "BodyGlyphs= 0"), std::string::npos);
         EXPECT_EQ(c.window->WindowWheelStyle().glyphs, on);
-        EXPECT_TRUE(SamePicture(c.window->Picture(), PictureIn(*c.window, sarvelo::clock::ScreenStyle(on)), tpp));
+        EXPECT_TRUE(SamePicture(c.window->Picture(), PictureIn(*c.window, sarvelo::windows::ScreenStyle(on)), tpp));
         EXPECT_EQ(c.window->PrintedStyle().abbreviations, !on);
     }
 }
@@ -255,7 +255,7 @@ TEST(MainWindow, AlmanacSwitchSavesAndShowsThePanel)
     const auto drawn = [&c](const QString& text) {
         const auto& items = c.window->Picture().items;
         return std::any_of(items.begin(), items.end(), [&](const auto& item) {
-            return item.kind == sarvelo::clock::WheelItem::Kind::Text && item.text == text;
+            return item.kind == sarvelo::windows::WheelItem::Kind::Text && item.text == text;
         });
     };
     const std::vector<QString> lines = c.window->ChartData().almanac;
@@ -350,7 +350,7 @@ private:
 TEST(MainWindow, DarkDesktopDarkensTheScreenWheelOnly)
 {
     sarvelo::testing::RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
-    const double tpp = sarvelo::clock::TwipsPerPixel(*c.window);
+    const double tpp = sarvelo::platform::TwipsPerPixel(*c.window);
     const auto readoutDark = [&] {
         const QPalette p = c.window->Posicao->palette();
         return p.color(QPalette::Window).lightness() < 128 && p.color(QPalette::WindowText).lightness() >= 128;
@@ -376,7 +376,7 @@ TEST(MainWindow, DarkDesktopDarkensTheScreenWheelOnly)
         const QPalette readout = c.window->Posicao->palette();
         EXPECT_NE(readout.color(QPalette::Window), readout.color(QPalette::WindowText));
         EXPECT_TRUE(
-            SamePicture(c.window->Picture(), PictureIn(*c.window, sarvelo::clock::ScreenStyle(true, step.dark)), tpp));
+            SamePicture(c.window->Picture(), PictureIn(*c.window, sarvelo::windows::ScreenStyle(true, step.dark)), tpp));
         EXPECT_FALSE(c.window->PrintedStyle().dark);
     }
 }
@@ -389,7 +389,7 @@ TEST(MainWindow, WindowKeepsTheWheelReadable)
     sarvelo::testing::RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
     OrvanHOR& window = *c.window;
     ASSERT_TRUE(sarvelo::testing::ShowActive(window));
-    const double tpp = sarvelo::clock::TwipsPerPixel(window);
+    const double tpp = sarvelo::platform::TwipsPerPixel(window);
     for (const bool hint : {false, true}) {
         SCOPED_TRACE(hint);
         if (hint)

@@ -26,11 +26,11 @@
 
 namespace {
 
-using sarvelo::aspects::OrvanHo1;
-using sarvelo::aspects::OrvanHoA;
+using sarvelo::windows::OrvanHo1;
+using sarvelo::windows::OrvanHoA;
 using sarvelo::core::DateTimeValue;
-using sarvelo::settings::GetDate;
-using sarvelo::settings::OrvanSetup;
+using sarvelo::windows::GetDate;
+using sarvelo::windows::OrvanSetup;
 using sarvelo::testing::OnNextModal;
 using sarvelo::testing::ReadAll;
 using sarvelo::testing::RunningClock;

@@ -108,13 +108,13 @@ TEST(MainWindowHelp, KeysOpenTheirWindows)
     ASSERT_TRUE(ShowActive(*c.window));
     QTest::keyClick(c.window.get(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(c.context->ShowAspectList, -1);
-    auto* list = c.window->findChild<sarvelo::aspects::OrvanHoA*>();
+    auto* list = c.window->findChild<sarvelo::windows::OrvanHoA*>();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
 
     ASSERT_TRUE(ShowActive(*c.window));
     QTest::keyClick(c.window.get(), Qt::Key_D, Qt::ControlModifier);
-    auto* date = c.window->findChild<sarvelo::settings::GetDate*>();
+    auto* date = c.window->findChild<sarvelo::windows::GetDate*>();
     ASSERT_NE(date, nullptr);
     EXPECT_TRUE(date->isVisible());
     EXPECT_FALSE(c.Item("HRealTime")->isChecked());
@@ -131,7 +131,7 @@ TEST(MainWindowHelp, KeysOpenTheirWindows)
     }
 
     ASSERT_TRUE(ShowActive(*c.window));
-    QSignalSpy unloaded(c.window.get(), &sarvelo::clock::OrvanHOR::unloaded);
+    QSignalSpy unloaded(c.window.get(), &sarvelo::windows::OrvanHOR::unloaded);
     QTest::keyClick(c.window.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(unloaded.count(), 1);
     EXPECT_FALSE(c.window->isVisible());
@@ -167,9 +167,9 @@ TEST(MainWindowHelp, AboutNamesTheVersionAndTheFilesInUse)
 TEST(MainWindowHelp, FirstRunHintBar)
 {
     RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
-    sarvelo::clock::ClockContext fresh(c.tree.root + "first/ORVANS.INI",
+    sarvelo::session::ClockContext fresh(c.tree.root + "first/ORVANS.INI",
                                        std::make_unique<sarvelo::testing::RecordingPrompts>(c.tree.messages));
-    const sarvelo::clock::SettingsStart start = sarvelo::clock::LoadSettingsAtStart(fresh, c.tree.ephem);
+    const sarvelo::program::SettingsStart start = sarvelo::program::LoadSettingsAtStart(fresh, c.tree.ephem);
     ASSERT_FALSE(start.firstRunHint.empty());
     const QString hint = QString::fromStdString(start.firstRunHint);
     EXPECT_TRUE(hint.startsWith("First run: the chart is drawn for ")) << start.firstRunHint;

@@ -118,7 +118,7 @@ struct RemindingClock {
                                        "DIRECTION=W\n[LATITUDE]\nDEGREE=40\nMINUTES=43\nDIRECTION=N\n"
                                        "[OPTIONS HOR]\nVALUE= 1023\n[NC]\nTipo=0\n"
                                     << ncLines;
-        context = std::make_unique<sarvelo::clock::ClockContext>(settingsPath, std::make_unique<NoAnswers>());
+        context = std::make_unique<sarvelo::session::ClockContext>(settingsPath, std::make_unique<NoAnswers>());
         EXPECT_EQ(sarvelo::settings::LoadSettings(settingsPath, "", context->settings),
                   sarvelo::settings::LoadStatus::Ok);
         base = startUtc;
@@ -148,7 +148,7 @@ struct RemindingClock {
 
     double base = 0;
     QElapsedTimer since;
-    std::unique_ptr<sarvelo::clock::ClockContext> context;
+    std::unique_ptr<sarvelo::session::ClockContext> context;
     std::unique_ptr<ClockModel> model;
 };
 
