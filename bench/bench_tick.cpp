@@ -40,8 +40,11 @@ std::unique_ptr<sarvelo::session::ClockContext> NewYorkContext()
 }
 
 void Tick(benchmark::State& state, bool searchEveryTick, bool almanac = false, bool allBodies = false,
-          sarvelo::ephemeris::Precision precision = sarvelo::ephemeris::Precision::Classic)
+          sarvelo::ephemeris::Precision precision = sarvelo::ephemeris::Precision::Classic,
+          sarvelo::settings::ChartStyle chartStyle = sarvelo::settings::ChartStyle::Classic)
 {
+    sarvelo::windows::WheelStyle style = sarvelo::windows::ScreenStyle();
+    style.chart = chartStyle;
     auto ctx = NewYorkContext();
     ctx->ephemeris.precision = precision;
     if (allBodies)
@@ -60,7 +63,7 @@ void Tick(benchmark::State& state, bool searchEveryTick, bool almanac = false, b
         chart.Compute(*ctx, moment, 0, sarvelo::windows::kBodyColour, sarvelo::windows::kBodySize);
         QPainter painter(&image);
         sarvelo::windows::DrawWheel(painter, kTwipsPerPixel, kSide * kTwipsPerPixel, kSide * kTwipsPerPixel, chart.Data(),
-                       sarvelo::windows::ScreenStyle(), kScreen, marks, &backdrop);
+                       style, kScreen, marks, &backdrop);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
         moment += 0.25 / 86400; // the next tick
@@ -107,6 +110,12 @@ BENCHMARK(BM_DrawOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // Arg 1: with the window's almanac panel, as the window runs by default.
 void BM_Tick(benchmark::State& state) { Tick(state, false, state.range(0) != 0); }
 void BM_TickFullSearch(benchmark::State& state) { Tick(state, true); }
+// The modern wheel (arg 1: with the almanac).
+void BM_TickModern(benchmark::State& state)
+{
+    Tick(state, false, state.range(0) != 0, false, sarvelo::ephemeris::Precision::Classic,
+         sarvelo::settings::ChartStyle::Modern);
+}
 void BM_TickAllBodies(benchmark::State& state) { Tick(state, false, false, true); }
 void BM_TickPrecise(benchmark::State& state)
 {
@@ -119,6 +128,7 @@ void BM_TickFullSearchPrecise(benchmark::State& state)
 void BM_TickFullSearchAllBodies(benchmark::State& state) { Tick(state, true, false, true); }
 BENCHMARK(BM_Tick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickFullSearch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickModern)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickAllBodies)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickPrecise)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickFullSearchPrecise)->Unit(benchmark::kMicrosecond);

@@ -96,6 +96,10 @@ const OptionSpec kOptions[] = {
     {{"landscape"}, nullptr, "A --render PDF in landscape."},
     {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
     {{"dark"}, nullptr, "A --render PNG or SVG of the dark wheel: light ink on a dark background."},
+    {{"style"},
+     "NAME",
+     "The chart style of --render for this run, not saved: classic (the default) or modern (the zodiac band, "
+     "each body's degree and, with --maximized or in a PDF, the aspect grid)."},
     {{"orbs"},
      nullptr,
      "--events adds to each aspect and transit the instants its orb is entered and left (JSON begin_utc and "
@@ -206,6 +210,7 @@ const OptionModes kOptionModes[] = {
     {"landscape", {CliMode::Render}},
     {"color", {CliMode::Render}},
     {"dark", {CliMode::Render, CliMode::Timeline}},
+    {"style", {CliMode::Render}},
     {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
     {"precision", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
 };
@@ -365,6 +370,16 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     args.color = parsed.IsSet("color");
     args.dark = parsed.IsSet("dark");
     args.natal = parsed.Value("natal");
+    if (const std::optional<std::string> style = parsed.Value("style")) {
+        args.style = settings::ParseChartStyle(*style);
+        if (!args.style) {
+            args.mode = CliMode::Error;
+            args.errorText = "--style: unknown chart style '" + *style + "'; the names are "
+                           + settings::ChartStyleKeys() + ".";
+            args.suggestHelp = false;
+            return args;
+        }
+    }
     if (const std::optional<std::string> houses = parsed.Value("houses")) {
         args.houses = ephemeris::HouseSystemFromName(*houses);
         if (!args.houses) {

@@ -6,11 +6,13 @@
 #include "aspects/natal.h"
 #include "core/clock_zone.h"
 #include "settings/chart_request.h"
+#include "settings/chart_style.h"
 #include "session/application.h"
 #include "session/clock_context.h"
 
 #include <cstdio>
 #include <memory>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +56,7 @@ struct CliArgs {
     bool landscape = false;              ///< --landscape (--render FILE.pdf)
     bool color = false;                  ///< --color (--render FILE.pdf)
     bool dark = false;                   ///< --dark (--render FILE.png or .svg)
+    std::optional<settings::ChartStyle> style; ///< --style classic|modern (--render), for this run only
     std::optional<std::string> natal;    ///< --natal NAME, FILE.aaf or FILE.aaf#NAME
     std::optional<std::string> bodies;   ///< --bodies sun,moon,...: the bodies shown, for this run only
     std::string seekKinds;               ///< --next or --previous KINDS (mode Seek), as given

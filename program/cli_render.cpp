@@ -151,7 +151,9 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
     auto marks = windows::NamedMarks(context.settings.Heliocentric != 0);
     // Pictures are light, as on a light desktop, unless asked for dark.
     const bool glyphs = context.settings.BodyGlyphs != 0;
-    const windows::WheelStyle pictureStyle = windows::ScreenStyle(glyphs, args.dark);
+    windows::WheelStyle pictureStyle = windows::ScreenStyle(glyphs, args.dark);
+    const settings::ChartStyle chartStyle = args.style.value_or(context.settings.Style);
+    pictureStyle.chart = chartStyle;
 
     bool drawn = true;
     switch (kind) {
@@ -182,12 +184,14 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
         break;
     }
     case FileKind::Pdf: {
+        windows::WheelStyle pageStyle = windows::PrintStyle(args.color || context.settings.ColorPrint != 0, glyphs);
+        pageStyle.chart = chartStyle;
         QString error;
         if (!windows::WriteChartPdf(out,
                            QPageLayout(QPageSize(paper),
                                        args.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                        QMarginsF()),
-                           chart.Data(), windows::PrintStyle(args.color || context.settings.ColorPrint != 0, glyphs),
+                           chart.Data(), pageStyle,
                            kPictureScreen, marks,
                            error))
             return CannotWrite(file, error);

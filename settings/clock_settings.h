@@ -5,6 +5,7 @@
 #include "core/time_step.h"
 #include "ephemeris/houses.h"
 #include "ephemeris/body_list.h"
+#include "settings/chart_style.h"
 #include "settings/orbs.h"
 #include "ephemeris/precise_source.h"
 
@@ -114,6 +115,10 @@ struct ClockSettings {
     /// "classic" (the classic theories everywhere). Ours; missing or unknown
     /// means precise, and the key is written only once it says classic.
     ephemeris::Precision Precision = ephemeris::Precision::Precise;
+    /// NC ChartStyle: the style the wheel is drawn in, by ChartStyleKey
+    /// ("classic", "modern"). Ours; missing or unknown means classic, and the
+    /// key is written only once it says something else.
+    ChartStyle Style = ChartStyle::Classic;
 };
 
 } // namespace sarvelo::settings

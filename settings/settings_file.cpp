@@ -64,6 +64,7 @@ constexpr Key kTimeStep{"NC", "TimeStep"};     // ours
 constexpr Key kOrbs{"NC", "Orbs"};             // ours
 constexpr Key kFindRecent{"NC", "FindRecent"}; // ours
 constexpr Key kPrecision{"NC", "Precision"};   // ours
+constexpr Key kChartStyle{"NC", "ChartStyle"}; // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -140,6 +141,7 @@ const std::vector<Entry>& MissingKeyValues()
         {kKeepInTray, FormatClassicNumber(int16_t{0})},
         {kOrbs, ""},
         {kPrecision, ephemeris::PrecisionKey(ephemeris::Precision::Precise)},
+        {kChartStyle, std::string(ChartStyleKey(ChartStyle::Classic))},
     };
     return kValues;
 }
@@ -408,6 +410,7 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.StepSize = core::TimeStepFromKey(read.Text(kTimeStep, "")).value_or(core::TimeStep::Hour);
     s.Precision = ephemeris::ParsePrecisionKey(std::string(core::TrimBlanks(read.Text(kPrecision, ""))))
                       .value_or(ephemeris::Precision::Precise);
+    s.Style = ParseChartStyle(read.Text(kChartStyle, "")).value_or(ChartStyle::Classic);
     s.Bodies = ephemeris::kDefaultBodies;
     std::string unknownBody;
     if (const std::string bodies = read.Text(kBodies, ""); !bodies.empty()) {
@@ -519,6 +522,7 @@ std::vector<Entry> GeneralEntries(const ClockSettings& s)
         {kTimeStep, std::string(core::TimeStepKey(s.StepSize))},
         {kOrbs, OrbsText(s.Orbs)},
         {kPrecision, ephemeris::PrecisionKey(s.Precision)},
+        {kChartStyle, std::string(ChartStyleKey(s.Style))},
     };
 }
 

@@ -21,6 +21,7 @@
 #include "windows/palette_follower.h"
 #include "windows/print_controller.h"
 #include "windows/reminder_tray.h"
+#include "windows/chart_style_menu.h"
 #include "windows/time_menu.h"
 #include "windows/timeline_controller.h"
 #include "windows/tray_hookup.h"
@@ -166,6 +167,7 @@ void OrvanHOR::BuildMenus()
             [this] { SetPrecision(ephemeris::Precision::Precise); });
     connect(AddItem(precision, "&Classic Theories", "HClassic", true), &QAction::triggered, this,
             [this] { SetPrecision(ephemeris::Precision::Classic); });
+    new ChartStyleMenu(*this, *options); // the window owns it
     connect(AddItem(options, "Bod&ies...", "HBodies", false), &QAction::triggered, this,
             &OrvanHOR::HBodies_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
@@ -378,7 +380,9 @@ void OrvanHOR::ShowReadoutColours()
 WheelStyle OrvanHOR::PrintedStyle() const
 {
     // Paper is light whatever the desktop.
-    return PrintStyle(m_ctx.settings.ColorPrint != 0, m_ctx.settings.BodyGlyphs != 0);
+    WheelStyle style = PrintStyle(m_ctx.settings.ColorPrint != 0, m_ctx.settings.BodyGlyphs != 0);
+    style.chart = m_ctx.settings.Style;
+    return style;
 }
 
 WheelData OrvanHOR::PrintedData() const
@@ -391,7 +395,9 @@ WheelData OrvanHOR::PrintedData() const
 
 WheelStyle OrvanHOR::WindowWheelStyle() const
 {
-    return ScreenStyle(m_ctx.settings.BodyGlyphs != 0, m_palette->Dark());
+    WheelStyle style = ScreenStyle(m_ctx.settings.BodyGlyphs != 0, m_palette->Dark());
+    style.chart = m_ctx.settings.Style;
+    return style;
 }
 
 void OrvanHOR::KeepMinimumSize()

@@ -1,5 +1,7 @@
 #include "windows/wheel.h"
 
+#include "windows/chart_styles.h"
+
 #include "core/datetime.h"
 
 #include <QFontDatabase>
@@ -151,14 +153,15 @@ std::vector<QString> HeaderLines(const ephemeris::ChartRecord& chart, bool helio
 
 WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& data,
                         const WheelStyle& style, const ScreenMetrics& screen,
-                        std::array<BodyMark, kMarkRows + 1>& marks, const WheelPainter& painter)
+                        std::array<BodyMark, kMarkRows + 1>& marks, const WheelPainter* stylePainter)
 {
+    const WheelPainter& painter = stylePainter ? *stylePainter : PainterOf(style.chart);
     WheelPicture picture;
     picture.widthTwips = widthTwips;
     picture.heightTwips = heightTwips;
     picture.paper = InksOf(style).paper;
-    const WheelLayout layout = LayOut(widthTwips, heightTwips, data, style, screen);
-    const MarkPlacement placement = PlaceMarks(layout, data, style, screen, marks, picture.natalMarks);
+    const WheelLayout layout = LayOut(widthTwips, heightTwips, data, style, screen, painter.AspectGrid());
+    const MarkPlacement placement = painter.Place(layout, data, style, screen, marks, picture.natalMarks);
     painter.Paint(WheelScene{data, style, screen, layout, placement, marks}, picture);
     return picture;
 }

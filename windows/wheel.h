@@ -71,11 +71,12 @@ struct CuspLabel {
 /// shown mark's X, Y, HitRadius, Longitude (and Speed, geocentric) in `marks`.
 /// A body without a position (longitude -1) gets no mark, no table line and
 /// a HitRadius of 0. The layout and the marks' places are the same for every
-/// chart style; `painter` draws the style (the classic wheel by default).
+/// chart style; `painter` draws the style (by default the painter of the
+/// style's chart style, PainterOf).
 [[nodiscard]] WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& data,
                                       const WheelStyle& style, const ScreenMetrics& screen,
                                       std::array<BodyMark, kMarkRows + 1>& marks,
-                                      const WheelPainter& painter = ClassicWheelPainter());
+                                      const WheelPainter* painter = nullptr);
 
 /// The classic DrawWheel: BuildWheel and PaintWheel on the whole surface.
 void DrawWheel(QPainter& painter, double twipsPerDevicePixel, double widthTwips, double heightTwips,

@@ -1,6 +1,7 @@
 #include "windows/wheel_chart.h"
 
 #include "aspects/aspect_list.h"
+#include "aspects/orb_aspects.h"
 #include "session/clock_context.h"
 #include "core/datetime.h"
 #include "settings/chart_request.h"
@@ -136,6 +137,32 @@ void WheelChart::Compute(session::ClockContext& ctx, const settings::ClockMoment
     }
     if (m_natalInput)
         data.natalLines = m_natalLines;
+
+    // The aspects within their orbs, for the styles that draw them.
+    {
+        const aspects::OrbAngles angles = aspects::OrbAnglesFor(request, s.AspectMask);
+        std::vector<aspects::OrbPoint> points;
+        for (int i = 1; i <= kMarkRows; ++i) {
+            if (!data.shown[static_cast<size_t>(i)] || (!moon && i == aspects::kMoonPosition))
+                continue;
+            const ephemeris::BodyPlace& place = m_chart.Body(kBodyList[i].number);
+            const double lon = data.heliocentric ? place.helLon : place.lon;
+            if (lon < 0 || (data.heliocentric && !kBodyList[i].heliocentric))
+                continue;
+            points.push_back({static_cast<int16_t>(i), lon, data.heliocentric ? place.helSpeed : place.speed});
+        }
+        data.orbAspects = aspects::AspectsWithinOrb(points, angles, s.Orbs);
+        if (m_natalRing) {
+            std::vector<aspects::OrbPoint> birth;
+            // The birth chart's bodies up to kNatalAsc, as the transit search numbers them.
+            for (int j = 1; j < kNatalAsc && j <= kMarkRows; ++j)
+                if (m_natalRing->lon[j] >= 0 && (moon || j != aspects::kMoonPosition))
+                    birth.push_back({static_cast<int16_t>(j), m_natalRing->lon[j], 0});
+            birth.push_back({static_cast<int16_t>(kNatalAsc), m_natalRing->asc, 0});
+            birth.push_back({static_cast<int16_t>(kNatalMc), m_natalRing->mc, 0});
+            data.natalOrbAspects = aspects::TransitsWithinOrb(points, birth, angles, s.Orbs);
+        }
+    }
 
     if (m_almanacOn) {
         KeepAlmanac(ctx, request, moment.utc);

@@ -4,7 +4,9 @@
 // and the screen the sizes are scaled by.
 
 #include "aspects/aspect_search.h"
+#include "aspects/orb_aspects.h"
 #include "ephemeris/chart.h"
+#include "settings/chart_style.h"
 #include "windows/tables.h"
 
 #include <QString>
@@ -27,6 +29,7 @@ struct ScreenMetrics {
 /// Everything in which the printed chart differs from the window's wheel;
 /// ScreenStyle() and PrintStyle() give the two sets.
 struct WheelStyle {
+    settings::ChartStyle chart = settings::ChartStyle::Classic; ///< the chart style drawn (PainterOf)
     double diameterFactor = 0.98;     ///< D = factor x the smaller side
     double portraitCentreFactor = 1;  ///< centre x = factor x W / 2 unless W > H
     double fontPoints = 25;           ///< header and cusp labels, before scaling
@@ -100,6 +103,11 @@ struct WheelData {
     /// The aspect (1 to 9) each live body (1 to 11) perfects with each birth
     /// point (1 to kNatalPoints) within the lines' window; 0 none.
     std::array<std::array<int16_t, kNatalPoints + 1>, kMarkRows + 1> natalLines{};
+    /// The aspects within their orbs at the moment shown: between the shown
+    /// bodies (ids body-list rows), and from them to the birth chart's
+    /// points (ids 1 to kNatalPoints).
+    std::vector<aspects::OrbAspect> orbAspects;
+    std::vector<aspects::OrbAspect> natalOrbAspects;
     /// The almanac's lines (the Moon's phase, its void, the planetary hour,
     /// sunrise and sunset), shown at the bottom left; empty: none.
     std::vector<QString> almanac;

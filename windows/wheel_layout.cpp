@@ -254,7 +254,7 @@ double PenUnit(const WheelStyle& style, const ScreenMetrics& screen)
 }
 
 WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data, const WheelStyle& style,
-                   const ScreenMetrics& screen)
+                   const ScreenMetrics& screen, bool aspectGrid)
 {
     WheelLayout out;
     const WheelGeometry g0 = ComputeGeometry(widthTwips, heightTwips, data.cusps[1], style, screen);
@@ -301,6 +301,18 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
         const double bottom = heightTwips - std::max(3 * style.tableTop, style.edgeMarginTwips);
         out.almanac = QRectF(out.columns.name, bottom - height, width, height);
         blocks.fixed.push_back(out.almanac);
+    }
+    if (aspectGrid && out.withTable) {
+        out.grid = AspectGridFor(data, out.tableTwips);
+        if (!out.grid.cells.empty()) {
+            const double gap = Metrics(WheelItem::Face::Text, out.tableTwips, false).height();
+            const double bottom = data.almanac.empty()
+                                      ? heightTwips - std::max(3 * style.tableTop, style.edgeMarginTwips)
+                                      : out.almanac.top() - gap;
+            out.grid.box.moveBottomLeft(QPointF(out.columns.name, bottom));
+            for (const QRectF& row : out.grid.RowBoxes())
+                blocks.fixed.push_back(row);
+        }
     }
     // The outer ring's pen is the wheel's edge: the labels are kept inside it.
     const double extent = g0.R > 0 ? 1 + style.basePen * PenUnit(style, screen) / g0.R : 1;

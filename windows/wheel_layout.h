@@ -5,6 +5,7 @@
 // least surface that keeps its labels readable. Every chart style draws
 // over this layout.
 
+#include "windows/aspect_grid.h"
 #include "windows/wheel_data.h"
 #include "windows/wheel_picture.h"
 
@@ -69,11 +70,14 @@ struct WheelLayout {
     std::vector<QString> headerLines;
     double labelGrowth = 1; ///< the labels' size over the wheel's proportion of it (1 but at the floor)
     QRectF almanac;         ///< where the almanac's lines stand
+    AspectGridLayout grid;  ///< the aspect grid, where the style sets one (no cells: none)
 };
 
 /// The layout of `data` in `style` on a surface of the given size (twips).
+/// With `aspectGrid` the aspect grid stands at the bottom left (above the
+/// almanac) wherever the table is shown.
 [[nodiscard]] WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
-                                 const WheelStyle& style, const ScreenMetrics& screen);
+                                 const WheelStyle& style, const ScreenMetrics& screen, bool aspectGrid = false);
 
 /// The labels and the header never go below a readable size, whatever the
 /// wheel's: a small window on a wide screen keeps them as large as this.

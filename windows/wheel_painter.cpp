@@ -1,6 +1,7 @@
 #include "windows/wheel_painter.h"
 
 #include "core/angles.h"
+#include "windows/aspect_grid.h"
 #include "windows/wheel.h"
 
 #include <QFontMetricsF>
@@ -115,30 +116,16 @@ void ClassicWheelPainter::Paint(const WheelScene& scene, WheelPicture& picture) 
     const WheelStyle& style = scene.style;
     const WheelLayout& layout = scene.layout;
     const MarkPlacement& placed = scene.placement;
-    const std::array<BodyMark, kMarkRows + 1>& marks = scene.marks;
     const Inks inks = InksOf(style);
     std::vector<WheelItem>& items = picture.items;
     items.reserve(160);
 
-    const auto shown = [&](int i) {
-        return data.shown[static_cast<size_t>(i)] && (!data.heliocentric || kBodyList[i].heliocentric);
-    };
-    const auto present = [&](int i) {
-        return shown(i) && (data.heliocentric ? data.helLon[i] : data.geoLon[i]) >= 0;
-    };
     const WheelGeometry& g = layout.g;
-    const bool withTable = layout.withTable;
-    const int tableTwips = layout.tableTwips;
-    const TableColumns& columns = layout.columns;
-    const QRectF& legend = layout.legend;
-    const std::vector<QString>& headerLines = layout.headerLines;
-    const QFontMetricsF tableMetrics = Metrics(WheelItem::Face::Text, tableTwips, false);
     const double penUnit = PenUnit(style, scene.screen);
 
     const QPointF centre(g.cx, g.cy);
     const double ring = style.cuspRingFactor * g.R;
     const double inner = kInnerFactor * g.R;
-    const int fontTwips = static_cast<int>(std::lround(g.fontTwips));
 
     // Rings and cusp lines.
     for (double r : {g.R, ring, inner}) {
@@ -275,6 +262,31 @@ void ClassicWheelPainter::Paint(const WheelScene& scene, WheelPicture& picture) 
         }
     }
 
+    PaintBlocks(scene, picture);
+}
+
+void PaintBlocks(const WheelScene& scene, WheelPicture& picture)
+{
+    const WheelData& data = scene.data;
+    const WheelStyle& style = scene.style;
+    const WheelLayout& layout = scene.layout;
+    const std::array<BodyMark, kMarkRows + 1>& marks = scene.marks;
+    const Inks inks = InksOf(style);
+    std::vector<WheelItem>& items = picture.items;
+    const auto present = [&](int i) {
+        return data.shown[static_cast<size_t>(i)] && (!data.heliocentric || kBodyList[i].heliocentric) &&
+               (data.heliocentric ? data.helLon[i] : data.geoLon[i]) >= 0;
+    };
+    const WheelGeometry& g = layout.g;
+    const bool withTable = layout.withTable;
+    const int tableTwips = layout.tableTwips;
+    const TableColumns& columns = layout.columns;
+    const QRectF& legend = layout.legend;
+    const std::vector<QString>& headerLines = layout.headerLines;
+    const QFontMetricsF tableMetrics = Metrics(WheelItem::Face::Text, tableTwips, false);
+    const double penUnit = PenUnit(style, scene.screen);
+    const int fontTwips = static_cast<int>(std::lround(g.fontTwips));
+
     // Header, right-aligned at the top.
     {
         TextCursor header(items, fontTwips, true);
@@ -345,6 +357,9 @@ void ClassicWheelPainter::Paint(const WheelScene& scene, WheelPicture& picture) 
             text.Print(QString::fromLatin1(kFamilyName[static_cast<size_t>(f)]), inks.ink);
         }
     }
+
+    if (!layout.grid.cells.empty())
+        PaintAspectGrid(layout.grid, data, style, penUnit, items);
 }
 
 } // namespace sarvelo::windows

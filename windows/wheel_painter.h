@@ -34,8 +34,25 @@ struct WheelScene {
 class WheelPainter {
 public:
     virtual ~WheelPainter() = default;
+    /// Whether the style sets the aspect grid beside the wheel wherever the
+    /// position table is shown.
+    [[nodiscard]] virtual bool AspectGrid() const { return false; }
+    /// Where the marks go on the laid-out wheel: the classic tracks unless
+    /// the style has its own.
+    [[nodiscard]] virtual MarkPlacement Place(const WheelLayout& layout, const WheelData& data,
+                                              const WheelStyle& style, const ScreenMetrics& screen,
+                                              std::array<BodyMark, kMarkRows + 1>& marks,
+                                              std::array<BodyMark, kMarkRows + 1>& natalMarks) const
+    {
+        return PlaceMarks(layout, data, style, screen, marks, natalMarks);
+    }
     virtual void Paint(const WheelScene& scene, WheelPicture& picture) const = 0;
 };
+
+/// What every style draws around its wheel: the header, the position table
+/// (where shown), the aspect grid (where laid out), the almanac's lines and
+/// the lines' legend.
+void PaintBlocks(const WheelScene& scene, WheelPicture& picture);
 
 /// The classic wheel: the rings and cusps, the labels, the aspect lines, the
 /// marks and their glyphs, the header, the position table, the almanac and

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QStaticText>
 
@@ -56,6 +57,18 @@ Value KeptMeasure(QHash<QString, Value>& kept, const QString& text, Measure meas
 bool Near(const QPointF& p, const QPointF& q, double tolerance)
 {
     return std::abs(p.x() - q.x()) <= tolerance && std::abs(p.y() - q.y()) <= tolerance;
+}
+
+// Two primitives that come out the same within `tolerance` twips (a
+// sector's angles within the tolerance along its outer edge).
+bool Alike(const WheelItem& p, const WheelItem& q, double tolerance)
+{
+    const double angle = p.radius > 0 ? tolerance / p.radius * 180 / 3.141592653589793 : 0;
+    return p.kind == q.kind && p.colour == q.colour && p.outline == q.outline && p.dash == q.dash &&
+           p.text == q.text && p.face == q.face && p.fontTwips == q.fontTwips && p.bold == q.bold &&
+           std::abs(p.pen - q.pen) <= tolerance && std::abs(p.radius - q.radius) <= tolerance &&
+           std::abs(p.inner - q.inner) <= tolerance && std::abs(p.startDeg - q.startDeg) <= angle &&
+           std::abs(p.spanDeg - q.spanDeg) <= angle && Near(p.a, q.a, tolerance) && Near(p.b, q.b, tolerance);
 }
 
 } // namespace
@@ -123,15 +136,9 @@ bool SamePicture(const WheelPicture& a, const WheelPicture& b, double twipsPerPi
         a.items.size() != b.items.size())
         return false;
     const double tolerance = twipsPerPixel / 20;
-    for (size_t n = 0; n < a.items.size(); ++n) {
-        const WheelItem& p = a.items[n];
-        const WheelItem& q = b.items[n];
-        if (p.kind != q.kind || p.colour != q.colour || p.outline != q.outline || p.dash != q.dash ||
-            p.text != q.text || p.face != q.face ||
-            p.fontTwips != q.fontTwips || p.bold != q.bold || std::abs(p.pen - q.pen) > tolerance ||
-            std::abs(p.radius - q.radius) > tolerance || !Near(p.a, q.a, tolerance) || !Near(p.b, q.b, tolerance))
+    for (size_t n = 0; n < a.items.size(); ++n)
+        if (!Alike(a.items[n], b.items[n], tolerance))
             return false;
-    }
     return true;
 }
 
@@ -149,13 +156,6 @@ QFont WheelFont(WheelItem::Face face, int sizeTwips, bool bold)
 }
 
 namespace {
-
-bool SameItem(const WheelItem& p, const WheelItem& q)
-{
-    return p.kind == q.kind && p.a == q.a && p.b == q.b && p.radius == q.radius && p.pen == q.pen &&
-           p.colour == q.colour && p.outline == q.outline && p.dash == q.dash && p.text == q.text &&
-           p.face == q.face && p.fontTwips == q.fontTwips && p.bold == q.bold;
-}
 
 // What a kept backdrop holds: the rings and the items kept with them.
 bool InBackdrop(const WheelItem& item)
@@ -205,6 +205,18 @@ void PaintItems(QPainter& painter, const WheelPicture& picture, bool rings, bool
             painter.setPen(pen);
             painter.drawLine(item.a, item.b);
             break;
+        case WheelItem::Kind::Sector: {
+            QPainterPath path;
+            const QRectF outer(item.a.x() - item.radius, item.a.y() - item.radius, 2 * item.radius, 2 * item.radius);
+            const QRectF inner(item.a.x() - item.inner, item.a.y() - item.inner, 2 * item.inner, 2 * item.inner);
+            path.arcMoveTo(outer, item.startDeg);
+            path.arcTo(outer, item.startDeg, item.spanDeg);
+            path.arcTo(inner, item.startDeg + item.spanDeg, -item.spanDeg);
+            path.closeSubpath();
+            painter.setPen(Qt::NoPen);
+            painter.fillPath(path, item.colour);
+            break;
+        }
         case WheelItem::Kind::Text: {
             painter.setPen(item.colour);
             auto& font = const_cast<FontEntry&>(Font(item.face, item.fontTwips, item.bold));
@@ -245,7 +257,12 @@ void WheelBackdrop::Paint(QPainter& painter, const WheelPicture& picture, double
     std::copy_if(picture.items.begin(), picture.items.end(), std::back_inserter(kept), InBackdrop);
     const bool same = m_image.size() == pixels && m_image.devicePixelRatio() == ratio &&
                       m_twipsPerDevicePixel == twipsPerDevicePixel && m_paper == picture.paper &&
-                      kept.size() == m_kept.size() && std::equal(kept.begin(), kept.end(), m_kept.begin(), SameItem);
+                      kept.size() == m_kept.size() &&
+                      std::equal(kept.begin(), kept.end(), m_kept.begin(), [&](const WheelItem& p, const WheelItem& q) {
+                          // Kept items that moved less than a twentieth of a
+                          // pixel (a wheel turning with the Ascendant) keep the image.
+                          return Alike(p, q, twipsPerDevicePixel / 20);
+                      });
     if (!same) {
         m_image = QImage(pixels, QImage::Format_RGB32);
         m_image.setDevicePixelRatio(ratio);

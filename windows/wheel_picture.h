@@ -31,13 +31,16 @@ inline constexpr char kSignFamily[] = "DejaVu Sans";
 /// One drawing primitive in twips. Texts are placed by their top-left corner
 /// (the classic "current point").
 struct WheelItem {
-    enum class Kind : uint8_t { Circle, Disc, Line, Text };
+    enum class Kind : uint8_t { Circle, Disc, Line, Text, Sector };
     enum class Face : uint8_t { Text, Sign };
     enum class Dash : uint8_t { Solid, Dashed, Dotted };
     Kind kind = Kind::Line;
     QPointF a;            ///< centre, line start or text corner
     QPointF b;            ///< line end
-    double radius = 0;    ///< circles and discs
+    double radius = 0;    ///< circles and discs; a sector's outer radius
+    double inner = 0;     ///< a sector's inner radius
+    double startDeg = 0;  ///< a sector's start, degrees counter-clockwise from the right
+    double spanDeg = 0;   ///< its span, degrees counter-clockwise
     double pen = 0;       ///< pen width, twips
     QColor colour;        ///< pen, text or (discs) fill colour
     QColor outline;       ///< a disc's outline; invalid: its fill colour

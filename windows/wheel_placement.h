@@ -39,6 +39,11 @@ struct PlacedGlyph {
     std::optional<std::pair<QPointF, QPointF>> leader;
     WheelItem glyph;
     std::optional<WheelItem> retro;
+    /// A style that writes each body's place beside its glyph: the degree,
+    /// the sign's glyph and the minutes, in that order.
+    std::vector<WheelItem> place;
+    /// A tick at the body's true longitude on the degree scale.
+    std::optional<std::pair<QPointF, QPointF>> tick;
 };
 
 /// The places of everything a wheel marks.

@@ -123,6 +123,9 @@ TEST(ParseArgs, ErrorTexts)
         {{"--events", "--houses", "koch"}, "--houses belongs to --positions or --render or --find."},
         {{"--precision", "classic"}, "--precision belongs to --positions or --events or --render or --almanac or --next or --previous or --timeline or --find."},
         {{"--events", "--precision", "exact"}, "--precision: expected classic or precise, got 'exact'."},
+        {{"--events", "--style", "modern"}, "--style belongs to --render."},
+        {{"--render", "x.png", "--style", "round"},
+         "--style: unknown chart style 'round'; the names are classic, modern."},
         {{"--positions", "--houses", "Koch"},
          "--houses: unknown house system 'Koch'; the names are placidus, koch, porphyry, regiomontanus, campanus, "
          "alcabitius, equal, whole-sign, topocentric, morinus, meridian."},

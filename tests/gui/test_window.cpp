@@ -74,6 +74,7 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"&Almanac", "HAlmanac"},
           {"H&ouse System", "HHouseSystem"},
           {"&Precision", "HPrecision"},
+          {"Chart St&yle", "HChartStyle"},
           {"Bod&ies...", "HBodies"},
           {"&Real Time", "HRealTime"},
           {"Set &Date", "HSetDate"},
@@ -330,6 +331,35 @@ TEST(MainWindow, PrecisionMenuChoosesSavesAndRecomputes)
     EXPECT_EQ(c.context->ephemeris.precision, Precision::Precise);
     EXPECT_NE(ReadAll(c.tree.settings).find("Precision=precise"), std::string::npos);
     EXPECT_EQ(c.window->Chart().Positions().precision, Precision::Precise);
+}
+
+// Options > Chart Style: one style checked at a time, saved once changed,
+// and the wheel (and the printed chart) drawn in it at once.
+TEST(MainWindow, ChartStyleMenuChoosesSavesAndRedraws)
+{
+    using sarvelo::settings::ChartStyle;
+    sarvelo::testing::RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    const auto sectors = [&] {
+        const auto& items = c.window->Picture().items;
+        return std::count_if(items.begin(), items.end(), [](const sarvelo::windows::WheelItem& item) {
+            return item.kind == sarvelo::windows::WheelItem::Kind::Sector;
+        });
+    };
+    EXPECT_TRUE(c.Item("HStyle_classic")->isChecked());
+    EXPECT_EQ(sectors(), 0);
+    EXPECT_EQ(ReadAll(c.tree.settings).find("ChartStyle"), std::string::npos);
+
+    c.Item("HStyle_modern")->trigger();
+    EXPECT_TRUE(c.Item("HStyle_modern")->isChecked());
+    EXPECT_FALSE(c.Item("HStyle_classic")->isChecked());
+    EXPECT_EQ(c.context->settings.Style, ChartStyle::Modern);
+    EXPECT_NE(ReadAll(c.tree.settings).find("ChartStyle=modern"), std::string::npos);
+    EXPECT_EQ(sectors(), 12);
+    EXPECT_EQ(c.window->PrintedStyle().chart, ChartStyle::Modern);
+
+    c.Item("HStyle_classic")->trigger();
+    EXPECT_EQ(sectors(), 0);
+    EXPECT_NE(ReadAll(c.tree.settings).find("ChartStyle=classic"), std::string::npos);
 }
 
 /// Sets the application's palette for one scope and puts the old one back.

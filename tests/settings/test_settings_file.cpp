@@ -65,6 +65,7 @@ ClockSettings Scribbled()
     s.ShowPhases = s.ShowVoidMoon = 9;
     s.Houses = sarvelo::ephemeris::HouseSystem::Meridian;
     s.Precision = sarvelo::ephemeris::Precision::Classic;
+    s.Style = sarvelo::settings::ChartStyle::Modern;
     s.RemindKinds = 9;
     s.RemindMinutes = 9;
     s.KeepInTray = 9;
@@ -446,6 +447,30 @@ TEST(SettingsFile, PrecisionIsWrittenOnceChanged)
     EXPECT_NE(saved().find("\nPrecision=classic\n"), std::string::npos);
     s.Precision = Precision::Precise; // once written, the key follows the choice
     EXPECT_NE(saved().find("\nPrecision=precise\n"), std::string::npos);
+}
+
+// The chart style is classic until another is chosen; only then is the key
+// written. An unknown word reads as classic.
+TEST(SettingsFile, ChartStyleIsWrittenOnceChanged)
+{
+    using sarvelo::settings::ChartStyle;
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    const auto loaded = [&path](const std::string& line) {
+        WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n" + line);
+        ClockSettings s = Scribbled();
+        EXPECT_EQ(LoadSettings(path, "", s), LoadStatus::Ok) << line;
+        return s;
+    };
+    EXPECT_EQ(loaded("ChartStyle= Modern \n").Style, ChartStyle::Modern);
+    EXPECT_EQ(loaded("ChartStyle=square\n").Style, ChartStyle::Classic);
+    ClockSettings s = loaded("");
+    EXPECT_EQ(s.Style, ChartStyle::Classic);
+    EXPECT_TRUE(SaveSettings(path, s));
+    EXPECT_EQ(ReadBytes(path).find("ChartStyle"), std::string::npos);
+    s.Style = ChartStyle::Modern;
+    EXPECT_TRUE(SaveSettings(path, s));
+    EXPECT_NE(ReadBytes(path).find("\nChartStyle=modern\n"), std::string::npos);
 }
 
 // The bodies shown are the classic eleven until chosen otherwise; the key
