@@ -58,7 +58,7 @@ QString OrbText(double orb)
            QStringLiteral("\u2032");
 }
 
-AspectGridLayout AspectGridFor(const WheelData& data, int tableTwips)
+AspectGridLayout AspectGridFor(const WheelData& data, int tableTwips, double maxSide, double leastTwips)
 {
     AspectGridLayout grid;
     for (int i = 1; i <= kMarkRows; ++i)
@@ -69,9 +69,21 @@ AspectGridLayout AspectGridFor(const WheelData& data, int tableTwips)
         grid.cells.clear();
         return grid;
     }
-    grid.orbTwips = static_cast<int>(std::lround(0.8 * tableTwips));
-    const double orbWidth = Advance(WheelItem::Face::Sign, grid.orbTwips, false, QStringLiteral("00\u00B000\u2032 S"));
-    grid.cell = std::ceil(1.12 * orbWidth);
+    const double n = static_cast<double>(grid.cells.size());
+    double orbTwips = 0.8 * tableTwips;
+    const auto cellFor = [](double twips) {
+        const int size = static_cast<int>(std::lround(twips));
+        return std::ceil(1.12 * Advance(WheelItem::Face::Sign, size, false, QStringLiteral("00\u00B000\u2032 S")));
+    };
+    // Smaller type where the room is short (the cell grows with the type).
+    if (n * cellFor(orbTwips) > maxSide)
+        orbTwips *= maxSide / (n * cellFor(orbTwips));
+    if (orbTwips < leastTwips || n * cellFor(orbTwips) > maxSide) {
+        grid.cells.clear();
+        return grid;
+    }
+    grid.orbTwips = static_cast<int>(std::lround(orbTwips));
+    grid.cell = cellFor(orbTwips);
     grid.glyphTwips = static_cast<int>(std::lround(0.46 * grid.cell));
     const double side = grid.cell * static_cast<double>(grid.cells.size());
     grid.box = QRectF(0, 0, side, side);

@@ -29,8 +29,11 @@ struct AspectGridLayout {
 };
 
 /// The grid of `data`'s shown bodies in type about the table's, its box at
-/// (0, 0); no cells when fewer than two bodies are shown.
-[[nodiscard]] AspectGridLayout AspectGridFor(const WheelData& data, int tableTwips);
+/// (0, 0), its side at most `maxSide` (the type smaller to fit, down to
+/// `leastTwips`); no cells when fewer than two bodies are shown or the grid
+/// does not fit.
+[[nodiscard]] AspectGridLayout AspectGridFor(const WheelData& data, int tableTwips, double maxSide,
+                                             double leastTwips);
 
 /// The orb's text in a cell: "2°14′".
 [[nodiscard]] QString OrbText(double orb);

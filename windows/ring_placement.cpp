@@ -108,7 +108,7 @@ struct Slot {
     int index = -1; ///< the column's; -1 a fixed label's
 };
 
-// Moves the columns apart along the ring until no two stretch overlap (or
+// Moves the columns apart along the ring until no two stretches overlap (or
 // as near as a full ring allows), each keeping its order.
 void Spread(std::vector<Slot>& stretch)
 {
@@ -123,7 +123,8 @@ void Spread(std::vector<Slot>& stretch)
         for (size_t k = 0; k < n; ++k) {
             Slot& a = stretch[k];
             Slot& b = stretch[(k + 1) % n];
-            const double gap = core::Mod360D(b.shown - a.shown);
+            // Unwrapped: a column pushed past its neighbour is pushed back.
+            const double gap = b.shown - a.shown + (k + 1 == n ? 360 : 0);
             const double need = a.half + b.half;
             if (gap >= need - 1e-6 || (a.fixed && b.fixed))
                 continue;
@@ -217,38 +218,6 @@ MarkPlacement PlaceRingMarks(const WheelLayout& layout, const ModernRings& rings
     const double labelEdge = biWheel ? rings.natalOuter : rings.liveOuter;
 
     std::vector<Slot> liveSlots, natalSlots;
-    // The angles' labels: the name before the angle, its degree and sign after.
-    {
-        const double asc = data.asc >= 0 ? data.asc : data.cusps[1];
-        const double mc = data.mc >= 0 ? data.mc : data.cusps[10];
-        const std::array<std::pair<const char*, double>, 4> angles{
-            {{"AC", asc}, {"MC", mc}, {"DC", asc + 180}, {"IC", mc + 180}}};
-        for (const auto& [name, at] : angles) {
-            const double lon = core::Mod360D(at);
-            const PlaceTexts t = PlaceTextsOf(lon);
-            for (int side : {-1, 1}) {
-                WheelItem item = side < 0 ? TextItem(QString::fromLatin1(name), rings.houseTwips,
-                                                     WheelItem::Face::Text, true)
-                                          : TextItem(t.degrees + t.sign + t.minutes, rings.houseTwips,
-                                                     WheelItem::Face::Sign);
-                const QSizeF size = TextBox(item).size();
-                const double diagonal = std::hypot(size.width(), size.height());
-                const double r = labelEdge - diagonal / 2;
-                const double half = (diagonal / 2 + gap) / r * kDegPerRad;
-                const double centreLon = lon + side * half;
-                const QPointF unit = PointAt(g, centreLon, 1) - PointAt(g, centreLon, 0);
-                const double radial = ExtentAlong(size, unit.x(), unit.y());
-                CentreAt(item, PointAt(g, centreLon, labelEdge - radial / 2));
-                out.cuspLabels.push_back(item);
-                Slot slot;
-                slot.lon = centreLon;
-                slot.half = half;
-                slot.fixed = true;
-                (biWheel ? natalSlots : liveSlots).push_back(slot);
-            }
-        }
-    }
-
     // The marks, live and natal, with their columns at their true longitudes.
     std::array<int, kMarkRows + 1>& liveIndex = out.liveIndex;
     liveIndex.fill(-1);
@@ -360,6 +329,58 @@ MarkPlacement PlaceRingMarks(const WheelLayout& layout, const ModernRings& rings
             m.record->TagTop = static_cast<float>(tag.top());
             m.record->TagRight = static_cast<float>(tag.right());
             m.record->TagBottom = static_cast<float>(tag.bottom());
+        }
+    }
+    // The angles' labels: the name before the angle, its degree and sign
+    // after, at the top of the ring where they touch no column, else as
+    // near the angle as they do not.
+    {
+        std::vector<QRectF> taken;
+        for (const Column& column : columns)
+            for (const WheelItem& item : column.items)
+                taken.push_back(TextBox(item).adjusted(-gap / 2, -gap / 2, gap / 2, gap / 2));
+        const double asc = data.asc >= 0 ? data.asc : data.cusps[1];
+        const double mc = data.mc >= 0 ? data.mc : data.cusps[10];
+        const std::array<std::pair<const char*, double>, 4> angles{
+            {{"AC", asc}, {"MC", mc}, {"DC", asc + 180}, {"IC", mc + 180}}};
+        const double innerEdge = biWheel ? rings.natalInner : rings.liveInner;
+        for (const auto& [name, at] : angles) {
+            const double lon = core::Mod360D(at);
+            const PlaceTexts t = PlaceTextsOf(lon);
+            for (int side : {-1, 1}) {
+                WheelItem item = side < 0 ? TextItem(QString::fromLatin1(name), rings.houseTwips,
+                                                     WheelItem::Face::Text, true)
+                                          : TextItem(t.degrees + t.sign + t.minutes, rings.houseTwips,
+                                                     WheelItem::Face::Sign);
+                const QSizeF size = TextBox(item).size();
+                const double diagonal = std::hypot(size.width(), size.height());
+                const auto placeAt = [&](double offset, bool top) {
+                    const double r = (top ? labelEdge : innerEdge + diagonal) - diagonal / 2;
+                    const double half = (diagonal / 2 + gap) / r * kDegPerRad;
+                    const double centreLon = lon + side * (half + offset);
+                    const QPointF unit = PointAt(g, centreLon, 1) - PointAt(g, centreLon, 0);
+                    const double radial = ExtentAlong(size, unit.x(), unit.y());
+                    CentreAt(item, PointAt(g, centreLon, top ? labelEdge - radial / 2 : innerEdge + radial / 2));
+                };
+                const auto free = [&] {
+                    const QRectF box = TextBox(item);
+                    return std::none_of(taken.begin(), taken.end(), [&](const QRectF& b) { return b.intersects(box); });
+                };
+                bool found = false;
+                for (double offset = 0; offset <= 45 && !found; offset += 1)
+                    for (const bool top : {true, false}) {
+                        placeAt(offset, top);
+                        if (free()) {
+                            found = true;
+                            break;
+                        }
+                    }
+                // A small wheel crowded all round: the angle's line alone.
+                if (!found)
+                    continue;
+                taken.push_back(TextBox(item).adjusted(-gap / 2, -gap / 2, gap / 2, gap / 2));
+                out.cuspLabels.push_back(item);
+            }
         }
     }
     return out;

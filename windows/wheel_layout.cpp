@@ -303,12 +303,13 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
         blocks.fixed.push_back(out.almanac);
     }
     if (aspectGrid && out.withTable) {
-        out.grid = AspectGridFor(data, out.tableTwips);
+        // Between the table and the almanac (or the bottom edge).
+        const double gap = Metrics(WheelItem::Face::Text, out.tableTwips, false).height();
+        const double bottom = data.almanac.empty() ? heightTwips - std::max(3 * style.tableTop, style.edgeMarginTwips)
+                                                   : out.almanac.top() - gap;
+        const double top = style.tableTop + tableRows * gap + gap;
+        out.grid = AspectGridFor(data, out.tableTwips, bottom - top, 0.75 * LabelFontFloor(screen));
         if (!out.grid.cells.empty()) {
-            const double gap = Metrics(WheelItem::Face::Text, out.tableTwips, false).height();
-            const double bottom = data.almanac.empty()
-                                      ? heightTwips - std::max(3 * style.tableTop, style.edgeMarginTwips)
-                                      : out.almanac.top() - gap;
             out.grid.box.moveBottomLeft(QPointF(out.columns.name, bottom));
             for (const QRectF& row : out.grid.RowBoxes())
                 blocks.fixed.push_back(row);
