@@ -439,7 +439,8 @@ std::vector<Eclipse> FindEclipses(SearchContext& ctx, const TimeWindow& w, bool 
 LocalSolar SolarCircumstances(const Eclipse& e, const EarthPlace& place)
 {
     LocalSolar local;
-    const auto [rs, rc] = Geocentric(place);
+    const std::pair<double, double> geocentric = Geocentric(place);
+    const double rs = geocentric.first, rc = geocentric.second;
     struct State {
         double delta, L1, L2, zeta;
     };
