@@ -20,9 +20,9 @@ using core::InstantJulianDay;
 using ephemeris::kBodyList;
 
 /// What the search of one body needs: its mean time between returns, how
-/// often its offset is sampled (days, so that it moves well under 90 degrees
-/// between samples) and how often its motion is sampled for stations (0:
-/// it never turns).
+/// often its offset is sampled (days, so that it moves under 90 degrees
+/// between samples at its fastest) and how often its motion is sampled for
+/// stations (0: it never turns; well under its shortest retrograde spell).
 struct ReturnBody {
     const char* name;
     double periodDays;
@@ -32,13 +32,13 @@ struct ReturnBody {
 
 constexpr std::array<ReturnBody, 8> kReturnBodies{{
     {},
-    {"Solar", 365.2422, 30.0, 0.0},
-    {"Lunar", 27.3217, 1.5, 0.0},
-    {"Mercury", 365.2422, 8.0, 4.0},
-    {"Venus", 365.2422, 12.0, 6.0},
-    {"Mars", 686.98, 15.0, 8.0},
-    {"Jupiter", 4332.59, 30.0, 10.0},
-    {"Saturn", 10759.2, 30.0, 10.0},
+    {"Solar", 365.2422, 80.0, 0.0},
+    {"Lunar", 27.3217, 5.0, 0.0},
+    {"Mercury", 365.2422, 30.0, 8.0},
+    {"Venus", 365.2422, 50.0, 15.0},
+    {"Mars", 686.98, 80.0, 20.0},
+    {"Jupiter", 4332.59, 90.0, 30.0},
+    {"Saturn", 10759.2, 90.0, 30.0},
 }};
 
 /// A loop's passes lie within this many days of each other (Saturn's three
