@@ -1,7 +1,9 @@
-// Speed of the returns and the progressions: a century of solar returns
-// (target under 0.2 s), a century of lunar returns and of Saturn's, each with
-// the precise ephemeris where it serves; one progressed chart.
+// Speed of the returns, the progressions and the eclipses: a century of
+// solar returns (target under 0.2 s), of lunar, Mercury's and Saturn's, each
+// with the precise ephemeris where it serves; one progressed chart; a
+// century of eclipses, solar and lunar (target under 1 s).
 
+#include "aspects/eclipses.h"
 #include "aspects/returns.h"
 #include "core/datetime.h"
 #include "ephemeris/progression.h"
@@ -33,6 +35,23 @@ void BM_CenturyOfReturns(benchmark::State& state)
     state.counters["returns"] = static_cast<double>(found);
 }
 BENCHMARK(BM_CenturyOfReturns)->Arg(1)->Arg(2)->Arg(3)->Arg(7)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_CenturyOfEclipses(benchmark::State& state)
+{
+    const asp::TimeWindow century{sarvelo::core::DateTimeValue(1960, 1, 1), sarvelo::core::DateTimeValue(2060, 1, 1)};
+    size_t found = 0;
+    for (auto _ : state) {
+        eph::Ephemeris ephem;
+        ephem.precision = eph::Precision::Precise;
+        std::string dir = SARVELO_BUILD_EPHEM_DIR;
+        asp::EphemerisSource source{ephem, dir};
+        asp::SearchRequest request;
+        asp::SearchContext ctx{source, request};
+        found = asp::FindEclipses(ctx, century).size();
+    }
+    state.counters["eclipses"] = static_cast<double>(found);
+}
+BENCHMARK(BM_CenturyOfEclipses)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ProgressedChart(benchmark::State& state)
 {
