@@ -316,7 +316,7 @@ bool LunarEclipseNear(SearchContext& ctx, double t0, Eclipse& e)
     const double greatest = CentredNodes(e, t0, kU, kV, [&](double t) {
         std::array<double, 8> r = Shadow(ctx, t);
         // The longitude made continuous across 0 for the interpolation.
-        r[kMoonLon] = std::fmod(r[kMoonLon] + 540.0 - 180.0, 360.0) - 180.0;
+        r[kMoonLon] = std::fmod(r[kMoonLon] + 540.0, 360.0) - 180.0;
         return r;
     });
     const auto at = [&](int k, double t) { return Interpolate(e, k, t); };

@@ -187,12 +187,14 @@ TEST(Eclipses, OutsideTheShadowNothingIsSeen)
         FindEclipses(s.ctx, {core::DateTimeValue(2024, 4, 8), core::DateTimeValue(2024, 4, 9)}, true, false);
     ASSERT_EQ(april.size(), 1u);
     EXPECT_EQ(april[0].kind, EclipseKind::SolarTotal);
+    EXPECT_NEAR(april[0].longitude, 19.40, 0.05); // the Sun at 19°24' Aries
     EXPECT_FALSE(SolarCircumstances(april[0], {-33.8688, 151.2093}).visible);
     // 2019 January 21, total lunar at 05:12 UT: the Moon up in New York
     // (00:12 local), set in Tokyo (14:12 local).
     const std::vector<Eclipse> january =
         FindEclipses(s.ctx, {core::DateTimeValue(2019, 1, 21), core::DateTimeValue(2019, 1, 22)}, false, true);
     ASSERT_EQ(january.size(), 1u);
+    EXPECT_NEAR(january[0].longitude, 120.86, 0.05); // the Moon at 0°52' Leo
     const LocalLunar york = LunarCircumstances(s.ctx, january[0], {40.7128, -74.0060});
     const LocalLunar tokyo = LunarCircumstances(s.ctx, january[0], {35.6762, 139.6503});
     EXPECT_TRUE(york.visible);
