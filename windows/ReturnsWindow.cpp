@@ -82,7 +82,7 @@ ReturnsWindow::ReturnsWindow(OrvanHOR& window, QWidget* parent)
     List->setObjectName(QStringLiteral("ReturnsList"));
     List->setRootIsDecorated(false);
     List->setUniformRowHeights(true);
-    List->setHeaderLabels({QStringLiteral("Local time"), QStringLiteral("Return"), QStringLiteral("")});
+    List->setHeaderLabels({QStringLiteral("Local time"), QStringLiteral("Return"), QStringLiteral("When")});
     List->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(List, 1);
 
