@@ -313,6 +313,7 @@ void TimelineBuilder::Finish()
     AddEdgePeriods(span.start);
     AddEdgePeriods(span.end);
     FindShadows();
+    m_timeline.eclipses = FindEclipses(m_ctx, span);
 
     // Rows by pair and aspect, their periods from the walks, the hits of the
     // span from the day searches (the list's instants).

@@ -11,6 +11,7 @@
 // time, so that a window can build a long span without stopping.
 
 #include "aspects/aspect_search.h"
+#include "aspects/eclipses.h"
 #include "aspects/orb_period.h"
 #include "settings/clock_settings.h"
 
@@ -52,6 +53,7 @@ struct Timeline {
     EventList ingresses;        ///< Ingress events of the bodies shown (the Moon's left out)
     EventList stations;         ///< Station events in the span
     std::vector<Shadow> shadows;///< overlapping the span
+    std::vector<Eclipse> eclipses; ///< the eclipses whose greatest eclipse falls in the span
 };
 
 /// What a timeline shows.

@@ -164,7 +164,7 @@ std::string FormatPositionsText(const ChartTextInput& in)
     if (in.natal && in.natal->chart) {
         // The birth chart: its places as seen from the Earth, its angles.
         const Chart& n = *in.natal->chart;
-        out += "\nNATAL " + in.natal->name + "\n" + in.natal->utc + "\n\n";
+        out += std::string(in.natal->progressed ? "\nPROGRESSED " : "\nNATAL ") + in.natal->name + "\n" + in.natal->utc + "\n\n";
         for (int i = 1; i <= kListedBodies; ++i) {
             if (!n.request.shown[static_cast<size_t>(i)])
                 continue;
@@ -281,7 +281,8 @@ std::string FormatPositionsJson(const ChartTextInput& in)
     out += ", \"vertex\": " + single(g.Body(body::kVertex).lon);
     out += ", \"east_point\": " + single(g.Body(body::kEastPoint).lon);
     if (in.natal && in.natal->chart) {
-        out += ", \"natal\": {\"name\": " + JsonString(in.natal->name);
+        out += std::string(in.natal->progressed ? ", \"progressed\"" : ", \"natal\"") + ": {\"name\": "
+             + JsonString(in.natal->name);
         out += ", \"utc\": " + JsonString(in.natal->utc);
         out += ", " + places(*in.natal->chart, false) + "}";
     }

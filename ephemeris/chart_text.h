@@ -21,6 +21,9 @@ struct NatalText {
     std::string name;
     std::string utc;
     const Chart* chart = nullptr;
+    /// The chart is the birth's progressed to the moment (its instant the
+    /// progressed one): "PROGRESSED" and "progressed" instead of "NATAL".
+    bool progressed = false;
 };
 
 struct ChartTextInput {

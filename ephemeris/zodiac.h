@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace sarvelo::ephemeris {
 
@@ -43,6 +45,17 @@ struct SignPosition {
     }
     p.minutes = std::min(p.minutes, 59);
     return p;
+}
+
+/// A longitude to the arc second within its sign: "23°14'05\" Gemini".
+[[nodiscard]] inline std::string SignSecondsText(double lonDeg)
+{
+    constexpr long kCircle = 360L * 3600L;
+    const long seconds = ((std::lround(lonDeg * 3600.0) % kCircle) + kCircle) % kCircle;
+    char text[48];
+    std::snprintf(text, sizeof text, "%ld\u00B0%02ld'%02ld\" %s", seconds / 3600 % 30, seconds / 60 % 60, seconds % 60,
+                  kSignName[static_cast<size_t>(seconds / (30L * 3600L) + 1)]);
+    return text;
 }
 
 } // namespace sarvelo::ephemeris

@@ -69,6 +69,21 @@ const OptionSpec kOptions[] = {
      "CONDITIONS",
      "Print the times when all the conditions hold (\"moon in taurus and venus trine jupiter, hour of venus\") "
      "over --days days from --day (a year from today by default) and exit, without a window."},
+    {{"returns"},
+     "BODY",
+     "Print the returns of BODY (sun, moon, mercury, venus, mars, jupiter or saturn) to its place in the "
+     "--natal chart over --days days from --day (a year from today by default), to the second, and exit, "
+     "without a window."},
+    {{"progressed"},
+     nullptr,
+     "With --natal: --positions gives the birth chart progressed to the moment (a day for each year, the "
+     "angles by the solar arc) in place of the birth chart."},
+    {{"eclipses"},
+     nullptr,
+     "Print the solar and lunar eclipses over --days days from --day (a year from today by default): kind, "
+     "greatest eclipse, magnitude, gamma, Saros series, and how each is seen at the settings' place (or "
+     "--place); with --natal the birth points within 3 degrees of each; as text, json, csv or ics (the local "
+     "visibility); and exit, without a window."},
     {{"min-length"}, "MINUTES", "The shortest time --find prints, in minutes (default 1)."},
     {{"day"}, "YYYY-MM-DD", "The local day for --events, the first day for --find (default: today)."},
     {{"days"}, "N", "Number of days for --events or --find, from --day."},
@@ -180,6 +195,8 @@ std::string ModeOption(CliMode mode)
     case CliMode::Seek: return "--next or --previous";
     case CliMode::Timeline: return "--timeline";
     case CliMode::Find: return "--find";
+    case CliMode::Returns: return "--returns";
+    case CliMode::Eclipses: return "--eclipses";
     default: return {};
     }
 }
@@ -193,17 +210,18 @@ struct OptionModes {
 };
 const OptionModes kOptionModes[] = {
     {"at", {CliMode::Positions, CliMode::Render, CliMode::Almanac, CliMode::Seek}},
-    {"day", {CliMode::Events, CliMode::Timeline, CliMode::Find}},
-    {"days", {CliMode::Events, CliMode::Timeline, CliMode::Find}},
+    {"day", {CliMode::Events, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
+    {"days", {CliMode::Events, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
     {"orbs", {CliMode::Events}},
-    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac, CliMode::Seek, CliMode::Find}},
-    {"format", {CliMode::Events, CliMode::Find}},
+    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac, CliMode::Seek, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
+    {"format", {CliMode::Events, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
     {"min-length", {CliMode::Find}},
+    {"progressed", {CliMode::Positions}},
     {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek}},
     {"houses", {CliMode::Positions, CliMode::Render, CliMode::Find}},
     {"bodies", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline}},
-    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
-    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
+    {"place", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
+    {"zone", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
     {"size", {CliMode::Render, CliMode::Timeline}},
     {"maximized", {CliMode::Render}},
     {"page", {CliMode::Render}},
@@ -211,8 +229,8 @@ const OptionModes kOptionModes[] = {
     {"color", {CliMode::Render}},
     {"dark", {CliMode::Render, CliMode::Timeline}},
     {"style", {CliMode::Render}},
-    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
-    {"precision", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
+    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
+    {"precision", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
 };
 
 /// What the arguments set: each option given (under its row in kOptions)
@@ -296,24 +314,10 @@ std::string MisplacedOption(const Parsed& parsed, CliMode mode)
     return {};
 }
 
-/// One coordinate's fields from its decimal degrees, as the setup dialog
-/// fills them from a city.
-void SetCoordinate(double signedDeg, float& degrees, float& minutes)
-{
-    const settings::DegreesMinutes split = settings::SplitDegrees(signedDeg);
-    degrees = split.degrees;
-    minutes = settings::ToSingleField(split.minutes);
-}
-
-/// The settings' place fields from an atlas match (east positive there, a
-/// direction letter here).
+/// The settings' place fields from an atlas match.
 void SetPlace(settings::ClockSettings& s, const atlas::AtlasMatch& place)
 {
-    SetCoordinate(place.latitudeDeg, s.LatitudeDegrees, s.LatitudeMinutes);
-    s.LatitudeDirection = place.latitudeDeg < 0 ? "S" : "N";
-    SetCoordinate(place.longitudeDeg, s.LongitudeDegrees, s.LongitudeMinutes);
-    s.LongitudeDirection = place.longitudeDeg > 0 ? "E" : "W";
-    s.PlaceName = atlas::DisplayText(place);
+    settings::SetPlaceFields(s, place.latitudeDeg, place.longitudeDeg, atlas::DisplayText(place));
 }
 
 } // namespace
@@ -380,6 +384,7 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
             return args;
         }
     }
+    args.progressed = parsed.IsSet("progressed");
     if (const std::optional<std::string> houses = parsed.Value("houses")) {
         args.houses = ephemeris::HouseSystemFromName(*houses);
         if (!args.houses) {
@@ -413,19 +418,29 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     const bool previous = parsed.IsSet("previous");
     const bool timeline = parsed.IsSet("timeline");
     const bool find = parsed.IsSet("find");
+    const bool returns = parsed.IsSet("returns");
+    const bool eclipses = parsed.IsSet("eclipses");
     if (parsed.IsSet("help"))
         args.mode = CliMode::Help;
     else if (parsed.IsSet("version"))
         args.mode = CliMode::Version;
-    else if (int(positions) + int(events) + int(render) + int(almanac) + int(timeline) + int(next) + int(previous) + int(find) > 1) {
+    else if (int(positions) + int(events) + int(render) + int(almanac) + int(timeline) + int(next) + int(previous) + int(find)
+                   + int(returns) + int(eclipses) > 1) {
         args.mode = CliMode::Error;
-        args.errorText = "Choose one of --positions, --events, --render, --timeline, --almanac, --next, --previous and --find.";
+        args.errorText = "Choose one of --positions, --events, --render, --timeline, --almanac, --next, --previous, "
+                         "--find, --returns and --eclipses.";
     } else if (next || previous) {
         args.mode = CliMode::Seek;
         args.seekForward = next;
         args.seekKinds = *parsed.Value(next ? "next" : "previous");
     } else if (find)
         args.mode = CliMode::Find;
+    else if (eclipses)
+        args.mode = CliMode::Eclipses;
+    else if (returns) {
+        args.mode = CliMode::Returns;
+        args.returnsBody = *parsed.Value("returns");
+    }
     else if (render)
         args.mode = CliMode::Render;
     else if (positions)
@@ -488,6 +503,12 @@ std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers, 
         return RunAlmanacCommand(args);
     case CliMode::Seek:
         return RunSeekCommand(args);
+    case CliMode::Returns:
+        return RunReturnsCommand(args);
+    case CliMode::Eclipses:
+        if (calendars == nullptr && args.format == "ics")
+            return std::nullopt;
+        return RunEclipsesCommand(args, calendars);
     case CliMode::Find:
         if (calendars == nullptr && args.format == "ics")
             return std::nullopt;
@@ -669,7 +690,7 @@ std::optional<int> LoadRunSettings(const CliArgs& args, session::ClockContext& c
     return std::nullopt;
 }
 
-ephemeris::Chart ComputeRunNatal(const RunNatal& natal, session::ClockContext& context)
+ephemeris::ChartRequest RunNatalRequest(const RunNatal& natal, const session::ClockContext& context)
 {
     ephemeris::ChartRequest request;
     request.utc = natal.utc;
@@ -677,7 +698,12 @@ ephemeris::Chart ComputeRunNatal(const RunNatal& natal, session::ClockContext& c
     request.longitudeDeg = natal.longitudeDeg;
     request.houseSystem = context.settings.Houses;
     request.shown = context.settings.Bodies;
-    return ephemeris::ComputeChart(context.ephemeris, request, context.settings.EphemDirectory);
+    return request;
+}
+
+ephemeris::Chart ComputeRunNatal(const RunNatal& natal, session::ClockContext& context)
+{
+    return ephemeris::ComputeChart(context.ephemeris, RunNatalRequest(natal, context), context.settings.EphemDirectory);
 }
 
 std::optional<int> LoadRunNatalPoints(const CliArgs& args, session::ClockContext& context,

@@ -32,6 +32,8 @@ enum class CliMode {
     Seek,      ///< --next or --previous KINDS: print the nearest event of the kinds
     Timeline,  ///< --timeline FILE: draw the timeline of a span into a picture file, no window
     Find,      ///< --find CONDITIONS: print the times when the conditions hold
+    Returns,   ///< --returns BODY: print a body's returns to its place in a birth chart
+    Eclipses,  ///< --eclipses: print the eclipses of a span and how they are seen here
     Error,     ///< the command line is wrong; see CliArgs::errorText
 };
 
@@ -58,7 +60,9 @@ struct CliArgs {
     bool dark = false;                   ///< --dark (--render FILE.png or .svg)
     std::optional<settings::ChartStyle> style; ///< --style classic|modern (--render), for this run only
     std::optional<std::string> natal;    ///< --natal NAME, FILE.aaf or FILE.aaf#NAME
+    bool progressed = false;             ///< --progressed (--positions with --natal)
     std::optional<std::string> bodies;   ///< --bodies sun,moon,...: the bodies shown, for this run only
+    std::string returnsBody;             ///< --returns BODY (mode Returns), as given
     std::string seekKinds;               ///< --next or --previous KINDS (mode Seek), as given
     bool seekForward = true;             ///< --next (true) or --previous (false)
     bool orbs = false;                   ///< --orbs (--events): the aspects' and transits' orb periods
@@ -178,6 +182,10 @@ struct RunNatal {
 [[nodiscard]] std::optional<int> LoadRunNatal(const CliArgs& args, const session::ClockContext& context,
                                               std::optional<RunNatal>& natal);
 
+/// The chart request of a --natal birth: its instant and place, the
+/// settings' houses and bodies.
+[[nodiscard]] ephemeris::ChartRequest RunNatalRequest(const RunNatal& natal, const session::ClockContext& context);
+
 /// The chart of a --natal birth (its places seen from the Earth, its houses
 /// and angles at its place).
 [[nodiscard]] ephemeris::Chart ComputeRunNatal(const RunNatal& natal, session::ClockContext& context);
@@ -225,6 +233,13 @@ struct RunDays {
     int count = 1;
 };
 
+/// The universal span of the run's local days: from the local midnight of
+/// the first (today without --day) in the settings' zone to the midnight
+/// after the last, cut to the data's years (one line on standard error,
+/// after "sarvelo: " and `option`, says so); nothing when no day is left.
+[[nodiscard]] std::optional<aspects::TimeWindow> RunSpan(const session::ClockContext& context, const RunDays& days,
+                                                         std::string_view option);
+
 /// Reads --day and --days into `days`; a text that names no day or count,
 /// or a run past 9999-12-31, prints one line on standard error and gives
 /// exit status 2.
@@ -240,6 +255,18 @@ struct RunDays {
 /// settings' place (or --place), as text, JSON, CSV or (with `calendars`)
 /// iCalendar. Exit status 2 for a condition that cannot be read.
 int RunFindCommand(const CliArgs& args, PeriodsCalendarMaker calendars = nullptr);
+
+/// Headless --returns: the returns of one body to its place in the --natal
+/// chart over --days local days from --day (a year from today by
+/// default), as text or JSON. Exit status 2 without --natal, for a body
+/// without returns or a span outside the data's years.
+int RunReturnsCommand(const CliArgs& args);
+
+/// Headless --eclipses: the eclipses of --days local days from --day (a
+/// year from today by default) with their local circumstances at the
+/// settings' place (or --place), as text, JSON, CSV or (with `calendars`)
+/// iCalendar events spanning each one's local visibility.
+int RunEclipsesCommand(const CliArgs& args, PeriodsCalendarMaker calendars = nullptr);
 
 /// Headless --events: writes to standard output, returns the exit status.
 /// Never opens a window or waits for input. The format's writer comes from

@@ -43,6 +43,20 @@ std::optional<double> Minutes(const std::string& text)
 
 } // namespace
 
+std::optional<aspects::TimeWindow> RunSpan(const session::ClockContext& context, const RunDays& days,
+                                           std::string_view option)
+{
+    const core::ClockZone zone = settings::ClockZoneOf(context.settings);
+    const double first = days.first ? *days.first : std::floor(context.Now());
+    const aspects::TimeWindow asked{zone.UtcOf(first).utc, zone.UtcOf(first + days.count).utc};
+    const election::CutSpan cut = election::CutToYears(asked, ephemeris::CoveredYears(context.settings.EphemWorkPath));
+    if (!cut.line.empty())
+        Print("sarvelo: " + std::string(option) + ": " + cut.line + "\n", stderr);
+    if (cut.span.end <= cut.span.start)
+        return std::nullopt;
+    return cut.span;
+}
+
 int RunFindCommand(const CliArgs& args, PeriodsCalendarMaker calendars)
 {
     const election::ParsedConditions parsed = election::ParseConditions(args.find.value_or(""));
@@ -79,17 +93,12 @@ int RunFindCommand(const CliArgs& args, PeriodsCalendarMaker calendars)
     if (const std::optional<int> status = LoadRunNatal(args, context, natal))
         return *status;
 
-    // Local midnights in the settings' zone.
     const core::ClockZone zone = settings::ClockZoneOf(context.settings);
-    const double first = days.first ? *days.first : std::floor(context.Now());
-    const aspects::TimeWindow asked{zone.UtcOf(first).utc, zone.UtcOf(first + days.count).utc};
-    const election::CutSpan cut = election::CutToYears(asked, ephemeris::CoveredYears(context.settings.EphemWorkPath));
-    if (!cut.line.empty())
-        Print("sarvelo: --find: " + cut.line + "\n", stderr);
-    if (cut.span.end <= cut.span.start)
+    const std::optional<aspects::TimeWindow> span = RunSpan(context, days, "--find");
+    if (!span)
         return 2;
 
-    election::ElectionRequest request = election::ElectionRequestFor(context.settings, cut.span);
+    election::ElectionRequest request = election::ElectionRequestFor(context.settings, *span);
     request.conditions = parsed.conditions;
     request.leastSeconds = leastMinutes * 60.0;
     aspects::NatalPoints points;

@@ -11,6 +11,7 @@
 #include "aspects/aspect_list.h"
 #include "ephemeris/chart.h"
 #include "ephemeris/chart_text.h"
+#include "ephemeris/progression.h"
 #include "settings/chart_request.h"
 #include "settings/settings_file.h"
 
@@ -38,6 +39,10 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
     std::optional<RunNatal> natal;
     if (const std::optional<int> status = LoadRunNatal(args, context, natal))
         return *status;
+    if (args.progressed && !natal) {
+        Print("sarvelo: --progressed: a progression is of a birth chart; name one with --natal\n", stderr);
+        return 2;
+    }
     const settings::ClockMoment when = ChartMomentOf(at, context);
     if (at && !DataCoversDays(context, when.local, when.local, "--at"))
         return 2;
@@ -52,7 +57,10 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
     ephemeris::Chart birth;
     try {
         chart = ephemeris::ComputeChart(context.ephemeris, request, context.settings.EphemDirectory);
-        if (natal)
+        if (natal && args.progressed)
+            birth = ephemeris::ComputeProgressedChart(context.ephemeris, RunNatalRequest(*natal, context), when.utc,
+                                                      context.settings.EphemDirectory);
+        else if (natal)
             birth = ComputeRunNatal(*natal, context);
     } catch (const core::ArithmeticError& e) {
         Print(std::string("sarvelo: the chart could not be computed: ") + e.what() + "\n", stderr);
@@ -66,7 +74,9 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
                                           zone.Name(),
                                           zone.OffsetHoursAt(when.utc)};
     if (natal)
-        input.natal = ephemeris::NatalText{natal->name, aspects::FormatUtcInstant(natal->utc), &birth};
+        input.natal = ephemeris::NatalText{natal->name,
+                                           aspects::FormatUtcInstant(args.progressed ? birth.request.utc : natal->utc),
+                                           &birth, args.progressed};
     Print(args.json ? ephemeris::FormatPositionsJson(input) : ephemeris::FormatPositionsText(input), stdout);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "settings/place_entry.h"
 
 #include "core/text.h"
+#include "settings/classic_number.h"
+#include "settings/clock_settings.h"
 
 #include <charconv>
 #include <cmath>
@@ -168,6 +170,20 @@ std::string DirectionProblem(std::string_view text, char positive, char negative
     if (first != positive && first != negative)
         return std::string("Choose ") + positive + " or " + negative + ".";
     return {};
+}
+
+void SetPlaceFields(ClockSettings& settings, double latitudeDeg, double eastLongitudeDeg, std::string name)
+{
+    const auto set = [](double signedDeg, float& degrees, float& minutes) {
+        const DegreesMinutes split = SplitDegrees(signedDeg);
+        degrees = split.degrees;
+        minutes = ToSingleField(split.minutes);
+    };
+    set(latitudeDeg, settings.LatitudeDegrees, settings.LatitudeMinutes);
+    settings.LatitudeDirection = latitudeDeg < 0 ? "S" : "N";
+    set(eastLongitudeDeg, settings.LongitudeDegrees, settings.LongitudeMinutes);
+    settings.LongitudeDirection = eastLongitudeDeg > 0 ? "E" : "W";
+    settings.PlaceName = std::move(name);
 }
 
 } // namespace sarvelo::settings

@@ -60,4 +60,12 @@ struct DegreesMinutes {
 /// (W or E, N or S).
 [[nodiscard]] std::string DirectionProblem(std::string_view text, char positive, char negative);
 
+struct ClockSettings;
+
+/// Puts a place into the settings' coordinate fields, as the setup dialog
+/// fills them from a city: latitude north positive, longitude east
+/// positive, each as degrees and minutes (SplitDegrees) with its direction
+/// letter, and `name` as the place's name.
+void SetPlaceFields(ClockSettings& settings, double latitudeDeg, double eastLongitudeDeg, std::string name);
+
 } // namespace sarvelo::settings

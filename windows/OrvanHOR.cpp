@@ -23,6 +23,8 @@
 #include "windows/reminder_tray.h"
 #include "windows/chart_style_menu.h"
 #include "windows/time_menu.h"
+#include "windows/progressed_menu.h"
+#include "windows/returns_controller.h"
 #include "windows/timeline_controller.h"
 #include "windows/tray_hookup.h"
 
@@ -204,6 +206,8 @@ void OrvanHOR::BuildMenus()
     new TimelineController(*this);
 
     m_chartsControl = new ChartsController(*this);
+    new ReturnsController(*this);
+    new ProgressedMenu(*this);
 
     QMenu* help = AddMenu(bar, "&Help", "HHelp");
     connect(AddItem(help, "&Keyboard Shortcuts", "HKeys", false, Qt::Key_F1), &QAction::triggered, this,
@@ -596,6 +600,13 @@ void OrvanHOR::ShowNatal(const std::optional<NatalInput>& natal, bool redraw)
     m_model.RunDaySearches();
     RefreshAspectList = 1;
     RedrawChart();
+}
+
+void OrvanHOR::ShowProgressed(bool on)
+{
+    m_chart.SetProgressed(on);
+    if (m_loaded)
+        RedrawChart();
 }
 
 bool OrvanHOR::ComputeChart()

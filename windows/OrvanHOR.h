@@ -160,6 +160,9 @@ public:
     /// with `redraw` (once loaded) the day's searches, the wheel and the
     /// aspect list again.
     void ShowNatal(const std::optional<NatalInput>& natal, bool redraw);
+    /// The inner ring shows the birth chart progressed to the moment (on)
+    /// or the birth chart itself; the wheel is drawn again.
+    void ShowProgressed(bool on);
 
     /// Printing: the printer of this session and the PDF offered in its place.
     [[nodiscard]] PrintController& Printing() const { return *m_print; }

@@ -270,7 +270,15 @@ TimelineGeometry LayoutTimeline(const Timeline& timeline, const TimelineView& vi
             if (e.utc < g.start || e.utc > g.end)
                 continue;
             const double x = g.XOf(e.utc);
-            lane.Place(g.labels, x, Utf8(kPhaseGlyph[static_cast<size_t>(std::clamp<int>(e.phase, 0, 3))]), m, g.plot);
+            QString text = Utf8(kPhaseGlyph[static_cast<size_t>(std::clamp<int>(e.phase, 0, 3))]);
+            QColor colour;
+            // A New or Full Moon that brings an eclipse names it, in red.
+            for (const aspects::Eclipse& eclipse : timeline.eclipses)
+                if (std::fabs(eclipse.greatest - e.utc) < 1.0) {
+                    text += QStringLiteral(" %1 eclipse").arg(QString::fromStdString(aspects::EclipseKindText(eclipse.kind)));
+                    colour = dark ? QColor(0xFF, 0x70, 0x70) : QColor(0xC0, 0x10, 0x10);
+                }
+            lane.Place(g.labels, x, text, m, g.plot, colour);
         }
         top += stripHeight;
         for (const aspects::Event& e : timeline.voids) {

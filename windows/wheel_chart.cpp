@@ -2,8 +2,11 @@
 
 #include "aspects/aspect_list.h"
 #include "aspects/orb_aspects.h"
+#include "aspects/eclipse_export.h"
 #include "session/clock_context.h"
 #include "core/datetime.h"
+#include "ephemeris/progression.h"
+#include "ephemeris/zodiac.h"
 #include "settings/chart_request.h"
 
 #include <algorithm>
@@ -27,6 +30,59 @@ void WheelChart::SetNatal(std::optional<NatalInput> natal)
         return;
     m_natalInput = std::move(natal);
     m_natalRing.reset();
+    m_progressedMoon.reset();
+}
+
+void WheelChart::SetProgressed(bool on)
+{
+    if (on == m_progressed)
+        return;
+    m_progressed = on;
+    m_natalRing.reset();
+}
+
+QString WheelChart::ProgressedMoonLine(session::ClockContext& ctx, double utc)
+{
+    const int64_t second = WholeSeconds(ephemeris::ProgressedInstant(m_natalInput->utc, utc));
+    if (m_progressed && m_natalRing && m_natalRing->lon[aspects::kMoonPosition] >= 0)
+        m_progressedMoon = {second, m_natalRing->lon[aspects::kMoonPosition]};
+    else if (!m_progressedMoon || m_progressedMoon->first != second) {
+        // The Moon alone at the progressed instant (the angles play no part).
+        ephemeris::ChartRequest request;
+        request.utc = ephemeris::ProgressedInstant(m_natalInput->utc, utc);
+        request.latitudeDeg = m_natalInput->latitudeDeg;
+        request.longitudeDeg = m_natalInput->longitudeDeg;
+        request.shown = ephemeris::BodySet().set(static_cast<size_t>(aspects::kMoonPosition));
+        const ephemeris::Chart at = ephemeris::ComputeChart(ctx.ephemeris, request, ctx.settings.EphemDirectory);
+        m_progressedMoon = {second, at.Body(ephemeris::body::kMoon).lon};
+    }
+    const ephemeris::SignPosition p = ephemeris::SplitLongitude(m_progressedMoon->second, ephemeris::MinuteRounding::Down);
+    return QStringLiteral("Progressed Moon: %1\u00B0%2' %3")
+        .arg(p.degrees)
+        .arg(p.minutes, 2, 10, QLatin1Char('0'))
+        .arg(QString::fromLatin1(ephemeris::kSignName[static_cast<size_t>(p.sign)]));
+}
+
+QString WheelChart::NextEclipseLine(session::ClockContext& ctx, const aspects::SearchRequest& request, double utc)
+{
+    const settings::ClockSettings& s = ctx.settings;
+    const AlmanacKey key{settings::SignedLatitude(s), settings::SignedLongitude(s), request.zone.Name(), s.EphemDirectory};
+    if (m_nextEclipse && m_nextEclipse->key == key && m_nextEclipse->from <= utc && utc < m_nextEclipse->until)
+        return m_nextEclipse->line;
+    // Two eclipses at least come each half year.
+    constexpr double kReach = 400.0;
+    aspects::EphemerisSource source(ctx.ephemeris, ctx.settings.EphemWorkPath);
+    aspects::SearchContext search{source, request};
+    const std::vector<aspects::Eclipse> found = aspects::FindEclipses(search, {utc, utc + kReach});
+    NextEclipse next{utc, utc + kReach, key, QStringLiteral("Next eclipse: none within a year")};
+    if (!found.empty()) {
+        const aspects::EarthPlace place{key.latitudeDeg, -key.longitudeDeg};
+        next.until = found.front().greatest;
+        next.line = QString::fromStdString(
+            aspects::NextEclipseText(aspects::ListEclipse(search, found.front(), place, nullptr)));
+    }
+    m_nextEclipse = std::move(next);
+    return m_nextEclipse->line;
 }
 
 void WheelChart::KeepAlmanac(session::ClockContext& ctx, const aspects::SearchRequest& request, double utc)
@@ -93,16 +149,24 @@ void WheelChart::Compute(session::ClockContext& ctx, const settings::ClockMoment
     }
     data.lines = m_lines;
 
-    // The birth chart, once for its instant and place (and data folder).
-    if (m_natalInput && (!m_natalRing || m_natalDirectory != s.EphemDirectory)) {
+    // The birth chart, once for its instant and place (and data folder);
+    // progressed, again whenever the progressed instant moves by a second.
+    const int64_t progressedSecond =
+        m_natalInput && m_progressed ? WholeSeconds(ephemeris::ProgressedInstant(m_natalInput->utc, moment.utc)) : 0;
+    if (m_natalInput
+        && (!m_natalRing || m_natalDirectory != s.EphemDirectory || progressedSecond != m_progressedSecond)) {
         ephemeris::ChartRequest request;
         request.utc = m_natalInput->utc;
         request.latitudeDeg = m_natalInput->latitudeDeg;
         request.longitudeDeg = m_natalInput->longitudeDeg;
         request.shown = s.Bodies;
-        const ephemeris::Chart birth = ephemeris::ComputeChart(ctx.ephemeris, request, s.EphemDirectory);
+        const ephemeris::Chart birth =
+            m_progressed ? ephemeris::ComputeProgressedChart(ctx.ephemeris, request, moment.utc, s.EphemDirectory)
+                         : ephemeris::ComputeChart(ctx.ephemeris, request, s.EphemDirectory);
+        m_progressedSecond = progressedSecond;
         NatalRing ring;
-        ring.name = m_natalInput->name;
+        ring.name = m_natalInput->name + (m_progressed ? " (progressed)" : "");
+        ring.progressed = m_progressed;
         for (int i = 1; i <= kMarkRows; ++i) {
             const ephemeris::BodyPlace& place = birth.Body(kBodyList[i].number);
             ring.lon[i] = static_cast<float>(place.lon);
@@ -167,6 +231,9 @@ void WheelChart::Compute(session::ClockContext& ctx, const settings::ClockMoment
     if (m_almanacOn) {
         KeepAlmanac(ctx, request, moment.utc);
         data.almanac = m_almanacLines;
+        data.almanac.push_back(NextEclipseLine(ctx, request, moment.utc));
+        if (m_natalInput)
+            data.almanac.push_back(ProgressedMoonLine(ctx, moment.utc));
     }
     m_data = std::move(data);
     m_have = true;

@@ -36,6 +36,11 @@ public:
     /// the plain wheel). Its positions are computed once, at that Compute.
     void SetNatal(std::optional<NatalInput> natal);
     [[nodiscard]] const std::optional<NatalInput>& Natal() const { return m_natalInput; }
+    /// Whether the inner ring shows the birth chart progressed to the
+    /// moment shown (ephemeris/progression.h) instead of the birth chart;
+    /// the lines to it and the progressed Moon of the almanac follow it.
+    void SetProgressed(bool on);
+    [[nodiscard]] bool Progressed() const { return m_progressed; }
 
     /// Whether Compute also gives the almanac's lines (the window's panel).
     /// The almanac is computed again only when the moment passes the first
@@ -88,6 +93,11 @@ private:
         bool operator==(const AlmanacKey&) const = default;
     };
     void KeepAlmanac(session::ClockContext& ctx, const aspects::SearchRequest& request, double utc);
+    /// "Progressed Moon: 12°34' Gemini" of the birth chart at the instant `utc`.
+    QString ProgressedMoonLine(session::ClockContext& ctx, double utc);
+    /// "Next eclipse: total solar Aug 12 17:46 UT, partial here 91%" for the
+    /// instant `utc` at the settings' place; kept until that eclipse.
+    QString NextEclipseLine(session::ClockContext& ctx, const aspects::SearchRequest& request, double utc);
 
     WheelData m_data;
     ephemeris::Chart m_chart;
@@ -99,6 +109,18 @@ private:
     std::array<std::array<int16_t, kNatalPoints + 1>, kMarkRows + 1> m_natalLines{};
     std::optional<std::pair<LineKey, NatalInput>> m_natalLinesKey;
     std::string m_natalDirectory;         ///< the data folder it was computed from
+    bool m_progressed = false;
+    /// The progressed Moon's longitude and the progressed second it is for.
+    std::optional<std::pair<int64_t, double>> m_progressedMoon;
+    /// The next eclipse's line, true from `from` until `until` at one place.
+    struct NextEclipse {
+        double from = 0, until = 0;
+        AlmanacKey key;
+        QString line;
+    };
+    std::optional<NextEclipse> m_nextEclipse;
+    /// The progressed instant of the ring, to the second (progressed rings only).
+    int64_t m_progressedSecond = 0;
     aspects::AspectLineMatrix m_lines{};
     int m_lineSearches = 0;
     bool m_almanacOn = false;

@@ -69,6 +69,7 @@ using aspects::kNatalPoints;
 /// A birth chart shown inside the live bodies (the bi-wheel).
 struct NatalRing {
     std::string name;
+    bool progressed = false; ///< the birth chart progressed to the moment, not the birth chart
     std::array<float, kMarkRows + 1> lon{};    ///< by body-list row; -1 without a position
     std::array<double, kMarkRows + 1> speed{}; ///< degrees per day, negative while retrograde
     float asc = -1;

@@ -136,8 +136,8 @@ TEST(ChartsMenu, ItemsAndChoosingAChartShowsItsTransits)
     auto* menu = c.window->findChild<QMenu*>(QStringLiteral("HCharts"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Texts(menu->actions()), (QStringList{"&New Chart...", "&Edit Chart...", "&Delete Chart",
-                                                   "&Import AAF...", "E&xport AAF...", "-", "N&one",
-                                                   "&1 Jane Doe", "&2 Ann Cole"}));
+                                                   "&Import AAF...", "E&xport AAF...", "-", "&Returns...",
+                                                   "Show &Progressed", "-", "N&one", "&1 Jane Doe", "&2 Ann Cole"}));
     EXPECT_TRUE(c.Item("HChNone")->isChecked());
     EXPECT_FALSE(c.Item("HChEdit")->isEnabled());
     EXPECT_FALSE(c.Item("HChDelete")->isEnabled());

@@ -91,11 +91,16 @@ TEST(WheelChartAlmanac, KeptUntilItsLinesChange)
     for (int minute = 0; minute <= 240; minute += 2) {
         const double moment = start + minute / 1440.0;
         chart.Compute(*context, moment, 0, kBodyColour, kBodySize);
-        ASSERT_EQ(chart.Data().almanac, FreshAlmanac(*context, moment)) << minute;
+        // The almanac's lines, then the next eclipse's (2027 February 6).
+        std::vector<QString> shown = chart.Data().almanac;
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(shown.back().startsWith(QStringLiteral("Next eclipse: annular solar Feb 6 "))) << shown.back().toStdString();
+        shown.pop_back();
+        ASSERT_EQ(shown, FreshAlmanac(*context, moment)) << minute;
         distinct += chart.Data().almanac != last;
         last = chart.Data().almanac;
     }
-    EXPECT_EQ(last.size(), static_cast<size_t>(sarvelo::almanac::kAlmanacLines));
+    EXPECT_EQ(last.size(), static_cast<size_t>(sarvelo::almanac::kAlmanacLines) + 1);
     EXPECT_GE(distinct, 4); // the phase, two hours and a percent or more
     EXPECT_LE(chart.AlmanacComputations(), 3 * distinct) << "computed far more often than its lines change";
 

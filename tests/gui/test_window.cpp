@@ -109,6 +109,9 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"&Delete Chart", "HChDelete"},
           {"&Import AAF...", "HChImport"},
           {"E&xport AAF...", "HChExport"},
+          {"", "HChTimes"},
+          {"&Returns...", "HChReturns"},
+          {"Show &Progressed", "HChProgressed"},
           {"", "HChList"},
           {"N&one", "HChNone"}}},
         {"&Help", "HHelp", {{"&Keyboard Shortcuts", "HKeys"}, {"&About Sarvelo", "HAbout"}}},
@@ -260,7 +263,9 @@ TEST(MainWindow, AlmanacSwitchSavesAndShowsThePanel)
         });
     };
     const std::vector<QString> lines = c.window->ChartData().almanac;
-    ASSERT_EQ(lines.size(), static_cast<size_t>(sarvelo::almanac::kAlmanacLines));
+    // The almanac's lines, then the next eclipse's.
+    ASSERT_EQ(lines.size(), static_cast<size_t>(sarvelo::almanac::kAlmanacLines) + 1);
+    EXPECT_TRUE(lines.back().startsWith(QStringLiteral("Next eclipse: "))) << lines.back().toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Waxing Crescent, "))) << lines[0].toStdString(); // 4 days after New Moon
     EXPECT_TRUE(drawn(lines[0]));
     EXPECT_TRUE(c.window->PrintedData().almanac.empty());
