@@ -92,6 +92,16 @@ const OptionSpec kOptions[] = {
      "NAME",
      "The positions of every headless command for this run, not saved: precise (the precise ephemeris "
      "wherever its file serves the moment, the default) or classic (the classic theories)."},
+    {{"dasha"},
+     nullptr,
+     "Print the Vimshottari periods of the --natal birth chart, the present ones (or --at's) marked, and exit."},
+    {{"zodiac"},
+     "NAME",
+     "The zodiac of every headless command for this run, not saved: tropical or sidereal."},
+    {{"ayanamsa"},
+     "NAME",
+     "The ayanamsa of the sidereal zodiac for this run, not saved (it implies --zodiac sidereal): lahiri, "
+     "raman, krishnamurti, fagan-bradley, true-chitra, yukteshwar, or user:DEGREES (0 to 40 at J2000.0)."},
     {{"page"}, "a4|letter", "The paper of a --render PDF: a4 or letter (default: the locale's)."},
     {{"landscape"}, nullptr, "A --render PDF in landscape."},
     {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
@@ -172,6 +182,7 @@ std::string ModeOption(CliMode mode)
     case CliMode::Positions: return "--positions";
     case CliMode::Events: return "--events";
     case CliMode::Almanac: return "--almanac";
+    case CliMode::Dasha: return "--dasha";
     case CliMode::Render: return "--render";
     case CliMode::Seek: return "--next or --previous";
     case CliMode::Timeline: return "--timeline";
@@ -188,11 +199,11 @@ struct OptionModes {
     std::initializer_list<CliMode> modes;
 };
 const OptionModes kOptionModes[] = {
-    {"at", {CliMode::Positions, CliMode::Render, CliMode::Almanac, CliMode::Seek}},
+    {"at", {CliMode::Positions, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Dasha}},
     {"day", {CliMode::Events, CliMode::Timeline, CliMode::Find}},
     {"days", {CliMode::Events, CliMode::Timeline, CliMode::Find}},
     {"orbs", {CliMode::Events}},
-    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac, CliMode::Seek, CliMode::Find}},
+    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac, CliMode::Seek, CliMode::Find, CliMode::Dasha}},
     {"format", {CliMode::Events, CliMode::Find}},
     {"min-length", {CliMode::Find}},
     {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek}},
@@ -206,8 +217,10 @@ const OptionModes kOptionModes[] = {
     {"landscape", {CliMode::Render}},
     {"color", {CliMode::Render}},
     {"dark", {CliMode::Render, CliMode::Timeline}},
-    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
+    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Dasha}},
     {"precision", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find}},
+    {"zodiac", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Dasha}},
+    {"ayanamsa", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Dasha}},
 };
 
 /// What the arguments set: each option given (under its row in kOptions)
@@ -389,6 +402,25 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
             return args;
         }
     }
+    if (const std::optional<std::string> zodiac = parsed.Value("zodiac")) {
+        args.zodiac = ephemeris::ParseZodiac(*zodiac);
+        if (!args.zodiac) {
+            args.mode = CliMode::Error;
+            args.errorText = "--zodiac: expected tropical or sidereal, got '" + *zodiac + "'.";
+            args.suggestHelp = false;
+            return args;
+        }
+    }
+    if (const std::optional<std::string> ayanamsa = parsed.Value("ayanamsa")) {
+        args.ayanamsa = ephemeris::ParseAyanamsa(*ayanamsa);
+        if (!args.ayanamsa) {
+            args.mode = CliMode::Error;
+            args.errorText = "--ayanamsa: unknown ayanamsa '" + *ayanamsa + "'; the names are "
+                           + ephemeris::AyanamsaKeyList() + ".";
+            args.suggestHelp = false;
+            return args;
+        }
+    }
 
     const bool positions = parsed.IsSet("positions");
     const bool events = parsed.IsSet("events");
@@ -398,13 +430,17 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     const bool previous = parsed.IsSet("previous");
     const bool timeline = parsed.IsSet("timeline");
     const bool find = parsed.IsSet("find");
+    const bool dasha = parsed.IsSet("dasha");
     if (parsed.IsSet("help"))
         args.mode = CliMode::Help;
     else if (parsed.IsSet("version"))
         args.mode = CliMode::Version;
-    else if (int(positions) + int(events) + int(render) + int(almanac) + int(timeline) + int(next) + int(previous) + int(find) > 1) {
+    else if (int(positions) + int(events) + int(render) + int(almanac) + int(timeline) + int(next) + int(previous) + int(find)
+                 + int(dasha)
+             > 1) {
         args.mode = CliMode::Error;
-        args.errorText = "Choose one of --positions, --events, --render, --timeline, --almanac, --next, --previous and --find.";
+        args.errorText =
+            "Choose one of --positions, --events, --render, --timeline, --almanac, --next, --previous, --find and --dasha.";
     } else if (next || previous) {
         args.mode = CliMode::Seek;
         args.seekForward = next;
@@ -421,6 +457,8 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
         args.mode = CliMode::Almanac;
     else if (timeline)
         args.mode = CliMode::Timeline;
+    else if (dasha)
+        args.mode = CliMode::Dasha;
 
     if (args.mode != CliMode::Help && args.mode != CliMode::Version && args.mode != CliMode::Error) {
         if (std::string misplaced = MisplacedOption(parsed, args.mode); !misplaced.empty()) {
@@ -471,6 +509,8 @@ std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers, 
         return RunEventsCommand(args, writers);
     case CliMode::Almanac:
         return RunAlmanacCommand(args);
+    case CliMode::Dasha:
+        return RunDashaCommand(args);
     case CliMode::Seek:
         return RunSeekCommand(args);
     case CliMode::Find:
@@ -640,6 +680,13 @@ std::optional<int> LoadRunSettings(const CliArgs& args, session::ClockContext& c
     if (args.precision)
         context.settings.Precision = *args.precision;
     context.ephemeris.precision = context.settings.Precision;
+    if (args.ayanamsa) {
+        context.settings.Zodiac = *args.ayanamsa;
+        context.settings.Zodiac.zodiac = args.zodiac ? *args.zodiac : ephemeris::Zodiac::Sidereal;
+    } else if (args.zodiac) {
+        context.settings.Zodiac.zodiac = *args.zodiac;
+    }
+    context.ephemeris.zodiac = context.settings.Zodiac;
     if (args.bodies) {
         std::string unknown;
         const std::optional<ephemeris::BodySet> bodies = ephemeris::ParseBodyKeys(*args.bodies, &unknown);

@@ -3,6 +3,7 @@
 // charting program in the classic private-profile format.
 
 #include "core/time_step.h"
+#include "ephemeris/ayanamsa.h"
 #include "ephemeris/houses.h"
 #include "ephemeris/body_list.h"
 #include "settings/orbs.h"
@@ -114,6 +115,11 @@ struct ClockSettings {
     /// "classic" (the classic theories everywhere). Ours; missing or unknown
     /// means precise, and the key is written only once it says classic.
     ephemeris::Precision Precision = ephemeris::Precision::Precise;
+    /// NC Zodiac ("tropical" or "sidereal") and NC Ayanamsa (a key of
+    /// ephemeris::AyanamsaKey, "user:DEGREES" for a user value): the zodiac
+    /// every longitude is counted in. Ours; missing or unknown means
+    /// tropical and Lahiri, and each key is written only once changed.
+    ephemeris::ZodiacChoice Zodiac;
 };
 
 } // namespace sarvelo::settings

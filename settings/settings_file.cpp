@@ -64,6 +64,8 @@ constexpr Key kTimeStep{"NC", "TimeStep"};     // ours
 constexpr Key kOrbs{"NC", "Orbs"};             // ours
 constexpr Key kFindRecent{"NC", "FindRecent"}; // ours
 constexpr Key kPrecision{"NC", "Precision"};   // ours
+constexpr Key kZodiac{"NC", "Zodiac"};         // ours
+constexpr Key kAyanamsa{"NC", "Ayanamsa"};     // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -140,6 +142,8 @@ const std::vector<Entry>& MissingKeyValues()
         {kKeepInTray, FormatClassicNumber(int16_t{0})},
         {kOrbs, ""},
         {kPrecision, ephemeris::PrecisionKey(ephemeris::Precision::Precise)},
+        {kZodiac, std::string(ephemeris::ZodiacKey(ephemeris::Zodiac::Tropical))},
+        {kAyanamsa, ephemeris::AyanamsaText({})},
     };
     return kValues;
 }
@@ -408,6 +412,10 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.StepSize = core::TimeStepFromKey(read.Text(kTimeStep, "")).value_or(core::TimeStep::Hour);
     s.Precision = ephemeris::ParsePrecisionKey(std::string(core::TrimBlanks(read.Text(kPrecision, ""))))
                       .value_or(ephemeris::Precision::Precise);
+    s.Zodiac = {};
+    if (const std::optional<ephemeris::ZodiacChoice> a = ephemeris::ParseAyanamsa(read.Text(kAyanamsa, "")))
+        s.Zodiac = *a;
+    s.Zodiac.zodiac = ephemeris::ParseZodiac(read.Text(kZodiac, "")).value_or(ephemeris::Zodiac::Tropical);
     s.Bodies = ephemeris::kDefaultBodies;
     std::string unknownBody;
     if (const std::string bodies = read.Text(kBodies, ""); !bodies.empty()) {
@@ -519,6 +527,8 @@ std::vector<Entry> GeneralEntries(const ClockSettings& s)
         {kTimeStep, std::string(core::TimeStepKey(s.StepSize))},
         {kOrbs, OrbsText(s.Orbs)},
         {kPrecision, ephemeris::PrecisionKey(s.Precision)},
+        {kZodiac, std::string(ephemeris::ZodiacKey(s.Zodiac.zodiac))},
+        {kAyanamsa, ephemeris::AyanamsaText(s.Zodiac)},
     };
 }
 

@@ -22,6 +22,7 @@
 #include "windows/print_controller.h"
 #include "windows/reminder_tray.h"
 #include "windows/time_menu.h"
+#include "windows/zodiac_menu.h"
 #include "windows/timeline_controller.h"
 #include "windows/tray_hookup.h"
 
@@ -166,6 +167,7 @@ void OrvanHOR::BuildMenus()
             [this] { SetPrecision(ephemeris::Precision::Precise); });
     connect(AddItem(precision, "&Classic Theories", "HClassic", true), &QAction::triggered, this,
             [this] { SetPrecision(ephemeris::Precision::Classic); });
+    new ZodiacMenu(*this, *options); // beside Precision; the window owns it
     connect(AddItem(options, "Bod&ies...", "HBodies", false), &QAction::triggered, this,
             &OrvanHOR::HBodies_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
@@ -437,7 +439,9 @@ void OrvanHOR::HBodies_Click()
 
 int OrvanHOR::AlmanacLines() const
 {
-    return m_chart.Almanac() ? almanac::kAlmanacLines : 0;
+    if (!m_chart.Almanac())
+        return 0;
+    return almanac::kAlmanacLines + (m_ctx.settings.Zodiac.Sidereal() ? almanac::kPanchangLines : 0);
 }
 
 void OrvanHOR::HAlmanac_Click()
@@ -710,8 +714,11 @@ void OrvanHOR::HOR_MouseMove(double x, double y)
     bool hit = false;
     const auto show = [&](const BodyMark& mark, bool heliocentric) {
         hit = true;
-        const auto lines = ReadoutLines(mark, heliocentric);
+        const auto lines = ReadoutLines(mark, heliocentric, !heliocentric && m_ctx.settings.Zodiac.Sidereal());
         Posicao->setText(lines[0] + QLatin1Char('\n') + lines[1]);
+        // A nakshatra's name may need more than the classic box.
+        Posicao->resize(std::max(ToPixels(kReadoutWidthTwips, platform::TwipsPerPixel(*this)), Posicao->sizeHint().width()),
+                        Posicao->height());
         Posicao->show();
         Posicao->raise();
     };

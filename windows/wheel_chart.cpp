@@ -93,7 +93,8 @@ void WheelChart::Compute(session::ClockContext& ctx, const settings::ClockMoment
     data.lines = m_lines;
 
     // The birth chart, once for its instant and place (and data folder).
-    if (m_natalInput && (!m_natalRing || m_natalDirectory != s.EphemDirectory)) {
+    if (m_natalInput
+        && (!m_natalRing || m_natalDirectory != s.EphemDirectory || !(m_natalZodiac == ctx.ephemeris.zodiac))) {
         ephemeris::ChartRequest request;
         request.utc = m_natalInput->utc;
         request.latitudeDeg = m_natalInput->latitudeDeg;
@@ -112,6 +113,7 @@ void WheelChart::Compute(session::ClockContext& ctx, const settings::ClockMoment
         m_natalRing = std::move(ring);
         m_natalPoints = aspects::NatalPointsOf(birth, m_natalInput->name);
         m_natalDirectory = s.EphemDirectory;
+        m_natalZodiac = ctx.ephemeris.zodiac;
         m_natalLinesKey.reset();
     }
     data.natal = m_natalInput ? m_natalRing : std::nullopt;

@@ -99,6 +99,7 @@ private:
     std::array<std::array<int16_t, kNatalPoints + 1>, kMarkRows + 1> m_natalLines{};
     std::optional<std::pair<LineKey, NatalInput>> m_natalLinesKey;
     std::string m_natalDirectory;         ///< the data folder it was computed from
+    ephemeris::ZodiacChoice m_natalZodiac; ///< and the zodiac
     aspects::AspectLineMatrix m_lines{};
     int m_lineSearches = 0;
     bool m_almanacOn = false;

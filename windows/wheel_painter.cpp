@@ -1,6 +1,7 @@
 #include "windows/wheel_painter.h"
 
 #include "core/angles.h"
+#include "ephemeris/nakshatra.h"
 #include "windows/wheel.h"
 
 #include <QFontMetricsF>
@@ -309,6 +310,13 @@ void ClassicWheelPainter::Paint(const WheelScene& scene, WheelPicture& picture) 
             table.Print(QStringLiteral("   ") + QString::number(lon, 'f', 2) + QLatin1Char(' ') +
                             (retrograde ? QStringLiteral("R") : QString()),
                         inks.ink);
+            if (data.sidereal && !data.heliocentric) {
+                const ephemeris::NakshatraPosition n = ephemeris::NakshatraOf(lon);
+                table.SetX(columns.nakshatra);
+                table.Print(QStringLiteral("  ") + QLatin1String(ephemeris::kNakshatraName[static_cast<size_t>(n.nakshatra)])
+                                + QLatin1Char(' ') + QString::number(n.pada),
+                            inks.ink);
+            }
             table.LineBreak();
         }
     }
