@@ -1,6 +1,9 @@
 #include "almanac/dasha.h"
 
+#include "core/datetime.h"
 #include "ephemeris/nakshatra.h"
+
+#include <cstdio>
 
 namespace sarvelo::almanac {
 
@@ -48,6 +51,24 @@ std::vector<DashaPeriod> SubPeriods(const DashaPeriod& period)
         start = end;
     }
     return out;
+}
+
+std::string DashaLine(double moonLon, double birth, double utc)
+{
+    const std::vector<DashaPeriod> maha = MahaDashas(moonLon, birth);
+    if (utc < birth)
+        return "Dasha: before the birth";
+    const DashaPeriod* m = RunningAt(maha, utc);
+    if (!m)
+        return "Dasha: after its 120 years";
+    const std::vector<DashaPeriod> antar = SubPeriods(*m);
+    const DashaPeriod* a = RunningAt(antar, utc);
+    const DashaPeriod& shown = a ? *a : *m;
+    const core::CivilDateTime end = core::CivilFromValue(shown.end);
+    char date[24];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", static_cast<int>(end.year), end.month, end.day);
+    return "Dasha " + std::string(ephemeris::kDashaLordName[static_cast<size_t>(m->lord)]) + "\u2013"
+        + std::string(ephemeris::kDashaLordName[static_cast<size_t>(shown.lord)]) + " until " + date;
 }
 
 const DashaPeriod* RunningAt(const std::vector<DashaPeriod>& periods, double utc)

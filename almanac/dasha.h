@@ -6,6 +6,7 @@
 // from its own lord, in proportion to the lords' years, and each of those
 // into nine pratyantar dashas likewise.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,12 @@ struct DashaPeriod {
 /// The nine periods within `period`, from its own lord, each its share of
 /// the lords' 120 years.
 [[nodiscard]] std::vector<DashaPeriod> SubPeriods(const DashaPeriod& period);
+
+/// The panel's line of the periods running at `utc` for a birth at `birth`
+/// with the Moon's sidereal longitude `moonLon`: "Dasha Jupiter–Saturn until
+/// 2029-03-04" (the antar period's end, universal date); "Dasha: before the
+/// birth" or "Dasha: after its 120 years" outside them.
+[[nodiscard]] std::string DashaLine(double moonLon, double birth, double utc);
 
 /// The period of `periods` running at `utc`, or null.
 [[nodiscard]] const DashaPeriod* RunningAt(const std::vector<DashaPeriod>& periods, double utc);

@@ -441,7 +441,10 @@ int OrvanHOR::AlmanacLines() const
 {
     if (!m_chart.Almanac())
         return 0;
-    return almanac::kAlmanacLines + (m_ctx.settings.Zodiac.Sidereal() ? almanac::kPanchangLines : 0);
+    if (!m_ctx.settings.Zodiac.Sidereal())
+        return almanac::kAlmanacLines;
+    // The panchang, and the birth chart's dasha.
+    return almanac::kAlmanacLines + almanac::kPanchangLines + (ChartData().natal ? 1 : 0);
 }
 
 void OrvanHOR::HAlmanac_Click()

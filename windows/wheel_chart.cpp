@@ -1,5 +1,6 @@
 #include "windows/wheel_chart.h"
 
+#include "almanac/dasha.h"
 #include "aspects/aspect_list.h"
 #include "session/clock_context.h"
 #include "core/datetime.h"
@@ -31,7 +32,8 @@ void WheelChart::SetNatal(std::optional<NatalInput> natal)
 void WheelChart::KeepAlmanac(session::ClockContext& ctx, const aspects::SearchRequest& request, double utc)
 {
     const settings::ClockSettings& s = ctx.settings;
-    AlmanacKey key{settings::SignedLatitude(s), settings::SignedLongitude(s), request.zone.Name(), s.EphemDirectory};
+    AlmanacKey key{settings::SignedLatitude(s), settings::SignedLongitude(s), request.zone.Name(), s.EphemDirectory,
+                   ctx.ephemeris.zodiac};
     if (m_almanac && m_almanac->first == key && m_almanac->second.utc <= utc && utc < m_almanac->second.validUntil)
         return;
     aspects::EphemerisSource source(ctx.ephemeris, ctx.settings.EphemWorkPath);
@@ -142,6 +144,11 @@ void WheelChart::Compute(session::ClockContext& ctx, const settings::ClockMoment
     if (m_almanacOn) {
         KeepAlmanac(ctx, request, moment.utc);
         data.almanac = m_almanacLines;
+        // In the sidereal zodiac, the birth chart's Vimshottari periods now.
+        if (ctx.ephemeris.zodiac.Sidereal() && m_natalInput && m_natalRing
+            && m_natalRing->lon[ephemeris::ListIndexOf(ephemeris::body::kMoon)] >= 0)
+            data.almanac.push_back(QString::fromStdString(almanac::DashaLine(
+                m_natalRing->lon[ephemeris::ListIndexOf(ephemeris::body::kMoon)], m_natalInput->utc, moment.utc)));
     }
     m_data = std::move(data);
     m_have = true;

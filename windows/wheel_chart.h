@@ -85,6 +85,7 @@ private:
         float latitudeDeg = 0, longitudeDeg = 0;
         std::string zone;
         std::string directory;
+        ephemeris::ZodiacChoice zodiac; ///< the Moon's sign and the panchang follow it
         bool operator==(const AlmanacKey&) const = default;
     };
     void KeepAlmanac(session::ClockContext& ctx, const aspects::SearchRequest& request, double utc);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <string>
 
 namespace {
 
@@ -59,6 +60,15 @@ TEST(Dasha, AntarPeriodsShareTheirParentFromItsOwnLord)
     const std::vector<DashaPeriod> pratyantar = SubPeriods(antar[1]);
     EXPECT_EQ(pratyantar[0].lord, 7);
     EXPECT_EQ(pratyantar.back().end, antar[1].end);
+}
+
+// The panel's line: the maha and antar lords and the antar's end.
+TEST(Dasha, PanelLine)
+{
+    // Ashwini's start: Ketu's 7 years, its first antar Ketu's own (7 x 7 / 120 years).
+    EXPECT_EQ(DashaLine(0.0, kBirth, kBirth + 10), "Dasha Ketu\u2013Ketu until " + std::string("1982-07-17"));
+    EXPECT_EQ(DashaLine(0.0, kBirth, kBirth - 1), "Dasha: before the birth");
+    EXPECT_EQ(DashaLine(0.0, kBirth, kBirth + 121 * 365.25), "Dasha: after its 120 years");
 }
 
 TEST(Dasha, YearLengths)
