@@ -110,6 +110,7 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"&Delete Chart", "HChDelete"},
           {"&Import AAF...", "HChImport"},
           {"E&xport AAF...", "HChExport"},
+          {"D&ashas...", "HChDashas"},
           {"", "HChList"},
           {"N&one", "HChNone"}}},
         {"&Help", "HHelp", {{"&Keyboard Shortcuts", "HKeys"}, {"&About Sarvelo", "HAbout"}}},
