@@ -1,9 +1,9 @@
 #include "windows/zodiac_menu.h"
 
-#include "clock/clock_model.h"
 #include "ephemeris/ayanamsa.h"
 #include "session/clock_context.h"
 #include "windows/OrvanHOR.h"
+#include "windows/charts_controller.h"
 #include "windows/menu_items.h"
 #include "windows/reminder_tray.h"
 
@@ -114,10 +114,11 @@ void ZodiacMenu::Apply()
     ctx.ephemeris.zodiac = ctx.settings.Zodiac;
     Check();
     ctx.SaveSettings();
-    // Every sign can change: the day's ingresses, the reminders' and the wheel.
-    m_window.Model().RunDaySearches();
+    // Every sign can change: the birth chart's points, the day's ingresses
+    // (and the transits to those points), the wheel, the aspect list and the
+    // reminders.
+    m_window.ChartsMenu().ShowChosen(true);
     m_window.Reminders().SettingsChanged();
-    m_window.RedrawChart();
 }
 
 } // namespace sarvelo::windows
