@@ -228,7 +228,7 @@ TEST_F(NatalOnTheCommandLine, DashaPeriodsFromTheBirthMoon)
     const QString far = dir.filePath(QStringLiteral("far.aaf"));
     QFile file(far);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#A93:Future,Far,*,1.1.2450,12:00,*,*\n#B93:*,50n00,10e00,1he00,0\n");
+    file.write("#A93:Future,Far,*,1.1.2600,12:00,*,*\n#B93:*,50n00,10e00,1he00,0\n");
     file.close();
     for (const QStringList& bad : {QStringList{"--dasha"}, QStringList{"--dasha", "--natal", far}}) {
         const ProgramResult refused = Run(bad);
