@@ -1,5 +1,6 @@
 // ayanamsaref: reference values of the ayanamsas for the zodiac test's
-// table, from the Swiss Ephemeris, printed as a C++ test table.
+// table (and the panchang ends of the almanac's), from the Swiss Ephemeris,
+// printed as a C++ test table.
 //
 //   ayanamsaref [--swe-path DIR] > tests/ephemeris/ayanamsa_reference.inc
 //
@@ -11,6 +12,11 @@
 // (SEFLG_SIDEREAL, Lahiri) at five of those instants, against which the
 // tropical place less the ayanamsa and the nutation is checked; rows
 // { jd (TT), body number, tropical longitude, sidereal longitude }.
+// Last, the panchang's ends after three instants (Lahiri): the instant
+// (UT) at which the Moon's elongation from the Sun reaches the end of its
+// tithi, the Moon's sidereal longitude the end of its nakshatra, and the
+// sum of the two sidereal longitudes the end of its yoga, by bisection to
+// 0.01 s; rows { jd (UT) of the instant, tithi end, nakshatra end, yoga end }.
 
 #include "swe_reference.h"
 
@@ -48,6 +54,30 @@ double Longitude(double jd, int body, int flags)
     return xx[0];
 }
 
+// The angle of the panchang limb `which` (0 elongation, 1 the Moon, 2 the
+// sum) at jd (UT), sidereal (Lahiri).
+double LimbAngle(int which, double jd)
+{
+    double sun[6], moon[6];
+    char err[AS_MAXCH];
+    const int flags = SEFLG_SWIEPH | SEFLG_SIDEREAL;
+    if (swe_calc_ut(jd, SE_SUN, flags, sun, err) < 0 || swe_calc_ut(jd, SE_MOON, flags, moon, err) < 0) {
+        std::fprintf(stderr, "swe_calc_ut: %s\n", err);
+        std::exit(1);
+    }
+    const double a = which == 0 ? moon[0] - sun[0] : which == 1 ? moon[0] : moon[0] + sun[0];
+    return std::fmod(a + 720.0, 360.0);
+}
+
+// The instant after jd at which limb `which`, a part of `span` degrees,
+// ends.
+double LimbEnd(int which, double span, double jd)
+{
+    const double target = (std::floor(LimbAngle(which, jd) / span) + 1) * span;
+    const auto offset = [&](double t) { return sarvelo::reference::WrapDeg(LimbAngle(which, t), target); };
+    return sarvelo::reference::Bisect(offset, jd, jd + 1.4);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +109,12 @@ int main(int argc, char** argv)
             std::printf("    {%.5f, %d, %.10f, %.10f},\n", jd, clock, Longitude(jd, swe, 0),
                         Longitude(jd, swe, SEFLG_SIDEREAL));
     }
+    std::printf("};\n\n");
+    std::printf("// Panchang ends (Lahiri): { jd (UT), tithi end, nakshatra end, yoga end }.\n");
+    std::printf("inline constexpr PanchangReferenceRow kPanchangReference[] = {\n");
+    for (const double jd : {2461120.0, 2461131.8, 2468000.25})
+        std::printf("    {%.5f, %.7f, %.7f, %.7f},\n", jd, LimbEnd(0, 12.0, jd), LimbEnd(1, 360.0 / 27, jd),
+                    LimbEnd(2, 360.0 / 27, jd));
     std::printf("};\n");
     return 0;
 }

@@ -18,6 +18,21 @@ using namespace sarvelo::almanac;
 using sarvelo::core::DateTimeValue;
 namespace eph = sarvelo::ephemeris;
 
+struct AyanamsaReferenceRow {
+    size_t ayanamsa;
+    double jd, degrees;
+};
+struct SiderealReferenceRow {
+    double jd;
+    int16_t body;
+    double tropical, sidereal;
+};
+struct PanchangReferenceRow {
+    double jd, tithiEnd, nakshatraEnd, yogaEnd;
+};
+
+#include "../ephemeris/ayanamsa_reference.inc"
+
 class PanchangAtPhases : public ::testing::Test {
 protected:
     void SetUp() override
@@ -93,6 +108,23 @@ TEST_F(PanchangAtPhases, LimbsAtTheNewAndFullMoonAndTheirEnds)
     EXPECT_EQ(fromTropical.nakshatra, fromSidereal.nakshatra);
     EXPECT_NEAR((fromTropical.nakshatraEnd - fromSidereal.nakshatraEnd) * 86400, 0.0, 2.0);
     EXPECT_NEAR((fromTropical.yogaEnd - fromSidereal.yogaEnd) * 86400, 0.0, 2.0);
+}
+
+// The ends against the reference's (tools/ayanamsaref), both from tropical
+// positions and from sidereal ones: within a minute (they agree to seconds).
+TEST_F(PanchangAtPhases, EndsAgreeWithTheReference)
+{
+    constexpr double kJdOfValueZero = 2415018.5;
+    for (const eph::Zodiac zodiac : {eph::Zodiac::Tropical, eph::Zodiac::Sidereal}) {
+        ephemeris.zodiac = {zodiac, eph::Ayanamsa::Lahiri, 0};
+        for (const PanchangReferenceRow& row : kPanchangReference) {
+            SCOPED_TRACE(row.jd);
+            const Panchang p = At(row.jd - kJdOfValueZero);
+            EXPECT_NEAR((p.tithiEnd + kJdOfValueZero - row.tithiEnd) * 86400, 0.0, 60.0);
+            EXPECT_NEAR((p.nakshatraEnd + kJdOfValueZero - row.nakshatraEnd) * 86400, 0.0, 60.0);
+            EXPECT_NEAR((p.yogaEnd + kJdOfValueZero - row.yogaEnd) * 86400, 0.0, 60.0);
+        }
+    }
 }
 
 TEST(PanchangNames, TableEdges)

@@ -26,6 +26,9 @@ struct SiderealReferenceRow {
     int16_t body;
     double tropical, sidereal;
 };
+struct PanchangReferenceRow { // the almanac's test reads these
+    double jd, tithiEnd, nakshatraEnd, yogaEnd;
+};
 
 #include "ayanamsa_reference.inc"
 
