@@ -16,7 +16,8 @@
 // (UT) at which the Moon's elongation from the Sun reaches the end of its
 // tithi, the Moon's sidereal longitude the end of its nakshatra, and the
 // sum of the two sidereal longitudes the end of its yoga, by bisection to
-// 0.01 s; rows { jd (UT) of the instant, tithi end, nakshatra end, yoga end }.
+// 0.01 s, in 2026 and 2027 (where the two delta T agree); rows { jd (UT)
+// of the instant, tithi end, nakshatra end, yoga end }.
 
 #include "swe_reference.h"
 
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
     std::printf("};\n\n");
     std::printf("// Panchang ends (Lahiri): { jd (UT), tithi end, nakshatra end, yoga end }.\n");
     std::printf("inline constexpr PanchangReferenceRow kPanchangReference[] = {\n");
-    for (const double jd : {2461120.0, 2461131.8, 2468000.25})
+    for (const double jd : {2461120.0, 2461131.8, 2461500.25})
         std::printf("    {%.5f, %.7f, %.7f, %.7f},\n", jd, LimbEnd(0, 12.0, jd), LimbEnd(1, 360.0 / 27, jd),
                     LimbEnd(2, 360.0 / 27, jd));
     std::printf("};\n");

@@ -204,7 +204,7 @@ TEST(ChartsMenu, DashasListThePeriodsOfTheChartShown)
     EXPECT_EQ(c.window->findChild<QDialog*>(QStringLiteral("dashaWindow")), nullptr);
     EXPECT_FALSE(c.window->HintBar()->isHidden());
 
-    c.Item("HChart1")->trigger(); // Jane Doe: the Moon in Shravana, its own period first
+    c.Item("HChart0")->trigger(); // Jane Doe: the Moon in Shravana, its own period first
     c.Item("HChDashas")->trigger();
     auto* dialog = c.window->findChild<QDialog*>(QStringLiteral("dashaWindow"));
     ASSERT_NE(dialog, nullptr);
