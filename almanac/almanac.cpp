@@ -5,6 +5,7 @@
 #include "ephemeris/body_list.h"
 #include "ephemeris/chart.h"
 #include "ephemeris/chart_text.h"
+#include "ephemeris/nakshatra.h"
 #include "ephemeris/zodiac.h"
 
 #include <algorithm>
@@ -87,6 +88,9 @@ AlmanacView ComputeAlmanac(aspects::SearchContext& anySearch, SunContext& sun, c
     v.elongationDeg = std::fmod(moon - sunLon + 720.0, 360.0);
     v.illumination = (1 - std::cos(v.elongationDeg * std::numbers::pi / 180)) / 2;
     v.moonSign = static_cast<int16_t>(std::floor(moon / 30) + 1);
+    v.zodiac = chart.zodiac;
+    v.jde = chart.jde;
+    v.panchang = PanchangAt(search, sun.eph.zodiac, sun.eph.zodiac, utc);
 
     v.nextPhase = aspects::NextPhase(search, utc);
     v.nextIngressUtc = aspects::NextMoonIngress(search, utc);
@@ -100,6 +104,7 @@ AlmanacView ComputeAlmanac(aspects::SearchContext& anySearch, SunContext& sun, c
                              aspects::DayWindow(search.request, zone.LocalOf(utc)).end});
     if (v.hour)
         until = std::min(until, v.hour->endUtc);
+    until = std::min({until, v.panchang.tithiEnd, v.panchang.karanaEnd, v.panchang.nakshatraEnd, v.panchang.yogaEnd});
     v.validUntil = std::min(until, NextShownChange(v.elongationDeg, v.illumination, utc));
     return v;
 }
@@ -157,6 +162,16 @@ std::vector<std::string> AlmanacLines(const AlmanacView& v, const aspects::Searc
         };
         lines.push_back("Sunrise " + sunTime(v.sun.riseUtc) + ", sunset " + sunTime(v.sun.setUtc));
     }
+    if (v.zodiac.Sidereal()) {
+        const Panchang& p = v.panchang;
+        const auto until = [&](double utc) { return " until " + LocalDayAndTime(request, utc); };
+        lines.push_back(std::string(PakshaName(p.tithi)) + " " + std::string(TithiName(p.tithi)) + until(p.tithiEnd)
+                        + (v.hour ? ", " + std::string(VaraName(v.hour->dayRuler)) : std::string()));
+        lines.push_back("Nakshatra " + std::string(ephemeris::kNakshatraName[static_cast<size_t>(p.nakshatra)])
+                        + until(p.nakshatraEnd));
+        lines.push_back("Yoga " + std::string(YogaName(p.yoga)) + until(p.yogaEnd));
+        lines.push_back("Karana " + std::string(KaranaName(p.karana)) + until(p.karanaEnd));
+    }
     return lines;
 }
 
@@ -184,6 +199,18 @@ std::string AlmanacJson(const AlmanacView& v)
     } else {
         out += ", \"planetary_day\": null, \"planetary_hour\": null";
     }
+    const Panchang& p = v.panchang;
+    const auto limb = [](std::string_view name, double end) {
+        return "{\"name\": " + ephemeris::JsonString(name) + ", \"end_utc\": " + Json(end) + "}";
+    };
+    out += ", \"panchang\": {\"tithi\": {\"number\": " + std::to_string(p.tithi)
+        + ", \"name\": " + ephemeris::JsonString(TithiName(p.tithi)) + ", \"paksha\": " + ephemeris::JsonString(PakshaName(p.tithi))
+        + ", \"end_utc\": " + Json(p.tithiEnd) + "}";
+    out += ", \"nakshatra\": " + limb(ephemeris::kNakshatraName[static_cast<size_t>(p.nakshatra)], p.nakshatraEnd);
+    out += ", \"yoga\": " + limb(YogaName(p.yoga), p.yogaEnd);
+    out += ", \"karana\": " + limb(KaranaName(p.karana), p.karanaEnd);
+    out += ", \"vara\": " + (v.hour ? ephemeris::JsonString(VaraName(v.hour->dayRuler)) : std::string("null")) + "}";
+    out += ", " + ephemeris::ZodiacJsonMembers(v.zodiac, v.jde);
     return out + "}\n";
 }
 

@@ -5,6 +5,7 @@
 // and --almanac show it; it stays true until `validUntil`, so the running
 // clock computes it again only at such a boundary.
 
+#include "almanac/panchang.h"
 #include "almanac/planetary_hours.h"
 #include "almanac/sun_times.h"
 #include "aspects/lunar.h"
@@ -27,6 +28,9 @@ struct AlmanacView {
     bool voidNow = false;
     std::optional<PlanetaryHour> hour; ///< none where the Sun does not rise and set
     SunDay sun;                        ///< the local day's sunrise and sunset
+    ephemeris::ZodiacChoice zodiac;    ///< the zodiac of the Moon's sign and ingress
+    double jde = 0;                    ///< `utc` as a Julian day in terrestrial time
+    Panchang panchang;                 ///< with the zodiac's ayanamsa (Lahiri's in the tropical zodiac's settings)
     /// No line of the panel changes before this instant (the first boundary
     /// of the searches above, or an instant at which the phase's name or the
     /// whole percent lit may change).
@@ -43,13 +47,18 @@ struct AlmanacView {
 /// Moon", "Waning Gibbous", "Last Quarter", "Waning Crescent".
 [[nodiscard]] std::string_view CyclePhaseName(double elongationDeg);
 
-/// How many lines the panel has.
+/// How many lines the panel has, and how many the panchang adds in the
+/// sidereal zodiac.
 constexpr int kAlmanacLines = 6;
+constexpr int kPanchangLines = 4;
 
-/// The panel's lines (kAlmanacLines of them), clock times in the search request's zone.
+/// The panel's lines (kAlmanacLines of them, and kPanchangLines more in the
+/// sidereal zodiac), clock times in the search request's zone.
 [[nodiscard]] std::vector<std::string> AlmanacLines(const AlmanacView& view, const aspects::SearchRequest& request);
 
-/// --almanac's JSON object (one line).
+/// --almanac's JSON object (one line), with the zodiac's members
+/// (ephemeris::ZodiacJsonMembers) and "panchang" (tithi, paksha,
+/// nakshatra, yoga, karana, vara, each with its end).
 [[nodiscard]] std::string AlmanacJson(const AlmanacView& view);
 
 } // namespace sarvelo::almanac

@@ -172,6 +172,7 @@ SunSky BodySkyAt(SunContext& ctx, const Place& place, double utc, int16_t body)
         request.bodies[static_cast<size_t>(body)] = true;
     if (const int row = ephemeris::ListIndexOf(body); row != 0)
         request.shown.set(static_cast<size_t>(row));
+    const ephemeris::TropicalScope tropical(ctx.eph); // right ascension from the equinox of date
     const ephemeris::Chart chart = ephemeris::ComputeChart(ctx.eph, request, ctx.ephemDir);
     const ephemeris::BodyPlace& seen = chart.Body(body);
 

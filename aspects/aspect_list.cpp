@@ -5,6 +5,7 @@
 
 #include "core/datetime.h"
 #include "ephemeris/chart_text.h"
+#include "ephemeris/nakshatra.h"
 #include "settings/chart_request.h"
 
 #include <algorithm>
@@ -69,6 +70,8 @@ std::string_view EventKindName(EventKind kind)
         return "Phase";
     case EventKind::Void:
         return "Void";
+    case EventKind::Nakshatra:
+        return "Nakshatra";
     }
     return "";
 }
@@ -213,6 +216,12 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
                 continue;
             item.text = item.time + " " + item.firstName + " Ingress " + std::string(kSignName[e.sign]);
             break;
+        case EventKind::Nakshatra:
+            if ((settings.EventMask & kIngressesBit) == 0 || e.sign < 1 || e.sign > 27)
+                continue;
+            item.text = item.time + " " + item.firstName + " Nakshatra "
+                + std::string(ephemeris::kNakshatraName[static_cast<size_t>(e.sign)]);
+            break;
         case EventKind::Void:
             if (settings.ShowVoidMoon == 0 || e.end <= e.utc)
                 continue;
@@ -251,6 +260,7 @@ SearchRequest SearchRequestFor(const settings::ClockSettings& settings)
     request.phases = settings.ShowPhases != 0;
     request.voidMoon = settings.ShowVoidMoon != 0;
     request.bodies = settings.Bodies;
+    request.nakshatras = settings.Zodiac.Sidereal();
     return request;
 }
 
@@ -330,6 +340,10 @@ std::string FormatEventJson(const ListItem& item, bool orbs)
     case EventKind::Phase:
         out += "\"phase\", \"phase\": " + JsonString(MoonPhaseName(item.event.phase)) + ", \"sign\": "
             + JsonString(kSignName[item.event.sign]);
+        break;
+    case EventKind::Nakshatra:
+        out += "\"nakshatra\", \"body\": " + JsonString(item.firstName) + ", \"nakshatra\": "
+            + JsonString(ephemeris::kNakshatraName[static_cast<size_t>(item.event.sign)]);
         break;
     case EventKind::Void:
         out += "\"void\", \"end_utc\": " + JsonString(FormatUtcInstant(item.event.end)) + ", \"sign\": "

@@ -16,6 +16,7 @@ enum class EventKind {
     Transit, ///< a live body reaches an aspect (1 to 15) to a point of a birth chart
     Phase,   ///< a lunar phase: New Moon, First Quarter, Full Moon, Last Quarter
     Void,    ///< the Moon void of course, from `utc` to `end` (its next sign ingress)
+    Nakshatra, ///< the Moon enters a nakshatra (in the sidereal zodiac)
 };
 
 /// One event. Bodies are rows of the body list (ephemeris/body_list.h).
@@ -33,7 +34,8 @@ struct Event {
     int16_t second = 0;
     /// Aspect 1 to 9, Special 10 to 15 (special angle 1 to 6), Transit either; 0 otherwise.
     int16_t aspect = 0;
-    /// Ingress and Void: the sign entered, Phase: the Moon's sign, 1 Aries to 12 Pisces; 0 otherwise
+    /// Ingress and Void: the sign entered, Phase: the Moon's sign, 1 Aries to 12 Pisces;
+    /// Nakshatra: the nakshatra entered, 1 Ashwini to 27 Revati; 0 otherwise
     int16_t sign = 0;
     int16_t direction = 0; ///< Station: 1 turns direct, -1 turns retrograde; 0 otherwise
     int16_t phase = 0;     ///< Phase: 0 New Moon, 1 First Quarter, 2 Full Moon, 3 Last Quarter

@@ -3,7 +3,9 @@
 #include "aspects/aspect_table.h"
 #include "aspects/lunar.h"
 #include "core/datetime.h"
+#include "core/julian.h"
 #include "ephemeris/chart_text.h"
+#include "ephemeris/nakshatra.h"
 
 #include <cctype>
 #include <cstdio>
@@ -70,6 +72,9 @@ std::string CsvRow(const DayListing& day, const ListItem& item, bool orbs)
         body = item.firstName;
         sign = kSignName[item.event.sign];
         end = FormatUtcInstant(item.event.end);
+        break;
+    case EventKind::Nakshatra:
+        body = item.firstName; // the nakshatra is named in the line
         break;
     }
     const std::string fields[] = {ListingDate(day), item.time, FormatUtcInstant(item.event.utc),
@@ -155,6 +160,10 @@ std::string EventUid(const ListItem& item, bool heliocentric)
         // The same period listed running on a later day keeps its UID.
         what = "void-moon";
         break;
+    case EventKind::Nakshatra:
+        what = "nakshatra-" + UidWord(item.firstName) + "-"
+            + UidWord(std::string(ephemeris::kNakshatraName[static_cast<size_t>(item.event.sign)]));
+        break;
     }
     return std::string(stamp) + "-" + what + (heliocentric ? "-helio" : "-geo") + kUidDomain;
 }
@@ -163,7 +172,10 @@ namespace {
 
 class PlainListingWriter final : public ListingWriter {
 public:
-    PlainListingWriter(ExportFormat format, bool orbs) : m_format(format), m_orbs(orbs) {}
+    PlainListingWriter(ExportFormat format, bool orbs, const ephemeris::ZodiacChoice& zodiac)
+        : m_format(format), m_orbs(orbs), m_zodiac(zodiac)
+    {
+    }
 
     std::string Head() override
     {
@@ -177,6 +189,8 @@ public:
     std::string Day(const DayListing& day) override
     {
         const bool first = m_days++ == 0;
+        if (first)
+            m_firstJd = core::kJdOfDateTimeZero + core::DateTimeValue(day.year, day.month, day.day, 0, 0, 0);
         switch (m_format) {
         case ExportFormat::Text: return (first ? "" : "\n") + FormatDayText(day);
         case ExportFormat::Json: return (first ? "\n  " : ",\n  ") + FormatDayJson(day);
@@ -193,23 +207,27 @@ public:
     std::string Tail() override
     {
         if (m_format == ExportFormat::Json)
-            return m_days == 0 ? "]}\n" : "\n]}\n";
+            return std::string(m_days == 0 ? "]" : "\n]") + ", " + ephemeris::ZodiacJsonMembers(m_zodiac, m_firstJd)
+                + "}\n";
         return {};
     }
 
 private:
     ExportFormat m_format;
     bool m_orbs = false;
+    ephemeris::ZodiacChoice m_zodiac;
+    double m_firstJd = 2451545.0; ///< the first day's start (J2000.0 until one is written)
     size_t m_days = 0;
 };
 
 } // namespace
 
-std::unique_ptr<ListingWriter> MakePlainListingWriter(ExportFormat format, bool orbs)
+std::unique_ptr<ListingWriter> MakePlainListingWriter(ExportFormat format, bool orbs,
+                                                      const ephemeris::ZodiacChoice& zodiac)
 {
     if (format == ExportFormat::Ics)
         return nullptr;
-    return std::make_unique<PlainListingWriter>(format, orbs);
+    return std::make_unique<PlainListingWriter>(format, orbs, zodiac);
 }
 
 double UtcNow()

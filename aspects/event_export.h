@@ -5,6 +5,7 @@
 // a tail, so a long run can be written day by day.
 
 #include "aspects/aspect_list.h"
+#include "ephemeris/ayanamsa.h"
 #include "settings/clock_settings.h"
 
 #include <memory>
@@ -46,7 +47,8 @@ enum class ExportFormat { Text, Json, Csv, Ics };
 ///
 /// - Text: the list's text, FormatDayText per day, days separated by an
 ///   empty line.
-/// - Json: {"days": [...]} of FormatDayJson.
+/// - Json: {"days": [...]} of FormatDayJson, then the zodiac's members
+///   (ephemeris::ZodiacJsonMembers, the ayanamsa of the first day's start).
 /// - Csv: the header row, then one row per item; CRLF line ends.
 /// - Ics: see aspects/calendar/calendar_export.h.
 class ListingWriter {
@@ -65,8 +67,10 @@ public:
 /// is written with libical, in a library of its own
 /// (aspects/calendar/calendar_export.h, whose MakeListingWriter makes every
 /// format), so that a program that writes none does not load it.
-/// With `orbs` the CSV has the two columns of the orb periods.
-[[nodiscard]] std::unique_ptr<ListingWriter> MakePlainListingWriter(ExportFormat format, bool orbs = false);
+/// With `orbs` the CSV has the two columns of the orb periods; `zodiac` is
+/// the one the listed days were searched in.
+[[nodiscard]] std::unique_ptr<ListingWriter> MakePlainListingWriter(ExportFormat format, bool orbs = false,
+                                                                    const ephemeris::ZodiacChoice& zodiac = {});
 
 /// A period for a calendar program: one event from its start to its end.
 struct CalendarPeriod {

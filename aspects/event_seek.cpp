@@ -286,6 +286,7 @@ int32_t SeekKindOf(EventKind kind)
     case EventKind::Transit:
         return settings::kRemindTransit;
     case EventKind::Ingress:
+    case EventKind::Nakshatra:
         return settings::kRemindIngress;
     case EventKind::Station:
         return settings::kRemindStation;

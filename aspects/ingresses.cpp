@@ -5,6 +5,7 @@
 #include "core/angles.h"
 #include "core/julian.h"
 #include "core/vector_state.h"
+#include "ephemeris/nakshatra.h"
 
 #include <cmath>
 #include <optional>
@@ -25,25 +26,52 @@ int SignIndex(float lon)
     return idx >= 12 ? idx % 12 : idx;
 }
 
-// Ingress instant (universal) of position i, whose longitude moves from
-// startLon to endLon over w into sign index endIndex: the root of the
-// longitude less the sign boundary it passes (the start of the new sign
-// going forward, the start of the old one going back).
-double RefineIngress(SearchContext& ctx, const TimeWindow& w, int i, const PositionSample& atStart,
-                     const PositionSample& atEnd, int endIndex)
+// The instant (universal) at which position i, whose longitude moves from
+// its place in atStart to its place in atEnd over w, passes `boundary`.
+double RefineCrossing(SearchContext& ctx, const TimeWindow& w, int i, const PositionSample& atStart,
+                      const PositionSample& atEnd, double boundary)
 {
-    const float startLon = atStart.lon[i], endLon = atEnd.lon[i];
     const bool helio = IsHeliocentric(ctx.request);
     const int16_t body = kBodyList[i].number;
-    const bool forward = core::SignedDiffDeg(endLon, startLon) > 0.0;
-    const double boundary = 30.0 * (forward ? endIndex : SignIndex(startLon));
     const auto offsetAt = [&](int64_t second) {
         ComputeAfterSun(ctx, InstantJulianDay(w.start + static_cast<double>(second) / 86400.0), {body});
         const ephemeris::BodyTable& t = ctx.positions.Table();
         return CrossingValue{core::SignedDiffDeg(ctx.positions.Longitude(body, helio), boundary), RatePerSecond(t, body, helio)};
     };
-    return CrossingInstant(w, offsetAt, {core::SignedDiffDeg(startLon, boundary), atStart.rate[i]},
-                           {core::SignedDiffDeg(endLon, boundary), atEnd.rate[i]});
+    return CrossingInstant(w, offsetAt, {core::SignedDiffDeg(atStart.lon[i], boundary), atStart.rate[i]},
+                           {core::SignedDiffDeg(atEnd.lon[i], boundary), atEnd.rate[i]});
+}
+
+// Ingress instant (universal) of position i into sign index endIndex: the
+// crossing of the sign boundary it passes (the start of the new sign going
+// forward, the start of the old one going back).
+double RefineIngress(SearchContext& ctx, const TimeWindow& w, int i, const PositionSample& atStart,
+                     const PositionSample& atEnd, int endIndex)
+{
+    const bool forward = core::SignedDiffDeg(atEnd.lon[i], atStart.lon[i]) > 0.0;
+    return RefineCrossing(ctx, w, i, atStart, atEnd, 30.0 * (forward ? endIndex : SignIndex(atStart.lon[i])));
+}
+
+// The Moon's entries into the nakshatras over w (it moves forward, at most
+// two a day), as events.
+void FindNakshatras(SearchContext& ctx, const TimeWindow& w, const PositionSample& atStart,
+                    const PositionSample& atEnd, EventList& events)
+{
+    constexpr int i = kMoonPosition;
+    if (!AvailableAtBoth(atStart, atEnd, i))
+        return;
+    const int first = static_cast<int>(std::floor(atStart.lon[i] / ephemeris::kNakshatraSpan));
+    int last = static_cast<int>(std::floor(atEnd.lon[i] / ephemeris::kNakshatraSpan));
+    if (last < first)
+        last += 27; // past 0 Aries
+    for (int k = first + 1; k <= last; ++k) {
+        Event e;
+        e.kind = EventKind::Nakshatra;
+        e.utc = ClampToWindow(RefineCrossing(ctx, w, i, atStart, atEnd, (k % 27) * ephemeris::kNakshatraSpan), w);
+        e.first = static_cast<int16_t>(i);
+        e.sign = static_cast<int16_t>(k % 27 + 1);
+        events.push_back(e);
+    }
 }
 
 } // namespace
@@ -78,6 +106,8 @@ void FindIngresses(SearchContext& ctx, double day, EventList& events)
         e.sign = static_cast<int16_t>(endIndex + 1);
         events.push_back(e);
     }
+    if (ctx.request.nakshatras && !helio && Chosen(ctx.request, kMoonPosition))
+        FindNakshatras(ctx, w, atStart, atEnd, events);
 }
 
 } // namespace sarvelo::aspects

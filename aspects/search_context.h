@@ -179,6 +179,9 @@ struct SearchRequest {
     /// The body-list rows the searches take part: a row outside it has no
     /// position for them and so takes part in no event.
     ephemeris::BodySet bodies = ephemeris::kDefaultBodies;
+    /// The longitudes are sidereal: the ingresses' search adds the Moon's
+    /// entries into the nakshatras (geocentric mode).
+    bool nakshatras = false;
 };
 
 /// What every search reads: the positions and the request.

@@ -168,6 +168,7 @@ bool TimelineBuilder::Step()
         switch (e.kind) {
         case EventKind::Phase: m_timeline.phases.push_back(e); break;
         case EventKind::Void: m_timeline.voids.push_back(e); break;
+        case EventKind::Nakshatra: break;
         case EventKind::Station: m_timeline.stations.push_back(e); break;
         case EventKind::Ingress:
             if (e.first != kMoonPosition)

@@ -3,6 +3,7 @@
 #include "aspects/aspect_list.h"
 #include "aspects/lunar.h"
 #include "core/datetime.h"
+#include "ephemeris/nakshatra.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -103,6 +104,11 @@ std::vector<Reminder> EventReminders(const aspects::DayEvents& day, const settin
             r.kind = settings::kRemindIngress;
             r.identity = Identity("ingress", {e.first, e.sign});
             r.what = first + " enters " + aspects::kSignName[e.sign];
+            break;
+        case aspects::EventKind::Nakshatra:
+            r.kind = settings::kRemindIngress;
+            r.identity = Identity("nakshatra", {e.sign});
+            r.what = first + " enters " + std::string(ephemeris::kNakshatraName[static_cast<size_t>(e.sign)]);
             break;
         case aspects::EventKind::Phase:
             r.kind = settings::kRemindPhase;

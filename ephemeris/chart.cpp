@@ -119,6 +119,25 @@ Chart ComputeChart(Ephemeris& eph, const ChartRequest& request, std::string ephe
     t.GeoLon[body::kEastPoint] = houses.eastPoint;
     t.GeoLon[body::kAscendant] = houses.ascendant;
     t.GeoLon[body::kMidheaven] = houses.midheaven;
+    c.zodiac = eph.zodiac;
+    if (eph.zodiac.Sidereal()) {
+        // The cusps and angles move with the zodiac; whole signs are the
+        // sidereal signs, from the sidereal ascendant's.
+        c.ayanamsa = MeanAyanamsa(eph.zodiac, c.jde);
+        const double offset = eph.SiderealOffsetAt(c.jde);
+        const auto shifted = [offset](float lon) {
+            return core::Mod360(static_cast<float>(core::Mod360D(static_cast<double>(lon) - offset)));
+        };
+        for (size_t k = 1; k <= 12; ++k)
+            c.cusps[k] = shifted(c.cusps[k]);
+        for (int16_t b = body::kVertex; b <= body::kMidheaven; ++b)
+            t.GeoLon[b] = shifted(t.GeoLon[b]);
+        if (c.houseSystem == HouseSystem::WholeSign) {
+            const double first = 30.0 * std::floor(t.GeoLon[body::kAscendant] / 30.0f);
+            for (size_t k = 1; k <= 12; ++k)
+                c.cusps[k] = static_cast<float>(core::Mod360D(first + 30.0 * static_cast<double>(k - 1)));
+        }
+    }
     for (int16_t b = body::kVertex; b <= body::kMidheaven; ++b)
         t.GeoLat[b] = 0.0f;
 

@@ -4,6 +4,7 @@
 // sidereal time, obliquity, nutation and delta T. A chart is a value: two
 // charts of different instants and places stand side by side.
 
+#include "ephemeris/ayanamsa.h"
 #include "ephemeris/body_list.h"
 #include "ephemeris/houses.h"
 #include "ephemeris/position_service.h"
@@ -90,6 +91,10 @@ struct Chart {
     /// Where the Sun, the Moon, Mercury to Pluto and the node came from: the
     /// precise file, or the theories (asked for, or outside the file's days).
     Precision precision = Precision::Classic;
+    /// The zodiac of every longitude of the chart (the ephemeris context's)
+    /// and, in a sidereal one, its mean ayanamsa at jde, degrees.
+    ZodiacChoice zodiac;
+    double ayanamsa = 0;
 
     [[nodiscard]] const BodyPlace& Body(int16_t number) const { return bodies[static_cast<size_t>(number)]; }
 };

@@ -3,6 +3,7 @@
 #include "core/datetime.h"
 #include "core/text.h"
 #include "ephemeris/body_list.h"
+#include "ephemeris/nakshatra.h"
 #include "ephemeris/zodiac.h"
 
 #include <charconv>
@@ -68,6 +69,19 @@ const char* SignName(int sign)
 
 // One line of the position table: name, degrees, sign, minutes, decimal
 // longitude and the retrograde mark.
+// What follows a body's decimal longitude in the text: "R" while it is
+// retrograde, and for a sidereal longitude (not negative) its nakshatra,
+// pada and lord ("Rohini 3 Moon").
+std::string TableMark(bool retrograde, double siderealLon)
+{
+    std::string mark = retrograde ? "R" : "";
+    if (siderealLon < 0.0)
+        return mark;
+    const NakshatraPosition n = NakshatraOf(siderealLon);
+    return (retrograde ? "R  " : "   ") + std::string(kNakshatraName[static_cast<size_t>(n.nakshatra)]) + " "
+        + std::to_string(n.pada) + " " + std::string(kDashaLordName[static_cast<size_t>(n.lord)]);
+}
+
 std::string TableLine(const std::string& name, double lon, bool roundMinutes, const char* mark)
 {
     char buf[128];
@@ -138,6 +152,8 @@ std::string FormatPositionsText(const ChartTextInput& in)
     out += buf;
     out += FormatPlaceLongitude(r.longitude, r.longitudeSide) + "\n";
     out += FormatPlaceLatitude(r.latitude, r.latitudeSide) + "\n";
+    if (in.chart.zodiac.Sidereal())
+        out += "ZODIAC " + ZodiacCaption(in.chart.zodiac, in.chart.jde) + "\n";
     out += "\n";
 
     for (int i = 1; i <= kListedBodies; ++i) {
@@ -149,7 +165,8 @@ std::string FormatPositionsText(const ChartTextInput& in)
         const BodyPlace& place = in.chart.Body(b);
         const double lon = in.heliocentric ? place.helLon : place.lon;
         const bool retrograde = !in.heliocentric && place.speed < 0.0;
-        out += TableLine(std::string(ListedName(i, in.heliocentric)), lon, true, retrograde ? "R" : "");
+        out += TableLine(std::string(ListedName(i, in.heliocentric)), lon, true,
+                         TableMark(retrograde, in.chart.zodiac.Sidereal() ? lon : -1.0).c_str());
     }
     out += "\n";
     for (int house = 1; house <= 12; ++house) {
@@ -169,7 +186,8 @@ std::string FormatPositionsText(const ChartTextInput& in)
             if (!n.request.shown[static_cast<size_t>(i)])
                 continue;
             const BodyPlace& place = n.Body(kBodyList[i].number);
-            out += TableLine(std::string(ListedName(i, false)), place.lon, true, place.speed < 0.0 ? "R" : "");
+            out += TableLine(std::string(ListedName(i, false)), place.lon, true,
+                             TableMark(place.speed < 0.0, n.zodiac.Sidereal() ? place.lon : -1.0).c_str());
         }
         out += TableLine("ASC", n.Body(body::kAscendant).lon, true, "");
         out += TableLine("MC", n.Body(body::kMidheaven).lon, true, "");
@@ -227,6 +245,7 @@ std::string FormatPositionsJson(const ChartTextInput& in)
     out += ", \"utc_offset\": " + Number(in.utcOffsetHours);
     out += std::string(", \"heliocentric\": ") + (in.heliocentric ? "true" : "false");
     out += std::string(", \"precision\": ") + JsonString(PrecisionKey(g.precision));
+    out += ", " + ZodiacJsonMembers(g.zodiac, g.jde);
     out += ", \"jd_ut\": " + Number(g.jd);
     out += ", \"jd_et\": " + Number(g.jde);
     out += ", \"delta_t\": " + Number(g.deltaT);
@@ -251,6 +270,12 @@ std::string FormatPositionsJson(const ChartTextInput& in)
             const BodyPlace& p = chart.Body(b);
             text += ", \"lon\": " + place(p.lon);
             text += ", \"lat\": " + place(p.lat);
+            if (chart.zodiac.Sidereal() && p.Available()) {
+                const NakshatraPosition n = NakshatraOf(heliocentric ? p.helLon : p.lon);
+                text += ", \"nakshatra\": " + JsonString(kNakshatraName[static_cast<size_t>(n.nakshatra)]);
+                text += ", \"pada\": " + std::to_string(n.pada);
+                text += ", \"lord\": " + JsonString(kDashaLordName[static_cast<size_t>(n.lord)]);
+            }
             // Only what the body has: the node is a point of the Moon's
             // orbit (no distance; its motion is not followed), and neither
             // it nor the mean apogee has a place seen from the Sun. The

@@ -65,7 +65,7 @@ struct ChartTextInput {
 
 /// The chart as one JSON object (keys moment, zone, daylight_saving,
 /// zone_name (null for a fixed offset), utc_offset (hours, -4 or 10.5),
-/// heliocentric, jd_ut, jd_et, delta_t, sidereal_time, obliquity, nutation,
+/// heliocentric, precision, zodiac, ayanamsa (ZodiacJsonMembers), jd_ut, jd_et, delta_t, sidereal_time, obliquity, nutation,
 /// bodies, cusps, house_system (the command-line name of the system the
 /// cusps follow), asc, mc, vertex, east_point), ending with a line break.
 /// Every shown body is listed; "lon" is geocentric in both modes and -1 for

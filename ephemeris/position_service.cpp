@@ -121,7 +121,11 @@ float NutationShortFormula(double jd)
     return static_cast<float>(core::CheckFinite(arcsec / 3600.0, "nutation"));
 }
 
-void ComputeBody(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd)
+namespace {
+
+// The body's tropical place at jd into the table (the whole of ComputeBody
+// in the tropical zodiac).
+void ComputeTropical(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd)
 {
     const double T = (jd - kJd1900) / 36525.0;
     const double T2 = T * T;
@@ -184,6 +188,55 @@ void ComputeBody(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd)
     }
     if (body > body::kNutation && body < kBodyTableSize)
         eph.geoLonDouble[body] = eph.table.GeoLon[body];
+}
+
+// The longitudes body `b`'s last computation wrote, moved back by `offset`
+// degrees: the table's, the unrounded one and the precise place's.
+void ShiftLongitudes(Ephemeris& eph, int16_t b, double offset)
+{
+    BodyTable& t = eph.table;
+    if (!t.Available(b))
+        return;
+    const auto i = static_cast<size_t>(b);
+    eph.geoLonDouble[i] = Mod360D(eph.geoLonDouble[i] - offset);
+    t.GeoLon[b] = Mod360(static_cast<float>(Mod360D(static_cast<double>(t.GeoLon[b]) - offset)));
+    if (t.HelLon[b] >= 0.0f)
+        t.HelLon[b] = Mod360(static_cast<float>(Mod360D(static_cast<double>(t.HelLon[b]) - offset)));
+    if (eph.fromPrecise[i]) {
+        BodyPlace& p = eph.precisePlaces[i];
+        p.lon = Mod360D(p.lon - offset);
+        if (p.helLon >= 0.0)
+            p.helLon = Mod360D(p.helLon - offset);
+    }
+}
+
+} // namespace
+
+double Ephemeris::SiderealOffsetAt(double jd)
+{
+    if (!zodiac.Sidereal())
+        return 0.0;
+    if (jd != m_offsetJd || !(zodiac == m_offsetZodiac)) {
+        m_offset = SiderealOffset(zodiac, jd);
+        m_offsetJd = jd;
+        m_offsetZodiac = zodiac;
+    }
+    return m_offset;
+}
+
+void ComputeBody(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd)
+{
+    ComputeTropical(eph, body, ephemDir, jd);
+    if (!eph.zodiac.Sidereal() || body == body::kNutation)
+        return;
+    const double offset = eph.SiderealOffsetAt(jd);
+    // Either node point is computed with the other.
+    if (body == body::kNorthNode || body == body::kSouthNode) {
+        ShiftLongitudes(eph, body::kNorthNode, offset);
+        ShiftLongitudes(eph, body::kSouthNode, offset);
+    } else {
+        ShiftLongitudes(eph, body, offset);
+    }
 }
 
 } // namespace sarvelo::ephemeris

@@ -1,6 +1,7 @@
 #pragma once
 // The planet position service: one body at a time into the body table.
 
+#include "ephemeris/ayanamsa.h"
 #include "ephemeris/bodies.h"
 #include "ephemeris/file_store.h"
 #include "ephemeris/precise_source.h"
@@ -39,6 +40,15 @@ struct Ephemeris {
     std::bitset<kBodyTableSize> fromPrecise;
     std::array<BodyPlace, kBodyTableSize> precisePlaces{};
 
+    /// The zodiac the longitudes are counted in: in a sidereal one every
+    /// computation's longitudes (geocentric, heliocentric, precise) are
+    /// the tropical ones less SiderealOffset; the daily motions stay those
+    /// against the equinox of date.
+    ZodiacChoice zodiac;
+    /// SiderealOffset of `zodiac` at `jd` (ephemeris time), kept for the
+    /// last day asked; 0 in the tropical zodiac.
+    [[nodiscard]] double SiderealOffsetAt(double jd);
+
     /// GeoLon (or HelLon) of `body`'s last computation: the precise place's
     /// double, or the body table's single as it stands.
     [[nodiscard]] double Longitude(int16_t body, bool heliocentric) const
@@ -48,6 +58,26 @@ struct Ephemeris {
                                 : precisePlaces[static_cast<size_t>(body)].lon;
         return heliocentric ? table.HelLon[body] : table.GeoLon[body];
     }
+
+private:
+    double m_offsetJd = 0;
+    double m_offset = 0;
+    ZodiacChoice m_offsetZodiac;
+};
+
+/// While it lives, the context counts longitudes in the tropical zodiac
+/// (what the reductions to the equator and the horizon take); then again in
+/// the zodiac it had.
+class TropicalScope {
+public:
+    explicit TropicalScope(Ephemeris& eph) : m_eph(eph), m_kept(eph.zodiac) { eph.zodiac.zodiac = Zodiac::Tropical; }
+    ~TropicalScope() { m_eph.zodiac = m_kept; }
+    TropicalScope(const TropicalScope&) = delete;
+    TropicalScope& operator=(const TropicalScope&) = delete;
+
+private:
+    Ephemeris& m_eph;
+    ZodiacChoice m_kept;
 };
 
 /// Computes `body` at `jd` (Julian day, ephemeris time) into eph.table.
@@ -63,6 +93,7 @@ struct Ephemeris {
 /// serves jd, the Sun (and the Earth state), the Moon, Mercury to Pluto and
 /// the node points come from it instead (eph.fromPrecise says which did);
 /// without the file, or outside its days, from the theories as above.
+/// In a sidereal eph.zodiac the longitudes written are sidereal.
 /// Throws core::ArithmeticError on a floating-point fault.
 void ComputeBody(Ephemeris& eph, int16_t body, std::string& ephemDir, double jd);
 

@@ -107,6 +107,16 @@ const OptionSpec kOptions[] = {
      "NAME",
      "The positions of every headless command for this run, not saved: precise (the precise ephemeris "
      "wherever its file serves the moment, the default) or classic (the classic theories)."},
+    {{"dasha"},
+     nullptr,
+     "Print the Vimshottari periods of the --natal birth chart, the present ones (or --at's) marked, and exit."},
+    {{"zodiac"},
+     "NAME",
+     "The zodiac of every headless command for this run, not saved: tropical or sidereal."},
+    {{"ayanamsa"},
+     "NAME",
+     "The ayanamsa of the sidereal zodiac for this run, not saved (it implies --zodiac sidereal): lahiri, "
+     "raman, krishnamurti, fagan-bradley, true-chitra, yukteshwar, or user:DEGREES (0 to 40 at J2000.0)."},
     {{"page"}, "a4|letter", "The paper of a --render PDF: a4 or letter (default: the locale's)."},
     {{"landscape"}, nullptr, "A --render PDF in landscape."},
     {{"color"}, nullptr, "A --render PDF with coloured marks and names."},
@@ -191,6 +201,7 @@ std::string ModeOption(CliMode mode)
     case CliMode::Positions: return "--positions";
     case CliMode::Events: return "--events";
     case CliMode::Almanac: return "--almanac";
+    case CliMode::Dasha: return "--dasha";
     case CliMode::Render: return "--render";
     case CliMode::Seek: return "--next or --previous";
     case CliMode::Timeline: return "--timeline";
@@ -209,11 +220,11 @@ struct OptionModes {
     std::initializer_list<CliMode> modes;
 };
 const OptionModes kOptionModes[] = {
-    {"at", {CliMode::Positions, CliMode::Render, CliMode::Almanac, CliMode::Seek}},
+    {"at", {CliMode::Positions, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Dasha}},
     {"day", {CliMode::Events, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
     {"days", {CliMode::Events, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
     {"orbs", {CliMode::Events}},
-    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac, CliMode::Seek, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
+    {"json", {CliMode::Positions, CliMode::Events, CliMode::Almanac, CliMode::Seek, CliMode::Find, CliMode::Returns, CliMode::Eclipses, CliMode::Dasha}},
     {"format", {CliMode::Events, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
     {"min-length", {CliMode::Find}},
     {"progressed", {CliMode::Positions}},
@@ -229,8 +240,10 @@ const OptionModes kOptionModes[] = {
     {"color", {CliMode::Render}},
     {"dark", {CliMode::Render, CliMode::Timeline}},
     {"style", {CliMode::Render}},
-    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
-    {"precision", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
+    {"natal", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses, CliMode::Dasha}},
+    {"precision", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses, CliMode::Dasha}},
+    {"zodiac", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses, CliMode::Dasha}},
+    {"ayanamsa", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Almanac, CliMode::Seek, CliMode::Timeline, CliMode::Find, CliMode::Returns, CliMode::Eclipses, CliMode::Dasha}},
 };
 
 /// What the arguments set: each option given (under its row in kOptions)
@@ -409,6 +422,25 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
             return args;
         }
     }
+    if (const std::optional<std::string> zodiac = parsed.Value("zodiac")) {
+        args.zodiac = ephemeris::ParseZodiac(*zodiac);
+        if (!args.zodiac) {
+            args.mode = CliMode::Error;
+            args.errorText = "--zodiac: expected tropical or sidereal, got '" + *zodiac + "'.";
+            args.suggestHelp = false;
+            return args;
+        }
+    }
+    if (const std::optional<std::string> ayanamsa = parsed.Value("ayanamsa")) {
+        args.ayanamsa = ephemeris::ParseAyanamsa(*ayanamsa);
+        if (!args.ayanamsa) {
+            args.mode = CliMode::Error;
+            args.errorText = "--ayanamsa: unknown ayanamsa '" + *ayanamsa + "'; the names are "
+                           + ephemeris::AyanamsaKeyList() + ".";
+            args.suggestHelp = false;
+            return args;
+        }
+    }
 
     const bool positions = parsed.IsSet("positions");
     const bool events = parsed.IsSet("events");
@@ -420,15 +452,16 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     const bool find = parsed.IsSet("find");
     const bool returns = parsed.IsSet("returns");
     const bool eclipses = parsed.IsSet("eclipses");
+    const bool dasha = parsed.IsSet("dasha");
     if (parsed.IsSet("help"))
         args.mode = CliMode::Help;
     else if (parsed.IsSet("version"))
         args.mode = CliMode::Version;
     else if (int(positions) + int(events) + int(render) + int(almanac) + int(timeline) + int(next) + int(previous) + int(find)
-                   + int(returns) + int(eclipses) > 1) {
+                   + int(returns) + int(eclipses) + int(dasha) > 1) {
         args.mode = CliMode::Error;
         args.errorText = "Choose one of --positions, --events, --render, --timeline, --almanac, --next, --previous, "
-                         "--find, --returns and --eclipses.";
+                         "--find, --returns, --eclipses and --dasha.";
     } else if (next || previous) {
         args.mode = CliMode::Seek;
         args.seekForward = next;
@@ -451,6 +484,8 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
         args.mode = CliMode::Almanac;
     else if (timeline)
         args.mode = CliMode::Timeline;
+    else if (dasha)
+        args.mode = CliMode::Dasha;
 
     if (args.mode != CliMode::Help && args.mode != CliMode::Version && args.mode != CliMode::Error) {
         if (std::string misplaced = MisplacedOption(parsed, args.mode); !misplaced.empty()) {
@@ -501,6 +536,8 @@ std::optional<int> RunHeadless(const CliArgs& args, ListingWriterMaker writers, 
         return RunEventsCommand(args, writers);
     case CliMode::Almanac:
         return RunAlmanacCommand(args);
+    case CliMode::Dasha:
+        return RunDashaCommand(args);
     case CliMode::Seek:
         return RunSeekCommand(args);
     case CliMode::Returns:
@@ -676,6 +713,13 @@ std::optional<int> LoadRunSettings(const CliArgs& args, session::ClockContext& c
     if (args.precision)
         context.settings.Precision = *args.precision;
     context.ephemeris.precision = context.settings.Precision;
+    if (args.ayanamsa) {
+        context.settings.Zodiac = *args.ayanamsa;
+        context.settings.Zodiac.zodiac = args.zodiac ? *args.zodiac : ephemeris::Zodiac::Sidereal;
+    } else if (args.zodiac) {
+        context.settings.Zodiac.zodiac = *args.zodiac;
+    }
+    context.ephemeris.zodiac = context.settings.Zodiac;
     if (args.bodies) {
         std::string unknown;
         const std::optional<ephemeris::BodySet> bodies = ephemeris::ParseBodyKeys(*args.bodies, &unknown);

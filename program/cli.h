@@ -34,6 +34,7 @@ enum class CliMode {
     Find,      ///< --find CONDITIONS: print the times when the conditions hold
     Returns,   ///< --returns BODY: print a body's returns to its place in a birth chart
     Eclipses,  ///< --eclipses: print the eclipses of a span and how they are seen here
+    Dasha,     ///< --dasha: print the Vimshottari periods of the --natal birth chart
     Error,     ///< the command line is wrong; see CliArgs::errorText
 };
 
@@ -70,6 +71,8 @@ struct CliArgs {
     std::optional<std::string> find;     ///< --find CONDITIONS
     std::optional<std::string> minLength; ///< --min-length MINUTES (--find)
     std::optional<ephemeris::Precision> precision; ///< --precision classic|precise, for this run only
+    std::optional<ephemeris::Zodiac> zodiac;       ///< --zodiac tropical|sidereal, for this run only
+    std::optional<ephemeris::ZodiacChoice> ayanamsa; ///< --ayanamsa NAME, for this run only
     std::string helpText;                ///< the full help text (always filled)
     std::string errorText;               ///< why the line is wrong (mode Error)
     bool suggestHelp = true;             ///< with mode Error: point to --help after the text
@@ -202,6 +205,13 @@ struct RunNatal {
 /// or (--json) a JSON object; returns the exit status (2 an unknown kind,
 /// 1 none within the data's years).
 int RunSeekCommand(const CliArgs& args);
+
+/// Headless --dasha: the Vimshottari periods of the --natal birth chart
+/// (maha periods, the present one's antar periods and the present antar's
+/// pratyantar periods, each with its start date; the present ones marked),
+/// as text or (--json) JSON; returns the exit status (2 without --natal or
+/// for a birth outside the data's years, with one line saying why).
+int RunDashaCommand(const CliArgs& args);
 
 /// Headless --almanac: the almanac of the present moment (or --at) at the
 /// settings' place, as text or (--json) JSON; returns the exit status.

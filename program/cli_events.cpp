@@ -52,6 +52,7 @@ public:
           m_settings(context.settings), m_listings(static_cast<size_t>(count))
     {
         m_eph.precision = context.ephemeris.precision;
+        m_eph.zodiac = context.ephemeris.zodiac;
         m_eph.store.SetPrompts(&m_prompts);
         m_thread = std::thread([this, start, first, count, orbs] {
             try {
@@ -218,7 +219,7 @@ int RunEventsCommand(const CliArgs& args, ListingWriterMaker writers)
         orbs.emplace(search, context.settings.Orbs);
     const std::unique_ptr<aspects::ListingWriter> writer =
         writers != nullptr ? writers(format, context.settings, aspects::UtcNow(), args.orbs)
-                           : aspects::MakePlainListingWriter(format, args.orbs);
+                           : aspects::MakePlainListingWriter(format, args.orbs, context.settings.Zodiac);
 
     const bool progress = count > kProgressAfterDays && isatty(STDERR_FILENO) == 1;
     try {

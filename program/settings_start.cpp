@@ -130,6 +130,7 @@ SettingsStart LoadSettingsAtStart(session::ClockContext& context, const std::opt
         start.problems.push_back(std::move(problem));
     start.fileUsable = report.fileUsable;
     context.ephemeris.precision = context.settings.Precision;
+    context.ephemeris.zodiac = context.settings.Zodiac;
     if (report.firstRun && report.fileUsable && start.status == settings::LoadStatus::Ok) {
         start.firstRunNote = FirstRunNote(firstRun, zone, report, context.settingsPath);
         if (report.firstRunPlace)

@@ -3,6 +3,7 @@
 // charting program in the classic private-profile format.
 
 #include "core/time_step.h"
+#include "ephemeris/ayanamsa.h"
 #include "ephemeris/houses.h"
 #include "ephemeris/body_list.h"
 #include "settings/chart_style.h"
@@ -119,6 +120,11 @@ struct ClockSettings {
     /// ("classic", "modern"). Ours; missing or unknown means classic, and the
     /// key is written only once it says something else.
     ChartStyle Style = ChartStyle::Classic;
+    /// NC Zodiac ("tropical" or "sidereal") and NC Ayanamsa (a key of
+    /// ephemeris::AyanamsaKey, "user:DEGREES" for a user value): the zodiac
+    /// every longitude is counted in. Ours; missing or unknown means
+    /// tropical and Lahiri, and each key is written only once changed.
+    ephemeris::ZodiacChoice Zodiac;
 };
 
 } // namespace sarvelo::settings

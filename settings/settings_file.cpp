@@ -65,6 +65,8 @@ constexpr Key kOrbs{"NC", "Orbs"};             // ours
 constexpr Key kFindRecent{"NC", "FindRecent"}; // ours
 constexpr Key kPrecision{"NC", "Precision"};   // ours
 constexpr Key kChartStyle{"NC", "ChartStyle"}; // ours
+constexpr Key kZodiac{"NC", "Zodiac"};         // ours
+constexpr Key kAyanamsa{"NC", "Ayanamsa"};     // ours
 /// What a missing switch of ours means: on.
 constexpr int16_t kOnByDefault = -1;
 /// OPTIONS HOR ANG1 to ANG6: element i of SpecialAngles is kSpecialAngles[i - 1].
@@ -142,6 +144,8 @@ const std::vector<Entry>& MissingKeyValues()
         {kOrbs, ""},
         {kPrecision, ephemeris::PrecisionKey(ephemeris::Precision::Precise)},
         {kChartStyle, std::string(ChartStyleKey(ChartStyle::Classic))},
+        {kZodiac, std::string(ephemeris::ZodiacKey(ephemeris::Zodiac::Tropical))},
+        {kAyanamsa, ephemeris::AyanamsaText({})},
     };
     return kValues;
 }
@@ -411,6 +415,10 @@ LoadStatus LoadSettings(const std::string& path, const FirstRunValues& firstRun,
     s.Precision = ephemeris::ParsePrecisionKey(std::string(core::TrimBlanks(read.Text(kPrecision, ""))))
                       .value_or(ephemeris::Precision::Precise);
     s.Style = ParseChartStyle(read.Text(kChartStyle, "")).value_or(ChartStyle::Classic);
+    s.Zodiac = {};
+    if (const std::optional<ephemeris::ZodiacChoice> a = ephemeris::ParseAyanamsa(read.Text(kAyanamsa, "")))
+        s.Zodiac = *a;
+    s.Zodiac.zodiac = ephemeris::ParseZodiac(read.Text(kZodiac, "")).value_or(ephemeris::Zodiac::Tropical);
     s.Bodies = ephemeris::kDefaultBodies;
     std::string unknownBody;
     if (const std::string bodies = read.Text(kBodies, ""); !bodies.empty()) {
@@ -523,6 +531,8 @@ std::vector<Entry> GeneralEntries(const ClockSettings& s)
         {kOrbs, OrbsText(s.Orbs)},
         {kPrecision, ephemeris::PrecisionKey(s.Precision)},
         {kChartStyle, std::string(ChartStyleKey(s.Style))},
+        {kZodiac, std::string(ephemeris::ZodiacKey(s.Zodiac.zodiac))},
+        {kAyanamsa, ephemeris::AyanamsaText(s.Zodiac)},
     };
 }
 

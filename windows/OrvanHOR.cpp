@@ -25,6 +25,7 @@
 #include "windows/time_menu.h"
 #include "windows/progressed_menu.h"
 #include "windows/returns_controller.h"
+#include "windows/zodiac_menu.h"
 #include "windows/timeline_controller.h"
 #include "windows/tray_hookup.h"
 
@@ -170,6 +171,7 @@ void OrvanHOR::BuildMenus()
     connect(AddItem(precision, "&Classic Theories", "HClassic", true), &QAction::triggered, this,
             [this] { SetPrecision(ephemeris::Precision::Classic); });
     new ChartStyleMenu(*this, *options); // the window owns it
+    new ZodiacMenu(*this, *options); // beside Precision; the window owns it
     connect(AddItem(options, "Bod&ies...", "HBodies", false), &QAction::triggered, this,
             &OrvanHOR::HBodies_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
@@ -447,7 +449,12 @@ void OrvanHOR::HBodies_Click()
 
 int OrvanHOR::AlmanacLines() const
 {
-    return m_chart.Almanac() ? almanac::kAlmanacLines : 0;
+    if (!m_chart.Almanac())
+        return 0;
+    if (!m_ctx.settings.Zodiac.Sidereal())
+        return almanac::kAlmanacLines;
+    // The panchang, and the birth chart's dasha.
+    return almanac::kAlmanacLines + almanac::kPanchangLines + (ChartData().natal ? 1 : 0);
 }
 
 void OrvanHOR::HAlmanac_Click()
@@ -727,8 +734,11 @@ void OrvanHOR::HOR_MouseMove(double x, double y)
     bool hit = false;
     const auto show = [&](const BodyMark& mark, bool heliocentric) {
         hit = true;
-        const auto lines = ReadoutLines(mark, heliocentric);
+        const auto lines = ReadoutLines(mark, heliocentric, !heliocentric && m_ctx.settings.Zodiac.Sidereal());
         Posicao->setText(lines[0] + QLatin1Char('\n') + lines[1]);
+        // A nakshatra's name may need more than the classic box.
+        Posicao->resize(std::max(ToPixels(kReadoutWidthTwips, platform::TwipsPerPixel(*this)), Posicao->sizeHint().width()),
+                        Posicao->height());
         Posicao->show();
         Posicao->raise();
     };

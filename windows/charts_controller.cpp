@@ -7,6 +7,7 @@
 #include "session/clock_context.h"
 #include "windows/ChartDialog.h"
 #include "windows/OrvanHOR.h"
+#include "windows/dasha_window.h"
 #include "windows/menu_items.h"
 
 #include "core/arith.h"
@@ -52,6 +53,8 @@ ChartsController::ChartsController(OrvanHOR& window, QAction* before)
             &ChartsController::Import);
     connect(AddItem(m_menu, "E&xport AAF...", "HChExport", false), &QAction::triggered, this,
             &ChartsController::Export);
+    connect(AddItem(m_menu, "D&ashas...", "HChDashas", false), &QAction::triggered, this,
+            [this] { ShowDashas(m_window); });
     m_menu->addSeparator()->setObjectName(QStringLiteral("HChList"));
     m_chartGroup = new QActionGroup(this);
     m_chartGroup->setExclusive(true);

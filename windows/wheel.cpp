@@ -3,6 +3,7 @@
 #include "windows/chart_styles.h"
 
 #include "core/datetime.h"
+#include "ephemeris/nakshatra.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -103,6 +104,9 @@ void TakePositions(const ephemeris::Chart& chart, WheelData& data)
     data.houseLine = chart.houseSystem == ephemeris::HouseSystem::Placidus
                          ? QString()
                          : QString::fromStdString(ephemeris::HouseSystemLine(chart));
+    data.zodiacLine = chart.zodiac.Sidereal() ? QString::fromStdString(ephemeris::ZodiacCaption(chart.zodiac, chart.jde))
+                                              : QString();
+    data.sidereal = chart.zodiac.Sidereal();
     data.shown = chart.request.shown;
     for (int i = 1; i <= kMarkRows; ++i) {
         const ephemeris::BodyPlace& place = chart.Body(kBodyList[i].number);
@@ -207,11 +211,18 @@ bool PointOnMark(int x, int y, const BodyMark& mark)
            (x >= mark.TagLeft && x < mark.TagRight && y >= mark.TagTop && y < mark.TagBottom);
 }
 
-std::array<QString, 2> ReadoutLines(const BodyMark& mark, bool heliocentric)
+std::array<QString, 2> ReadoutLines(const BodyMark& mark, bool heliocentric, bool sidereal)
 {
     const double lon = mark.Longitude;
     const ephemeris::SignPosition s = ephemeris::SplitLongitude(lon, ephemeris::MinuteRounding::Nearest);
-    return {QLatin1Char(' ') + QString::fromStdString(mark.Name),
+    QString name = QLatin1Char(' ') + QString::fromStdString(mark.Name);
+    if (sidereal && lon >= 0.0) {
+        const ephemeris::NakshatraPosition n = ephemeris::NakshatraOf(lon);
+        name += QStringLiteral("  ") + QLatin1String(ephemeris::kNakshatraName[static_cast<size_t>(n.nakshatra)])
+            + QLatin1Char(' ') + QString::number(n.pada) + QStringLiteral(" (")
+            + QLatin1String(ephemeris::kDashaLordName[static_cast<size_t>(n.lord)]) + QLatin1Char(')');
+    }
+    return {name,
             (heliocentric ? QStringLiteral(" Helio=") : QStringLiteral(" Geo=")) + QString::number(s.degrees) +
                 SignGlyph(s.sign - 1) + QLatin1Char(' ') + LastDigits(s.minutes, 2) + QStringLiteral("   ") +
                 QString::number(lon, 'f', 2)};

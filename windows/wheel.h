@@ -101,7 +101,8 @@ void PrintWheel(QPainter& painter, double twipsPerDevicePixel, double pageWidthT
 [[nodiscard]] bool PointOnMark(int x, int y, const BodyMark& mark);
 
 /// The two readout lines for a mark: " NAME" and " Geo=5<glyph> 30   245.50"
-/// (" Helio=" in heliocentric mode).
-[[nodiscard]] std::array<QString, 2> ReadoutLines(const BodyMark& mark, bool heliocentric);
+/// (" Helio=" in heliocentric mode); for a sidereal longitude the name is
+/// followed by the nakshatra, pada and lord (" MOON  Rohini 3 (Moon)").
+[[nodiscard]] std::array<QString, 2> ReadoutLines(const BodyMark& mark, bool heliocentric, bool sidereal = false);
 
 } // namespace sarvelo::windows

@@ -1,5 +1,6 @@
 #include "windows/wheel_chart.h"
 
+#include "almanac/dasha.h"
 #include "aspects/aspect_list.h"
 #include "aspects/orb_aspects.h"
 #include "aspects/eclipse_export.h"
@@ -88,7 +89,8 @@ QString WheelChart::NextEclipseLine(session::ClockContext& ctx, const aspects::S
 void WheelChart::KeepAlmanac(session::ClockContext& ctx, const aspects::SearchRequest& request, double utc)
 {
     const settings::ClockSettings& s = ctx.settings;
-    AlmanacKey key{settings::SignedLatitude(s), settings::SignedLongitude(s), request.zone.Name(), s.EphemDirectory};
+    AlmanacKey key{settings::SignedLatitude(s), settings::SignedLongitude(s), request.zone.Name(), s.EphemDirectory,
+                   ctx.ephemeris.zodiac};
     if (m_almanac && m_almanac->first == key && m_almanac->second.utc <= utc && utc < m_almanac->second.validUntil)
         return;
     aspects::EphemerisSource source(ctx.ephemeris, ctx.settings.EphemWorkPath);
@@ -149,12 +151,13 @@ void WheelChart::Compute(session::ClockContext& ctx, const settings::ClockMoment
     }
     data.lines = m_lines;
 
-    // The birth chart, once for its instant and place (and data folder);
+    // The birth chart, once for its instant, place, data folder and zodiac;
     // progressed, again whenever the progressed instant moves by a second.
     const int64_t progressedSecond =
         m_natalInput && m_progressed ? WholeSeconds(ephemeris::ProgressedInstant(m_natalInput->utc, moment.utc)) : 0;
     if (m_natalInput
-        && (!m_natalRing || m_natalDirectory != s.EphemDirectory || progressedSecond != m_progressedSecond)) {
+        && (!m_natalRing || m_natalDirectory != s.EphemDirectory || progressedSecond != m_progressedSecond
+            || !(m_natalZodiac == ctx.ephemeris.zodiac))) {
         ephemeris::ChartRequest request;
         request.utc = m_natalInput->utc;
         request.latitudeDeg = m_natalInput->latitudeDeg;
@@ -177,6 +180,7 @@ void WheelChart::Compute(session::ClockContext& ctx, const settings::ClockMoment
         m_natalRing = std::move(ring);
         m_natalPoints = aspects::NatalPointsOf(birth, m_natalInput->name);
         m_natalDirectory = s.EphemDirectory;
+        m_natalZodiac = ctx.ephemeris.zodiac;
         m_natalLinesKey.reset();
     }
     data.natal = m_natalInput ? m_natalRing : std::nullopt;
@@ -234,6 +238,11 @@ void WheelChart::Compute(session::ClockContext& ctx, const settings::ClockMoment
         data.almanac.push_back(NextEclipseLine(ctx, request, moment.utc));
         if (m_natalInput)
             data.almanac.push_back(ProgressedMoonLine(ctx, moment.utc));
+        // In the sidereal zodiac, the birth chart's Vimshottari periods now.
+        if (ctx.ephemeris.zodiac.Sidereal() && m_natalInput && m_natalRing
+            && m_natalRing->lon[ephemeris::ListIndexOf(ephemeris::body::kMoon)] >= 0)
+            data.almanac.push_back(QString::fromStdString(almanac::DashaLine(
+                m_natalRing->lon[ephemeris::ListIndexOf(ephemeris::body::kMoon)], m_natalInput->utc, moment.utc)));
     }
     m_data = std::move(data);
     m_have = true;

@@ -90,6 +90,7 @@ private:
         float latitudeDeg = 0, longitudeDeg = 0;
         std::string zone;
         std::string directory;
+        ephemeris::ZodiacChoice zodiac; ///< the Moon's sign and the panchang follow it
         bool operator==(const AlmanacKey&) const = default;
     };
     void KeepAlmanac(session::ClockContext& ctx, const aspects::SearchRequest& request, double utc);
@@ -121,6 +122,7 @@ private:
     std::optional<NextEclipse> m_nextEclipse;
     /// The progressed instant of the ring, to the second (progressed rings only).
     int64_t m_progressedSecond = 0;
+    ephemeris::ZodiacChoice m_natalZodiac; ///< and the zodiac
     aspects::AspectLineMatrix m_lines{};
     int m_lineSearches = 0;
     bool m_almanacOn = false;

@@ -90,6 +90,10 @@ struct WheelData {
     /// ("Whole Sign"), or why the cusps are Porphyry's ("Porphyry: Placidus
     /// fails at 70°N"); empty for Placidus's own cusps.
     QString houseLine;
+    /// The header's zodiac line in the sidereal zodiac ("Sidereal (Lahiri
+    /// 24°13′)"); empty in the tropical one.
+    QString zodiacLine;
+    bool sidereal = false; ///< the longitudes are sidereal: the table adds each body's nakshatra
     std::array<float, kMarkRows + 1> geoLon{};   ///< by mark index 1 to 11
     std::array<float, kMarkRows + 1> helLon{};
     std::array<double, kMarkRows + 1> geoSpeed{};

@@ -173,7 +173,7 @@ int TableFontTwips(const WheelGeometry& g0, const WheelStyle& style)
     return static_cast<int>(std::lround(points * kTwipsPerPoint));
 }
 
-TableColumns TableColumnsOf(const WheelGeometry& g0, const WheelStyle& style, int fontTwips)
+TableColumns TableColumnsOf(const WheelGeometry& g0, const WheelStyle& style, int fontTwips, bool sidereal)
 {
     const auto width = [fontTwips](const char* text) {
         return Advance(WheelItem::Face::Text, fontTwips, false, QLatin1String(text));
@@ -188,6 +188,10 @@ TableColumns TableColumnsOf(const WheelGeometry& g0, const WheelStyle& style, in
         c.decimal = c.degrees + width("0000000");
     }
     c.right = c.decimal + width("   359.99 R");
+    if (sidereal) {
+        c.nakshatra = c.right;
+        c.right += width("  Uttara Bhadrapada 4");
+    }
     return c;
 }
 
@@ -260,10 +264,12 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
     const WheelGeometry g0 = ComputeGeometry(widthTwips, heightTwips, data.cusps[1], style, screen);
     out.withTable = style.tableAlways || data.chart.windowState == 2;
     out.tableTwips = TableFontTwips(g0, style);
-    out.columns = TableColumnsOf(g0, style, out.tableTwips);
+    out.columns = TableColumnsOf(g0, style, out.tableTwips, data.sidereal);
     out.headerLines = HeaderLines(data.chart, data.heliocentric, style.headerModeLast);
     if (data.natal)
         out.headerLines.push_back(QStringLiteral("Natal: ") + QString::fromStdString(data.natal->name));
+    if (!data.zodiacLine.isEmpty())
+        out.headerLines.push_back(data.zodiacLine);
     if (!data.houseLine.isEmpty())
         out.headerLines.push_back(data.houseLine);
     int tableRows = 0;

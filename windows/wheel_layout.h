@@ -57,6 +57,7 @@ struct WheelGeometry {
 /// The columns of the position table.
 struct TableColumns {
     double name = 0, degrees = 0, decimal = 0, right = 0;
+    double nakshatra = 0; ///< the sidereal table's nakshatra and pada (0: none)
 };
 
 /// Where everything goes on a surface: the reference geometry, the wheel

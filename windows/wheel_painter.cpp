@@ -2,6 +2,7 @@
 
 #include "core/angles.h"
 #include "windows/aspect_grid.h"
+#include "ephemeris/nakshatra.h"
 #include "windows/wheel.h"
 
 #include <QFontMetricsF>
@@ -321,6 +322,13 @@ void PaintBlocks(const WheelScene& scene, WheelPicture& picture)
             table.Print(QStringLiteral("   ") + QString::number(lon, 'f', 2) + QLatin1Char(' ') +
                             (retrograde ? QStringLiteral("R") : QString()),
                         inks.ink);
+            if (data.sidereal && !data.heliocentric) {
+                const ephemeris::NakshatraPosition n = ephemeris::NakshatraOf(lon);
+                table.SetX(columns.nakshatra);
+                table.Print(QStringLiteral("  ") + QLatin1String(ephemeris::kNakshatraName[static_cast<size_t>(n.nakshatra)])
+                                + QLatin1Char(' ') + QString::number(n.pada),
+                            inks.ink);
+            }
             table.LineBreak();
         }
     }

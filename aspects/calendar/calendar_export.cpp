@@ -133,7 +133,7 @@ std::unique_ptr<ListingWriter> MakeListingWriter(ExportFormat format, const sett
 {
     if (format == ExportFormat::Ics)
         return std::make_unique<CalendarWriter>(settings, stampUtc);
-    return MakePlainListingWriter(format, orbs);
+    return MakePlainListingWriter(format, orbs, settings.Zodiac);
 }
 
 std::string PeriodsCalendar(const std::vector<CalendarPeriod>& periods, double stampUtc)

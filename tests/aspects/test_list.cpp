@@ -157,7 +157,7 @@ TEST(Listing, TextAndJsonHoldTheSameLines)
               "\"second\": \"MOON\"}, "
               "{\"time\": \"22:57\", \"utc\": \"2026-12-12T22:57:00Z\", \"kind\": \"ingress\", \"body\": \"VENUS\", \"sign\": \"Gemini\"}]},\n"
               "  {\"day\": \"2026-12-13\", \"heading\": \"Aspects for Dec 13, 2026\", \"lines\": [], \"events\": []}\n"
-              "]}\n");
+              "], \"zodiac\": \"tropical\", \"ayanamsa\": null}\n");
 }
 
 TEST(Listing, JsonAngleKeepsItsDigits)

@@ -345,7 +345,7 @@ TEST(ChartText, JsonShape)
     const Json doc = JsonReader(text).Document();
     ASSERT_EQ(doc.kind, Json::Kind::Object);
     const std::vector<std::string> keys{"moment", "zone", "daylight_saving", "zone_name", "utc_offset",
-                                        "heliocentric", "precision", "jd_ut",
+                                        "heliocentric", "precision", "zodiac", "ayanamsa", "jd_ut",
                                         "jd_et", "delta_t", "sidereal_time", "obliquity", "nutation",
                                         "bodies", "cusps", "house_system", "asc", "mc", "vertex", "east_point"};
     EXPECT_EQ(doc.order, keys);

@@ -11,6 +11,8 @@
 #include "core/datetime.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QTreeWidget>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,7 +138,7 @@ TEST(ChartsMenu, ItemsAndChoosingAChartShowsItsTransits)
     auto* menu = c.window->findChild<QMenu*>(QStringLiteral("HCharts"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Texts(menu->actions()), (QStringList{"&New Chart...", "&Edit Chart...", "&Delete Chart",
-                                                   "&Import AAF...", "E&xport AAF...", "-", "&Returns...",
+                                                   "&Import AAF...", "E&xport AAF...", "D&ashas...", "-", "&Returns...",
                                                    "Show &Progressed", "-", "N&one", "&1 Jane Doe", "&2 Ann Cole"}));
     EXPECT_TRUE(c.Item("HChNone")->isChecked());
     EXPECT_FALSE(c.Item("HChEdit")->isEnabled());
@@ -190,6 +192,36 @@ TEST(ChartsMenu, TheChartNamedInTheSettingsIsShownAtStart)
         EXPECT_TRUE(c.window->HintBar()->findChild<QLabel*>(QStringLiteral("hintText"))->text().contains(
             QStringLiteral("Nobody Known")));
     }
+}
+
+// Charts > Dashas: the Vimshottari periods of the chart shown, the present
+// maha, antar and pratyantar periods marked and opened; without a chart the
+// hint bar says what to do.
+TEST(ChartsMenu, DashasListThePeriodsOfTheChartShown)
+{
+    ChartsClock c(kTwoCharts);
+    c.Item("HChDashas")->trigger();
+    EXPECT_EQ(c.window->findChild<QDialog*>(QStringLiteral("dashaWindow")), nullptr);
+    EXPECT_FALSE(c.window->HintBar()->isHidden());
+
+    c.Item("HChart0")->trigger(); // Jane Doe: the Moon in Shravana, its own period first
+    c.Item("HChDashas")->trigger();
+    auto* dialog = c.window->findChild<QDialog*>(QStringLiteral("dashaWindow"));
+    ASSERT_NE(dialog, nullptr);
+    auto* tree = dialog->findChild<QTreeWidget*>(QStringLiteral("dashaPeriods"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 9);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Moon");
+    EXPECT_EQ(tree->topLevelItem(0)->text(1), "1958-02-11");
+    // March 2026: Saturn's period (from 2009), its Rahu antar (2022-09 to 2025-07)
+    // past, Jupiter's running.
+    QTreeWidgetItem* current = tree->currentItem();
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(current->parent(), nullptr);
+    EXPECT_TRUE(current->parent()->text(0).endsWith(QStringLiteral("Saturn\u2013Jupiter"))) << current->parent()->text(0).toStdString();
+    EXPECT_TRUE(current->parent()->parent()->isExpanded());
+    EXPECT_EQ(current->parent()->childCount(), 9);
+    dialog->close();
 }
 
 TEST(ChartDialog, ShowsTheInstantAndRefusesABadZone)

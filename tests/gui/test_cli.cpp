@@ -115,17 +115,22 @@ TEST(ParseArgs, ErrorTexts)
         {{"--positions", "--at"}, "Missing value after '--at'."},
         {{"-"}, "Unexpected argument '-'."},
         {{"--", "--positions"}, "Unexpected argument '--positions'."},
-        {{"--positions", "--events", "--render", "x"}, "Choose one of --positions, --events, --render, --timeline, --almanac, --next, --previous, --find, --returns and --eclipses."},
-        {{"--almanac", "--render", "x"}, "Choose one of --positions, --events, --render, --timeline, --almanac, --next, --previous, --find, --returns and --eclipses."},
+        {{"--positions", "--events", "--render", "x"}, "Choose one of --positions, --events, --render, --timeline, --almanac, --next, --previous, --find, --returns, --eclipses and --dasha."},
+        {{"--almanac", "--render", "x"}, "Choose one of --positions, --events, --render, --timeline, --almanac, --next, --previous, --find, --returns, --eclipses and --dasha."},
         {{"--heliocentric"}, "--heliocentric belongs to --positions or --events or --render or --next or --previous."},
         {{"--render", "f", "--day", "2"}, "--day belongs to --events or --timeline or --find or --returns or --eclipses."},
         {{"--dark"}, "--dark belongs to --render or --timeline."},
         {{"--events", "--houses", "koch"}, "--houses belongs to --positions or --render or --find."},
-        {{"--precision", "classic"}, "--precision belongs to --positions or --events or --render or --almanac or --next or --previous or --timeline or --find or --returns or --eclipses."},
+        {{"--precision", "classic"}, "--precision belongs to --positions or --events or --render or --almanac or --next or --previous or --timeline or --find or --returns or --eclipses or --dasha."},
         {{"--events", "--precision", "exact"}, "--precision: expected classic or precise, got 'exact'."},
         {{"--events", "--style", "modern"}, "--style belongs to --render."},
         {{"--render", "x.png", "--style", "round"},
          "--style: unknown chart style 'round'; the names are classic, modern."},
+        {{"--zodiac", "sidereal"}, "--zodiac belongs to --positions or --events or --render or --almanac or --next or --previous or --timeline or --find or --returns or --eclipses or --dasha."},
+        {{"--events", "--zodiac", "vedic"}, "--zodiac: expected tropical or sidereal, got 'vedic'."},
+        {{"--almanac", "--ayanamsa", "user:41"},
+         "--ayanamsa: unknown ayanamsa 'user:41'; the names are lahiri, raman, krishnamurti, fagan-bradley, "
+         "true-chitra, yukteshwar, user (user:DEGREES)."},
         {{"--positions", "--houses", "Koch"},
          "--houses: unknown house system 'Koch'; the names are placidus, koch, porphyry, regiomontanus, campanus, "
          "alcabitius, equal, whole-sign, topocentric, morinus, meridian."},
@@ -147,7 +152,7 @@ TEST(ParseArgs, HelpNamesEveryOptionAndTheProgram)
     for (const char* option :
          {"--help", "--version", "--settings", "--positions", "--at", "--json", "--events",
           "--day", "--days", "--format", "--render", "--size", "--maximized", "--heliocentric", "--page",
-          "--landscape", "--color", "--dark", "--place", "--zone", "--bodies", "--precision"})
+          "--landscape", "--color", "--dark", "--place", "--zone", "--bodies", "--precision", "--zodiac", "--ayanamsa"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     // The options' descriptions wrap beside them, within 79 columns.
     for (std::size_t start = help.find("Options:"), end; (end = help.find('\n', start)) != std::string::npos;
@@ -396,6 +401,65 @@ TEST_F(HousesOnTheCommandLine, PrecisionForOneRunIsNamedInTheJson)
     WriteSettings("[SETUP]\nGMT=0\n[NC]\nTipo=0\nPrecision=classic\n");
     const sarvelo::testing::ProgramResult kept = Run({"--positions", "--json", "--at", "2026-03-20 12:00"});
     EXPECT_EQ(QJsonDocument::fromJson(kept.out).object()["precision"].toString(), "classic");
+}
+
+// The zodiac of one run: --zodiac sidereal with the settings' ayanamsa,
+// --ayanamsa alone meaning sidereal; every JSON export names it, the
+// places move by the ayanamsa and the nutation, and nothing is saved.
+TEST_F(HousesOnTheCommandLine, SiderealZodiacForOneRun)
+{
+    WriteSettings("[SETUP]\nGMT=0\n[NC]\nTipo=0\nAyanamsa=raman\n");
+    const std::string before = sarvelo::testing::ReadAll(settings.toStdString());
+    const QStringList at{"--positions", "--json", "--at", "2026-03-20 12:00"};
+    const sarvelo::testing::ProgramResult tropical = Run(at);
+    ASSERT_EQ(tropical.status, 0) << tropical.err.toStdString();
+    const QJsonObject t = QJsonDocument::fromJson(tropical.out).object();
+    EXPECT_EQ(t["zodiac"].toString(), "tropical");
+    EXPECT_TRUE(t["ayanamsa"].isNull());
+    const struct {
+        QStringList arguments;
+        const char* name;
+        double ayanamsa; // mean, 2026 March 20
+    } rows[] = {
+        {{"--zodiac", "sidereal"}, "raman", 22.77},
+        {{"--ayanamsa", "lahiri"}, "lahiri", 24.22},
+        {{"--ayanamsa", "user:20"}, "user:20", 20.36},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString());
+        const sarvelo::testing::ProgramResult r = Run(at + row.arguments);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QJsonObject doc = QJsonDocument::fromJson(r.out).object();
+        EXPECT_EQ(doc["zodiac"].toString(), "sidereal");
+        EXPECT_EQ(doc["ayanamsa_name"].toString(), row.name);
+        EXPECT_NEAR(doc["ayanamsa"].toDouble(), row.ayanamsa, 0.01);
+        // The Sun moved back by the ayanamsa and the nutation (under 20").
+        const double moved = std::remainder(t["bodies"].toArray()[0].toObject()["lon"].toDouble()
+                                                - doc["bodies"].toArray()[0].toObject()["lon"].toDouble(),
+                                            360.0);
+        EXPECT_NEAR(moved, doc["ayanamsa"].toDouble(), 20.0 / 3600);
+        EXPECT_NEAR(std::remainder(t["asc"].toDouble() - doc["asc"].toDouble(), 360.0), moved, 1e-3);
+    }
+    for (const QStringList& command : {QStringList{"--events", "--json", "--day", "2026-03-20"},
+                                       QStringList{"--almanac", "--json", "--at", "2026-03-20 12:00"}}) {
+        const sarvelo::testing::ProgramResult r = Run(command + QStringList{"--zodiac", "sidereal"});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QJsonObject doc = QJsonDocument::fromJson(r.out).object();
+        EXPECT_EQ(doc["zodiac"].toString(), "sidereal") << command.join(' ').toStdString();
+        EXPECT_NEAR(doc["ayanamsa"].toDouble(), 22.77, 0.01);
+        if (command[0] == "--almanac") {
+            const QJsonObject panchang = doc["panchang"].toObject();
+            const int tithi = panchang["tithi"].toObject()["number"].toInt();
+            EXPECT_TRUE(tithi >= 1 && tithi <= 30) << tithi;
+            EXPECT_FALSE(panchang["nakshatra"].toObject()["name"].toString().isEmpty());
+            EXPECT_EQ(panchang["vara"].toString(), "Shukravara"); // 2026 March 20 is a Friday
+        }
+    }
+    const sarvelo::testing::ProgramResult unknown = Run(at + QStringList{"--ayanamsa", "chitra"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.contains("lahiri, raman, krishnamurti, fagan-bradley, true-chitra, yukteshwar"))
+        << unknown.err.toStdString();
+    EXPECT_EQ(sarvelo::testing::ReadAll(settings.toStdString()), before);
 }
 
 } // namespace

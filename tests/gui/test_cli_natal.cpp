@@ -194,4 +194,47 @@ TEST_F(NatalOnTheCommandLine, ARecordThatCannotBeReadIsToldWhy)
     }
 }
 
+// --dasha: the Vimshottari periods of Jane Doe from her Moon (Shravana:
+// the Moon's own period first), start dates to the day against those
+// computed from the reference's sidereal Moon (swetest -sid1: 289.8979384),
+// the present periods marked; without --natal or outside the data's years
+// one line says why.
+TEST_F(NatalOnTheCommandLine, DashaPeriodsFromTheBirthMoon)
+{
+    const ProgramResult r = Run({"--dasha", "--json", "--at", "2026-12-13 10:00", "--natal", births});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QJsonObject doc = Json(r);
+    EXPECT_EQ(doc["moon"].toObject()["nakshatra"].toString(), "Shravana");
+    const QJsonArray maha = doc["maha"].toArray();
+    ASSERT_EQ(maha.size(), 9);
+    const char* const lords[] = {"Moon", "Mars", "Rahu", "Jupiter", "Saturn", "Mercury", "Ketu", "Venus", "Sun"};
+    const char* const starts[] = {"1958-02-11", "1968-02-11", "1975-02-11", "1993-02-10", "2009-02-10",
+                                  "2028-02-11", "2045-02-10", "2052-02-11", "2072-02-11"};
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_EQ(maha[k].toObject()["lord"].toString(), lords[k]);
+        EXPECT_EQ(maha[k].toObject()["start"].toString(), starts[k]);
+        EXPECT_EQ(maha[k].toObject()["antar"].toArray().size(), 9);
+    }
+    // Saturn's period from 2009: Saturn, Mercury, Ketu, Venus, Sun, Moon,
+    // Mars, Rahu, then Jupiter from 2025-07 to 2028-02.
+    const QJsonObject now = doc["now"].toObject();
+    EXPECT_EQ(now["maha"].toString(), "Saturn");
+    EXPECT_EQ(now["antar"].toString(), "Jupiter");
+    const ProgramResult text = Run({"--dasha", "--at", "2026-12-13 10:00", "--natal", births});
+    ASSERT_EQ(text.status, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains("* Saturn    2009-02-10\n")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("  * Saturn-Jupiter")) << text.out.toStdString();
+
+    const QString far = dir.filePath(QStringLiteral("far.aaf"));
+    QFile file(far);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#A93:Future,Far,*,1.1.2600,12:00,*,*\n#B93:*,50n00,10e00,1he00,0\n");
+    file.close();
+    for (const QStringList& bad : {QStringList{"--dasha"}, QStringList{"--dasha", "--natal", far}}) {
+        const ProgramResult refused = Run(bad);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err.count('\n'), 1) << refused.err.toStdString();
+    }
+}
+
 } // namespace

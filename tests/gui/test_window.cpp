@@ -6,6 +6,7 @@
 
 #include "session/clock_context.h"
 #include "clock/clock_model.h"
+#include "core/angles.h"
 #include "core/datetime.h"
 #include "platform/ini_file.h"
 #include "platform/qt/placement.h"
@@ -75,6 +76,7 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"H&ouse System", "HHouseSystem"},
           {"&Precision", "HPrecision"},
           {"Chart St&yle", "HChartStyle"},
+          {"&Zodiac", "HZodiac"},
           {"Bod&ies...", "HBodies"},
           {"&Real Time", "HRealTime"},
           {"Set &Date", "HSetDate"},
@@ -112,6 +114,7 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"", "HChTimes"},
           {"&Returns...", "HChReturns"},
           {"Show &Progressed", "HChProgressed"},
+          {"D&ashas...", "HChDashas"},
           {"", "HChList"},
           {"N&one", "HChNone"}}},
         {"&Help", "HHelp", {{"&Keyboard Shortcuts", "HKeys"}, {"&About Sarvelo", "HAbout"}}},
@@ -365,6 +368,43 @@ TEST(MainWindow, ChartStyleMenuChoosesSavesAndRedraws)
     c.Item("HStyle_classic")->trigger();
     EXPECT_EQ(sectors(), 0);
     EXPECT_NE(ReadAll(c.tree.settings).find("ChartStyle=classic"), std::string::npos);
+}
+
+// Options > Zodiac: sidereal counts the wheel's places less the ayanamsa
+// and names it in the header; an ayanamsa chosen means sidereal; tropical
+// again brings the tropical places back. Each choice is saved.
+TEST(MainWindow, ZodiacMenuChoosesSavesAndRecomputes)
+{
+    using sarvelo::ephemeris::Ayanamsa;
+    sarvelo::testing::RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    EXPECT_TRUE(c.Item("HTropical")->isChecked());
+    EXPECT_TRUE(c.Item("HAyanamsa_lahiri")->isChecked());
+    const double tropicalSun = c.window->Chart().Positions().Body(1).lon;
+    EXPECT_TRUE(c.window->ChartData().zodiacLine.isEmpty());
+
+    c.Item("HSidereal")->trigger();
+    EXPECT_TRUE(c.Item("HSidereal")->isChecked());
+    EXPECT_FALSE(c.Item("HTropical")->isChecked());
+    EXPECT_TRUE(c.context->ephemeris.zodiac.Sidereal());
+    EXPECT_NE(ReadAll(c.tree.settings).find("Zodiac=sidereal"), std::string::npos);
+    EXPECT_TRUE(c.window->ChartData().zodiacLine.startsWith(QStringLiteral("Sidereal (Lahiri 24\u00B0")))
+        << c.window->ChartData().zodiacLine.toStdString();
+    const double lahiri = sarvelo::core::SignedDiffDeg(tropicalSun, c.window->Chart().Positions().Body(1).lon);
+    EXPECT_NEAR(lahiri, 24.22, 0.02);
+
+    c.Item("HAyanamsa_raman")->trigger();
+    EXPECT_TRUE(c.Item("HAyanamsa_raman")->isChecked());
+    EXPECT_FALSE(c.Item("HAyanamsa_lahiri")->isChecked());
+    EXPECT_EQ(c.context->settings.Zodiac.ayanamsa, Ayanamsa::Raman);
+    EXPECT_NE(ReadAll(c.tree.settings).find("Ayanamsa=raman"), std::string::npos);
+    EXPECT_NEAR(sarvelo::core::SignedDiffDeg(tropicalSun, c.window->Chart().Positions().Body(1).lon), lahiri - 1.446,
+                0.01);
+
+    c.Item("HTropical")->trigger();
+    EXPECT_FALSE(c.context->ephemeris.zodiac.Sidereal());
+    EXPECT_NEAR(c.window->Chart().Positions().Body(1).lon, tropicalSun, 1e-9);
+    EXPECT_TRUE(c.window->ChartData().zodiacLine.isEmpty());
+    EXPECT_NE(ReadAll(c.tree.settings).find("Zodiac=tropical"), std::string::npos);
 }
 
 /// Sets the application's palette for one scope and puts the old one back.

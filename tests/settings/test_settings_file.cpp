@@ -66,6 +66,7 @@ ClockSettings Scribbled()
     s.Houses = sarvelo::ephemeris::HouseSystem::Meridian;
     s.Precision = sarvelo::ephemeris::Precision::Classic;
     s.Style = sarvelo::settings::ChartStyle::Modern;
+    s.Zodiac = {sarvelo::ephemeris::Zodiac::Sidereal, sarvelo::ephemeris::Ayanamsa::User, 9};
     s.RemindKinds = 9;
     s.RemindMinutes = 9;
     s.KeepInTray = 9;
@@ -471,6 +472,42 @@ TEST(SettingsFile, ChartStyleIsWrittenOnceChanged)
     s.Style = ChartStyle::Modern;
     EXPECT_TRUE(SaveSettings(path, s));
     EXPECT_NE(ReadBytes(path).find("\nChartStyle=modern\n"), std::string::npos);
+}
+
+// The zodiac is tropical with Lahiri's ayanamsa until chosen otherwise;
+// each key (ours) is written only once it differs, and read back whatever
+// the case; an unknown word is the default.
+TEST(SettingsFile, ZodiacAndAyanamsaAreWrittenOnceChanged)
+{
+    using sarvelo::ephemeris::Ayanamsa;
+    using sarvelo::ephemeris::Zodiac;
+    using sarvelo::ephemeris::ZodiacChoice;
+    TempDir dir;
+    const std::string path = dir.Path("ORVANS.INI");
+    const auto loaded = [&path](const std::string& lines) {
+        WriteBytes(path, "[EPHEM]\nDirectory=/d/\n[NC]\nTipo=0\n" + lines);
+        ClockSettings s = Scribbled();
+        EXPECT_EQ(LoadSettings(path, "", s), LoadStatus::Ok) << lines;
+        return s.Zodiac;
+    };
+    EXPECT_EQ(loaded(""), ZodiacChoice{});
+    EXPECT_EQ(loaded("Zodiac= Sidereal \nAyanamsa=Fagan-Bradley\n"),
+              (ZodiacChoice{Zodiac::Sidereal, Ayanamsa::FaganBradley, 0}));
+    EXPECT_EQ(loaded("Zodiac=vedic\nAyanamsa=user:23.25\n"), (ZodiacChoice{Zodiac::Tropical, Ayanamsa::User, 23.25}));
+    EXPECT_EQ(loaded("Zodiac=sidereal\nAyanamsa=user:45\n"), (ZodiacChoice{Zodiac::Sidereal, Ayanamsa::Lahiri, 0}));
+    ClockSettings s;
+    const auto saved = [&path, &s] {
+        EXPECT_TRUE(SaveSettings(path, s));
+        return ReadBytes(path);
+    };
+    WriteBytes(path, "[EPHEM]\nDirectory=/d/\n");
+    EXPECT_EQ(saved().find("Zodiac"), std::string::npos);
+    EXPECT_EQ(saved().find("Ayanamsa"), std::string::npos);
+    s.Zodiac.zodiac = Zodiac::Sidereal;
+    EXPECT_NE(saved().find("\nZodiac=sidereal\n"), std::string::npos);
+    EXPECT_EQ(saved().find("Ayanamsa"), std::string::npos);
+    s.Zodiac = {Zodiac::Sidereal, Ayanamsa::User, 23.5};
+    EXPECT_NE(saved().find("\nAyanamsa=user:23.5\n"), std::string::npos);
 }
 
 // The bodies shown are the classic eleven until chosen otherwise; the key
