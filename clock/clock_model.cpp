@@ -234,6 +234,12 @@ aspects::SeekResult ClockModel::JumpToEvent(bool forward)
     return found;
 }
 
+void ClockModel::ShowInstant(double utc)
+{
+    SetAnimation(0);
+    ShowMoment(settings::MomentAtUtc(m_ctx.settings, utc));
+}
+
 void ClockModel::CalcAllChart()
 {
     if (m_stopped)

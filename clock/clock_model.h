@@ -138,6 +138,10 @@ public:
     /// kinds the aspect list shows (aspects::SeekEvent). Stops the
     /// animation. Returns what was found.
     aspects::SeekResult JumpToEvent(bool forward);
+    /// Shows the universal instant `utc` on the settings' clock (a found
+    /// time, a point of a timeline), leaving real time as Set Date does.
+    /// Stops the animation.
+    void ShowInstant(double utc);
     /// The shown moment less the present, in days (0 in real time).
     [[nodiscard]] double DaysFromNow() const;
     /// The years the data serves (computed once per data folder).

@@ -23,6 +23,7 @@
 #include "windows/reminder_tray.h"
 #include "windows/time_menu.h"
 #include "windows/timeline_controller.h"
+#include "windows/find_controller.h"
 #include "windows/tray_hookup.h"
 
 #include "core/arith.h"
@@ -200,6 +201,7 @@ void OrvanHOR::BuildMenus()
     connect(AddItem(aspects, "Show &Aspects List", "HShalist", false, Qt::CTRL | Qt::Key_L), &QAction::triggered,
             this, &OrvanHOR::HShalist_Click);
     new TimelineController(*this);
+    new FindController(*this); // Time > Find...
 
     m_chartsControl = new ChartsController(*this);
 
