@@ -86,11 +86,9 @@ const ChebyshevFile::Record* ChebyshevFile::RecordAt(double jd)
         index = m_recordCount - 1; // the last instant belongs to the last record
     if (index >= m_recordCount)
         return nullptr;
-    for (const Record& r : m_records)
-        if (r.index == index)
-            return &r;
-    Record& r = m_records[static_cast<size_t>(m_nextRecord)];
-    m_nextRecord = (m_nextRecord + 1) % static_cast<int>(m_records.size());
+    Record& r = m_records[static_cast<size_t>(index) % m_records.size()];
+    if (r.index == index)
+        return &r;
     r.index = -1;
     r.values.resize(static_cast<size_t>(m_perRecord));
     const File f(std::fopen(m_path.c_str(), "rb"));

@@ -84,10 +84,10 @@ private:
     double m_earthMoonRatio = 0;
     int64_t m_dataOffset = 0;
     std::array<Layout, static_cast<int>(ChebSeries::Count)> m_layout{};
-    /// The last two records read: the searches go back and forth across
-    /// a record's end.
-    std::array<Record, 2> m_records{};
-    int m_nextRecord = 0;
+    /// The records read, by index modulo the count: a year and a half of
+    /// 32-day records, so that a span the searches walk back and forth over
+    /// (a year's timeline) reads each record once.
+    std::array<Record, 16> m_records{};
 };
 
 } // namespace sarvelo::ephemeris

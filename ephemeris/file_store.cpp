@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -592,9 +593,21 @@ float FileStore::LookupDeltaT(float year, std::string& ephemDir)
         std::string why;
         std::optional<float> fromFile;
         const std::string fileName = AsDirectory(ephemDir) + "DELTAT";
-        std::ifstream in(fileName, std::ios::binary);
+        if (m_deltaTFile != fileName) { // the table is small: read once, kept
+            std::ifstream in(fileName, std::ios::binary);
+            m_deltaTBytes.clear();
+            if (in.is_open())
+                m_deltaTBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            m_deltaTFile = fileName;
+        }
+        const auto readAt = [this](size_t offset, unsigned char* out, size_t count) {
+            if (offset > m_deltaTBytes.size() || count > m_deltaTBytes.size() - offset)
+                return false;
+            std::memcpy(out, m_deltaTBytes.data() + offset, count);
+            return true;
+        };
         unsigned char raw[8];
-        if (!in.is_open() || !ReadAt(in, 0, raw, 8)) {
+        if (!readAt(0, raw, 8)) {
             why = Diagnose(fileName, 8);
         } else {
             const float first = FromLittleEndian<float>(raw);
@@ -608,7 +621,7 @@ float FileStore::LookupDeltaT(float year, std::string& ephemDir)
                 if (!(last + 10.0 < year) && wanted >= first) {
                     const double index = std::floor(wanted - first);
                     unsigned char value[4];
-                    if (index < 1.0e7 && ReadAt(in, 8 + 4 * static_cast<std::streamoff>(index), value, 4)
+                    if (index < 1.0e7 && readAt(8 + 4 * static_cast<size_t>(index), value, 4)
                         && std::isfinite(FromLittleEndian<float>(value)))
                         fromFile = FromLittleEndian<float>(value);
                     else {
@@ -618,11 +631,11 @@ float FileStore::LookupDeltaT(float year, std::string& ephemDir)
                 }
             }
         }
-        in.close();
         if (!bad) {
             deltaT = fromFile ? *fromFile : DeltaTFormula(year);
             break;
         }
+        m_deltaTFile.clear(); // read again once the question is answered
         if (m_questionOpen)
             return DeltaTFormula(year); // not cached: the question is asked once it is answered
         const std::optional<std::string> answer =

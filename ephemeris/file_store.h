@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace sarvelo::ephemeris {
 
@@ -184,6 +185,8 @@ private:
     std::string m_spanExtension;
     float m_deltaTYear = std::numeric_limits<float>::quiet_NaN(); ///< year of the last delta-T lookup
     float m_deltaTSeconds = 0;
+    std::string m_deltaTFile;                ///< the delta-T table read, whole, into m_deltaTBytes
+    std::vector<unsigned char> m_deltaTBytes;
     bool m_questionOpen = false;
     bool m_quit = false;
     /// Files (full paths) the user chose to skip, or that stayed unusable

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace sarvelo::ephemeris {
 
@@ -126,9 +127,10 @@ struct PreciseSource::Impl {
         int64_t index = INT64_MIN;
         double dpsi = 0, deps = 0; // radians
     };
-    /// By day, modulo its size: two months of days the searches go back and
-    /// forth over.
-    std::array<NutationPoint, 64> nutation{};
+    /// By day, modulo its size: eleven years of days, so that a span the
+    /// searches walk back and forth over (a year's timeline, its orb
+    /// periods) computes each day's series once.
+    std::vector<NutationPoint> nutation = std::vector<NutationPoint>(4096);
 
     double AuPerKm() const { return 1.0 / file->KmPerAu(); }
     double LightDaysPerAu() const { return file->KmPerAu() / (299792.458 * 86400.0); }
