@@ -232,6 +232,7 @@ FindWindow::FindWindow(clock::ClockModel& model, QWidget* parent) : QWidget(pare
     ShowFrom();
     EnableButtons();
     Text->setFocus();
+    Text->selectAll(); // typed conditions replace the ones shown
 }
 
 FindWindow::~FindWindow() = default;
