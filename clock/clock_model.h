@@ -138,8 +138,9 @@ public:
     /// kinds the aspect list shows (aspects::SeekEvent). Stops the
     /// animation. Returns what was found.
     aspects::SeekResult JumpToEvent(bool forward);
-    /// The moment becomes the universal instant `utc` (a return, an
-    /// eclipse chosen in a list), shown at once; stops the animation.
+    /// Shows the universal instant `utc` on the settings' clock (a return,
+    /// an eclipse, a found time, a point of a timeline), leaving real time as
+    /// Set Date does. Stops the animation.
     void ShowInstant(double utc);
     /// The shown moment less the present, in days (0 in real time).
     [[nodiscard]] double DaysFromNow() const;

@@ -111,4 +111,15 @@ std::vector<aspects::CalendarPeriod> IntervalPeriods(const Intervals& intervals,
     return periods;
 }
 
+std::string NothingFoundText(const ElectionRequest& request, const ElectionResult& result)
+{
+    std::string why = "No time from " + LocalStamp(request.span.start, request.zone).substr(0, 10) + " to "
+        + LocalStamp(request.span.end - 1.0 / 86400.0, request.zone).substr(0, 10) + " meets the conditions";
+    if (result.neverTrue)
+        why += ": \"" + ConditionText(request.conditions[*result.neverTrue]) + "\" never holds";
+    else if (request.conditions.size() > 1)
+        why += ": each holds at times, never all together";
+    return why;
+}
+
 } // namespace sarvelo::election

@@ -31,6 +31,11 @@ namespace sarvelo::election {
 [[nodiscard]] std::string FormatIntervals(aspects::ExportFormat format, const Intervals& intervals,
                                           const std::string& conditions, const core::ClockZone& zone);
 
+/// Why a search found nothing, as a sentence without its full stop: "No
+/// time from 2027-01-01 to 2027-12-31 meets the conditions: \"sun in
+/// aries\" never holds" (or ": each holds at times, never all together").
+[[nodiscard]] std::string NothingFoundText(const ElectionRequest& request, const ElectionResult& result);
+
 /// The intervals as calendar periods: the summary is the conditions, the
 /// description the local times and `placeText`.
 [[nodiscard]] std::vector<aspects::CalendarPeriod> IntervalPeriods(const Intervals& intervals,

@@ -559,44 +559,31 @@ CutSpan CutToYears(const TimeWindow& span, const std::vector<ephemeris::YearRang
             "the data serve the years " + ephemeris::YearsText(years) + ": none of the span"};
 }
 
-ElectionResult FindTimes(ephemeris::Ephemeris& eph, std::string& ephemDir, const ElectionRequest& request,
-                         const FoundInterval& found, const StopAsked& stop)
-{
-    ElectionResult result;
-    for (const Condition& c : request.conditions)
-        if (c.relation == Relation::Aspect && c.natal
-            && (request.natal == nullptr || !request.natal->present[static_cast<size_t>(c.other)])) {
-            result.error = "\"" + ConditionText(c) + "\" needs a birth chart";
-            return result;
-        }
-    for (const Condition& c : request.conditions)
-        if (Undefined(c, request))
-            result.notes.push_back("\"" + ConditionText(c) + "\": the " + (c.relation == Relation::InSign ? "Ascendant is" : "houses are")
-                                   + " not defined beyond the polar circle (" + LatitudeText(request.latitudeDeg)
-                                   + "), so it never holds");
+struct ElectionSearch::State {
+    State(ephemeris::Ephemeris& eph, std::string& ephemDir, const ElectionRequest& r)
+        : request(r), evaluator(eph, ephemDir, r), start(r.span.start)
+    {
+    }
 
-    std::vector<size_t> order(request.conditions.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return Cost(request.conditions[a]) < Cost(request.conditions[b]); });
+    // The month from `from`, cut at the span's end.
+    [[nodiscard]] double MonthEnd(double from) const
+    {
+        return std::min(request.span.end, std::floor(from) + kChunkDays);
+    }
 
-    Evaluator evaluator(eph, ephemDir, request);
-    const double least = request.leastSeconds * kSecond - 0.5 * kSecond; // to the second
-    std::optional<Interval> pending; // the last interval found, while it may run on
-    const auto give = [&](const Interval& i) {
+    void Give(const Interval& i, const FoundInterval& found)
+    {
         if (i.end - i.begin < least)
             return;
         result.intervals.push_back(i);
         if (found)
             found(i);
-    };
-    for (double start = request.span.start; start < request.span.end;) {
-        if (stop && stop()) {
-            result.stopped = true;
-            break;
-        }
-        const double end = std::min(request.span.end, std::floor(start) + kChunkDays);
+    }
+
+    // One month of the search proper.
+    void SearchMonth(const FoundInterval& found)
+    {
+        const double end = MonthEnd(start);
         Intervals holds{{start, end}};
         for (const size_t i : order)
             holds = Where(evaluator, request.conditions[i], request, holds);
@@ -606,32 +593,132 @@ ElectionResult FindTimes(ephemeris::Ephemeris& eph, std::string& ephemDir, const
                 continue;
             }
             if (pending)
-                give(*pending);
+                Give(*pending, found);
             pending = i;
         }
         if (pending && pending->end < end) {
-            give(*pending);
+            Give(*pending, found);
             pending.reset();
         }
         start = end;
+        if (start < request.span.end)
+            return;
+        if (pending)
+            Give(*pending, found);
+        pending.reset();
+        searched = true;
+        explaining = result.intervals.empty() && !request.conditions.empty();
+        start = request.span.start;
     }
-    if (pending)
-        give(*pending);
 
-    if (result.intervals.empty() && !result.stopped) {
-        // Name the first condition that never holds alone.
-        for (size_t i = 0; i < request.conditions.size() && !result.neverTrue; ++i) {
-            bool ever = false;
-            for (double start = request.span.start; start < request.span.end && !ever;) {
-                const double end = std::min(request.span.end, std::floor(start) + kChunkDays);
-                ever = !Where(evaluator, request.conditions[i], request, {{start, end}}).empty();
-                start = end;
-            }
-            if (!ever)
-                result.neverTrue = i;
+    // With nothing found: one month of the next condition not yet seen to
+    // hold. The first that holds at no time of the span is named.
+    void ExplainMonth()
+    {
+        const double end = MonthEnd(start);
+        const bool ever = !Where(evaluator, request.conditions[explained], request, {{start, end}}).empty();
+        start = end;
+        if (!ever && start < request.span.end)
+            return;
+        if (!ever) {
+            result.neverTrue = explained;
+            explaining = false;
+            return;
         }
+        start = request.span.start;
+        if (++explained == request.conditions.size())
+            explaining = false;
     }
-    return result;
+
+    const ElectionRequest& request;
+    Evaluator evaluator;
+    ElectionResult result;
+    std::vector<size_t> order; ///< the conditions, cheapest first
+    double least = 0;          ///< the least length kept, days
+    double start = 0;          ///< where the next month starts
+    std::optional<Interval> pending; ///< the last interval found, while it may run on
+    bool searched = false;   ///< every month searched (or stopped)
+    bool explaining = false; ///< looking for the condition that never holds
+    size_t explained = 0;    ///< the condition looked at
+};
+
+ElectionSearch::ElectionSearch(ephemeris::Ephemeris& eph, std::string& ephemDir, const ElectionRequest& request)
+    : m_state(std::make_unique<State>(eph, ephemDir, request))
+{
+    State& s = *m_state;
+    for (const Condition& c : request.conditions)
+        if (c.relation == Relation::Aspect && c.natal
+            && (request.natal == nullptr || !request.natal->present[static_cast<size_t>(c.other)])) {
+            s.result.error = "\"" + ConditionText(c) + "\" needs a birth chart";
+            s.searched = true;
+            return;
+        }
+    for (const Condition& c : request.conditions)
+        if (Undefined(c, request))
+            s.result.notes.push_back("\"" + ConditionText(c) + "\": the " + (c.relation == Relation::InSign ? "Ascendant is" : "houses are")
+                                     + " not defined beyond the polar circle (" + LatitudeText(request.latitudeDeg)
+                                     + "), so it never holds");
+    s.order.resize(request.conditions.size());
+    for (size_t i = 0; i < s.order.size(); ++i)
+        s.order[i] = i;
+    std::stable_sort(s.order.begin(), s.order.end(),
+                     [&](size_t a, size_t b) { return Cost(request.conditions[a]) < Cost(request.conditions[b]); });
+    s.least = request.leastSeconds * kSecond - 0.5 * kSecond; // to the second
+    s.searched = request.span.start >= request.span.end;
+}
+
+ElectionSearch::~ElectionSearch() = default;
+
+bool ElectionSearch::Step(const FoundInterval& found)
+{
+    State& s = *m_state;
+    if (!s.searched)
+        s.SearchMonth(found);
+    else if (s.explaining)
+        s.ExplainMonth();
+    return Done();
+}
+
+void ElectionSearch::Stop(const FoundInterval& found)
+{
+    State& s = *m_state;
+    if (Done())
+        return;
+    if (!s.searched) {
+        s.result.stopped = true;
+        if (s.pending)
+            s.Give(*s.pending, found);
+        s.pending.reset();
+    }
+    s.searched = true;
+    s.explaining = false;
+}
+
+bool ElectionSearch::Done() const { return m_state->searched && !m_state->explaining; }
+
+double ElectionSearch::Progress() const
+{
+    const State& s = *m_state;
+    const double length = s.request.span.end - s.request.span.start;
+    if (s.searched || length <= 0)
+        return 1.0;
+    return std::clamp((s.start - s.request.span.start) / length, 0.0, 1.0);
+}
+
+const ElectionResult& ElectionSearch::Result() const { return m_state->result; }
+
+ElectionResult FindTimes(ephemeris::Ephemeris& eph, std::string& ephemDir, const ElectionRequest& request,
+                         const FoundInterval& found, const StopAsked& stop)
+{
+    ElectionSearch search(eph, ephemDir, request);
+    while (!search.Done()) {
+        if (stop && stop()) {
+            search.Stop(found);
+            break;
+        }
+        search.Step(found);
+    }
+    return search.Result();
 }
 
 } // namespace sarvelo::election

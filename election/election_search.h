@@ -29,6 +29,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,10 +89,42 @@ using FoundInterval = std::function<void(const Interval&)>;
 /// Asked between months; true stops the search.
 using StopAsked = std::function<bool()>;
 
-/// Searches `request.span` at the request's place. The positions come from
-/// `eph` and the data folder `ephemDir` (which the store may replace when a
-/// question about a missing file is answered). Throws core::ArithmeticError
-/// as the searches do.
+/// A search for times taken a month at a time, for a caller that keeps
+/// answering between the months (a window). FindTimes runs one to its end.
+/// The positions come from `eph` and the data folder `ephemDir` (which the
+/// store may replace when a question about a missing file is answered); both
+/// and `request` must outlive the search. Step throws
+/// core::ArithmeticError as the searches do.
+class ElectionSearch {
+public:
+    ElectionSearch(ephemeris::Ephemeris& eph, std::string& ephemDir, const ElectionRequest& request);
+    ~ElectionSearch();
+    ElectionSearch(const ElectionSearch&) = delete;
+    ElectionSearch& operator=(const ElectionSearch&) = delete;
+
+    /// Searches the next month, giving each interval to `found` once it has
+    /// ended (an interval that runs on waits for the month it ends in). With
+    /// nothing found in the whole span, the steps after the last month look
+    /// for the condition that never holds, a month of one condition each.
+    /// Returns whether the search is done.
+    bool Step(const FoundInterval& found = {});
+    /// Ends the search where it stands: the interval that was running on is
+    /// given up to the searched part's end and the result says `stopped`.
+    void Stop(const FoundInterval& found = {});
+    [[nodiscard]] bool Done() const;
+    /// The share of the span searched, 0 to 1.
+    [[nodiscard]] double Progress() const;
+    /// What was found so far; complete once Done().
+    [[nodiscard]] const ElectionResult& Result() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+/// Searches `request.span` at the request's place, as ElectionSearch does
+/// to its end, asking `stop` between the months. Throws
+/// core::ArithmeticError as the searches do.
 [[nodiscard]] ElectionResult FindTimes(ephemeris::Ephemeris& eph, std::string& ephemDir,
                                        const ElectionRequest& request, const FoundInterval& found = {},
                                        const StopAsked& stop = {});

@@ -143,16 +143,11 @@ int RunFindCommand(const CliArgs& args, PeriodsCalendarMaker calendars)
         return 1;
     }
     if (result.intervals.empty()) {
-        std::string why = "no time from " + election::LocalStamp(request.span.start, zone).substr(0, 10) + " to "
-            + election::LocalStamp(request.span.end - 1.0 / 86400.0, zone).substr(0, 10) + " meets the conditions";
-        if (result.neverTrue)
-            why += ": \"" + election::ConditionText(request.conditions[*result.neverTrue]) + "\" never holds";
-        else if (request.conditions.size() > 1)
-            why += ": each holds at times, never all together";
+        const std::string why = election::NothingFoundText(request, result);
         if (*format == aspects::ExportFormat::Text)
-            Print("N" + why.substr(1) + ".\n", stdout);
+            Print(why + ".\n", stdout);
         else
-            Print("sarvelo: --find: " + why + "\n", stderr);
+            Print("sarvelo: --find: n" + why.substr(1) + "\n", stderr);
     }
     if (std::ferror(stdout) != 0) {
         Print("sarvelo: the times could not be written to the standard output\n", stderr);

@@ -27,6 +27,7 @@
 #include "windows/returns_controller.h"
 #include "windows/zodiac_menu.h"
 #include "windows/timeline_controller.h"
+#include "windows/find_controller.h"
 #include "windows/tray_hookup.h"
 
 #include "core/arith.h"
@@ -206,6 +207,7 @@ void OrvanHOR::BuildMenus()
     connect(AddItem(aspects, "Show &Aspects List", "HShalist", false, Qt::CTRL | Qt::Key_L), &QAction::triggered,
             this, &OrvanHOR::HShalist_Click);
     new TimelineController(*this);
+    new FindController(*this); // Time > Find...
 
     m_chartsControl = new ChartsController(*this);
     new ReturnsController(*this);

@@ -1,20 +1,15 @@
 #include "windows/OrvanHoA.h"
 
+#include "windows/save_as.h"
+
 #include "aspects/calendar/calendar_export.h"
 #include "aspects/event_export.h"
-#include "session/application.h"
 #include "session/clock_context.h"
 #include "platform/qt/placement.h"
-#include "platform/ini_file.h"
-#include "platform/qt/file_dialogs.h"
-#include "platform/qt/qt_prompts.h"
 #include "core/datetime.h"
 #include "settings/chart_request.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -22,43 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <cstring>
-#include <exception>
 
 namespace sarvelo::windows {
-
-namespace {
-
-// What the save dialog offers, one filter per format.
-struct FormatChoice {
-    ListFileFormat format;
-    const char* filter;
-    const char* suffix;
-};
-constexpr FormatChoice kFormatChoices[] = {
-    {ListFileFormat::Text, "Text files (*.txt)", ".txt"},
-    {ListFileFormat::Csv, "CSV files (*.csv)", ".csv"},
-    {ListFileFormat::Calendar, "iCalendar files (*.ics)", ".ics"},
-};
-
-const FormatChoice* ChoiceOfFilter(const QString& filter)
-{
-    for (const FormatChoice& choice : kFormatChoices)
-        if (filter == QString::fromUtf8(choice.filter))
-            return &choice;
-    return nullptr;
-}
-
-const FormatChoice* ChoiceOfFileName(const QString& path)
-{
-    for (const FormatChoice& choice : kFormatChoices)
-        if (path.endsWith(QString::fromUtf8(choice.suffix), Qt::CaseInsensitive))
-            return &choice;
-    return nullptr;
-}
-
-} // namespace
 
 OrvanHoA::OrvanHoA(session::ClockContext& context, QWidget* parent)
     : QDialog(parent), m_ctx(context)
@@ -135,43 +95,12 @@ void OrvanHoA::MenuSaveListAs_Click() { SaveAspects(); }
 
 bool OrvanHoA::SaveAspects()
 {
-    QFileDialog dialog(this, QStringLiteral("Save As"), platform::DialogStartFolder(m_ctx.settings.LastFolder));
-    dialog.setObjectName(QStringLiteral("SaveAsDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    QStringList filters;
-    for (const FormatChoice& choice : kFormatChoices)
-        filters << QString::fromUtf8(choice.filter);
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.selectFile(ListFileStem + QString::fromUtf8(kFormatChoices[0].suffix));
-    // Another filter gives a name without extension that filter's, and the
-    // day's default name the filter's extension.
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &dialog](const QString& filter) {
-        const FormatChoice* choice = ChoiceOfFilter(filter);
-        if (choice == nullptr)
-            return;
-        dialog.setDefaultSuffix(QString::fromUtf8(choice->suffix + 1));
-        const QStringList typed = dialog.selectedFiles();
-        const QString name = typed.isEmpty() ? QString() : QFileInfo(typed.constFirst()).fileName();
-        const FormatChoice* named = ChoiceOfFileName(name);
-        if (named != nullptr && name.compare(ListFileStem + QString::fromUtf8(named->suffix), Qt::CaseInsensitive) == 0)
-            dialog.selectFile(ListFileStem + QString::fromUtf8(choice->suffix));
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::optional<SaveAsChoice> choice = AskSaveAs(*this, m_ctx, ListFileStem);
+    if (!choice)
         return false;
-
-    const QString path = dialog.selectedFiles().constFirst();
-    const FormatChoice* choice = ChoiceOfFileName(path);
-    if (choice == nullptr)
-        choice = ChoiceOfFilter(dialog.selectedNameFilter());
     show();
     raise();
-    if (!SaveListAs(path, choice != nullptr ? choice->format : ListFileFormat::Text))
-        return false;
-    m_ctx.RememberSaveFolder(QFileInfo(path).absolutePath().toStdString());
-    return true;
+    return SaveListAs(choice->path, choice->format);
 }
 
 std::string OrvanHoA::ListFileBytes(ListFileFormat format) const
@@ -200,19 +129,7 @@ std::string OrvanHoA::ListFileBytes(ListFileFormat format) const
 
 bool OrvanHoA::SaveListAs(const QString& path, ListFileFormat format)
 {
-    std::string reason;
-    try {
-        const std::string bytes = ListFileBytes(format);
-        errno = 0;
-        if (platform::ReplaceFileAtomically(QFile::encodeName(path).toStdString(), bytes))
-            return true;
-        reason = std::strerror(errno != 0 ? errno : EIO);
-    } catch (const std::exception& e) {
-        reason = e.what();
-    }
-    const std::string message = "The list could not be saved to " + path.toStdString() + ": " + reason + ".";
-    platform::QtPrompts(QString::fromUtf8(session::kApplicationTitle), this).Message(message);
-    return false;
+    return WriteListFile(*this, m_ctx, path, [&] { return ListFileBytes(format); });
 }
 
 } // namespace sarvelo::windows

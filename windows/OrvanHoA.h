@@ -4,6 +4,7 @@
 // the same in a pop-up) that writes them to a file.
 
 #include "aspects/aspect_list.h"
+#include "windows/save_as.h"
 
 #include <QDialog>
 #include <QString>
@@ -21,13 +22,6 @@ struct ClockContext;
 }
 
 namespace sarvelo::windows {
-
-/// The forms a saved list can take.
-enum class ListFileFormat {
-    Text,     ///< the heading, the place and zone, then the lines as listed, each ended by a line feed
-    Csv,      ///< a spreadsheet's rows under a header (event_export.h)
-    Calendar, ///< iCalendar, one event per line (event_export.h)
-};
 
 class OrvanHoA : public QDialog {
     Q_OBJECT

@@ -260,9 +260,7 @@ void TimelineCanvas::mouseReleaseEvent(QMouseEvent* event)
     if (!m_geometry.axis.adjusted(0, 0, 0, m_geometry.fontTwips).contains(at))
         return;
     const double utc = m_geometry.UtcAt(at.x());
-    m_model.SetRealTime(false);
-    m_model.SetChartMoment(settings::MomentAtUtc(m_model.Context().settings, utc));
-    m_model.CalcAllChart();
+    m_model.ShowInstant(utc);
     Relayout();
 }
 

@@ -429,6 +429,42 @@ TEST_F(Search, SaysTheAscendantIsUndefinedBeyondThePolarCircle)
     EXPECT_EQ(negated.intervals[0], (Interval{span.start, span.end}));
 }
 
+TEST_F(Search, AStepwiseSearchGivesATimeWhenItEndsAndStoppedWhatHeldSoFar)
+{
+    // Saturn holds its signs the whole span: one time, running on from
+    // month to month.
+    const TimeWindow span{DateTimeValue(2027, 6, 1), DateTimeValue(2027, 9, 1)};
+    ElectionRequest request;
+    request.conditions = ParseConditions("saturn in pisces|aries|taurus").conditions;
+    request.span = span;
+    request.latitudeDeg = kNewYork.latitudeDeg;
+    request.longitudeDeg = kNewYork.longitudeDeg;
+    request.zone = zone;
+    Intervals given;
+    const auto give = [&](const Interval& i) { given.push_back(i); };
+
+    ElectionSearch whole(ephem, dir, request);
+    while (!whole.Step(give))
+        EXPECT_TRUE(given.empty()) << "given before it ends";
+    EXPECT_EQ(given, (Intervals{{span.start, span.end}}));
+    EXPECT_FALSE(whole.Result().stopped);
+
+    given.clear();
+    ElectionSearch stopped(ephem, dir, request);
+    ASSERT_FALSE(stopped.Step(give));
+    ASSERT_FALSE(stopped.Step(give));
+    const double searchedTo = span.start + stopped.Progress() * (span.end - span.start);
+    EXPECT_TRUE(given.empty());
+    stopped.Stop(give);
+    EXPECT_TRUE(stopped.Done());
+    EXPECT_TRUE(stopped.Result().stopped);
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(given[0].begin, span.start);
+    EXPECT_NEAR(given[0].end, searchedTo, kSecond);
+    EXPECT_LT(given[0].end, span.end);
+    EXPECT_EQ(stopped.Result().intervals, given);
+}
+
 TEST_F(Search, RefusesANatalPointWithoutABirthChart)
 {
     const ElectionResult r = Run("mars trine natal sun", {DateTimeValue(2027, 3, 1), DateTimeValue(2027, 3, 2)});

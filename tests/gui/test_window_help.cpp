@@ -47,6 +47,7 @@ TEST(MainWindowHelp, ShortcutsAltLettersAndTooltips)
         {"HSetDate", QKeySequence(Qt::CTRL | Qt::Key_D)},
         {"HShalist", QKeySequence(Qt::CTRL | Qt::Key_L)},
         {"HTimeline", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {"HFind", QKeySequence(Qt::CTRL | Qt::Key_F)},
     };
     for (const auto& [name, key] : keys)
         EXPECT_EQ(c.Item(name)->shortcut(), key) << name;
