@@ -49,7 +49,7 @@ std::string LocalDateTimeText(const core::ClockZone& zone, double universal)
     const core::CivilDateTime c = core::CivilFromValue(local);
     char buf[24];
     std::snprintf(buf, sizeof buf, "%s %02d ", core::MonthAbbrev(c.month), c.day);
-    return buf + core::FormatHhMm(local);
+    return buf + core::ClockTimeText(zone, universal);
 }
 
 std::string_view EventKindName(EventKind kind)
