@@ -21,6 +21,7 @@ struct NatalText {
     std::string name;
     std::string utc;
     const Chart* chart = nullptr;
+    bool timeUnknown = false; ///< a noon chart: no houses and no angles are given
 };
 
 struct ChartTextInput {

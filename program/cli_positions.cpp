@@ -66,7 +66,7 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
                                           zone.Name(),
                                           zone.OffsetHoursAt(when.utc)};
     if (natal)
-        input.natal = ephemeris::NatalText{natal->name, aspects::FormatUtcInstant(natal->utc), &birth};
+        input.natal = ephemeris::NatalText{natal->name, aspects::FormatUtcInstant(natal->utc), &birth, natal->timeUnknown};
     Print(args.json ? ephemeris::FormatPositionsJson(input) : ephemeris::FormatPositionsText(input), stdout);
     return 0;
 }
