@@ -1,8 +1,11 @@
 #include "atlas/atlas.h"
 
+#include "core/text.h"
+
 #include <glib.h>
 
 #include <algorithm>
+#include <optional>
 #include <memory>
 #include <utility>
 
@@ -164,6 +167,30 @@ Atlas::Atlas(std::vector<AtlasMatch> places)
     }
 }
 
+namespace {
+
+/// How many letters `typed` has wrong against `name` or the start of it
+/// (one in a name of up to seven letters, two in a longer one), when it is
+/// near enough to be a misspelling of it: "lisbn" and "lisbon" are one
+/// apart, "sao pualo" and "sao paulo" two. A misspelt first letter is not
+/// looked for, nor a text of fewer than four letters.
+std::optional<std::size_t> TyposFrom(std::string_view typed, std::string_view name)
+{
+    if (typed.size() < 4 || name.empty() || name.front() != typed.front())
+        return std::nullopt;
+    const std::size_t allowed = typed.size() <= 7 ? 1 : 2;
+    if (name.size() + allowed < typed.size())
+        return std::nullopt;
+    const std::size_t whole = core::EditDistance(typed, name);
+    const std::size_t start = core::EditDistance(typed, name.substr(0, typed.size()));
+    const std::size_t typos = std::min(whole, start);
+    if (typos == 0 || typos > allowed)
+        return std::nullopt;
+    return typos;
+}
+
+} // namespace
+
 std::vector<AtlasMatch> Atlas::Search(std::string_view text, std::size_t maxMatches) const
 {
     const std::vector<std::string_view> parts = SplitAtCommas(text);
@@ -191,6 +218,8 @@ std::vector<AtlasMatch> Atlas::Search(std::string_view text, std::size_t maxMatc
             rank = 1;
         else if (EachWordBeginsOne(nameWords, entry.nameWords))
             rank = 2;
+        else if (const std::optional<std::size_t> typos = TyposFrom(name, entry.foldedName))
+            rank = 2 + static_cast<int>(*typos);
         else
             continue;
         const bool inRegion = std::all_of(regions.begin(), regions.end(), [&](const std::vector<std::string>& region) {

@@ -22,6 +22,7 @@
 #include "windows/print_controller.h"
 #include "windows/reminder_tray.h"
 #include "windows/time_menu.h"
+#include "windows/hours_window.h"
 #include "windows/timeline_controller.h"
 #include "windows/tray_hookup.h"
 
@@ -159,6 +160,7 @@ void OrvanHOR::BuildMenus()
         connect(AddItem(houses, kHouseCaptions[i], name.c_str(), true), &QAction::triggered, this,
                 [this, system = info.system] { SetHouseSystem(system); });
     }
+    MakeRadioItems(houses, houses->actions());
     QMenu* precision = options->addMenu(QStringLiteral("&Precision"));
     precision->setObjectName(QStringLiteral("HPrecisions"));
     precision->menuAction()->setObjectName(QStringLiteral("HPrecision"));
@@ -166,6 +168,7 @@ void OrvanHOR::BuildMenus()
             [this] { SetPrecision(ephemeris::Precision::Precise); });
     connect(AddItem(precision, "&Classic Theories", "HClassic", true), &QAction::triggered, this,
             [this] { SetPrecision(ephemeris::Precision::Classic); });
+    MakeRadioItems(precision, precision->actions());
     connect(AddItem(options, "Bod&ies...", "HBodies", false), &QAction::triggered, this,
             &OrvanHOR::HBodies_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
@@ -182,6 +185,7 @@ void OrvanHOR::BuildMenus()
     connect(AddItem(aspects, "&Options", "HASPO", false), &QAction::triggered, this, &OrvanHOR::HASPO_Click);
     connect(AddItem(aspects, "Show &Lines", "HShLines", true), &QAction::triggered, this,
             &OrvanHOR::HShLines_Click);
+    QList<QAction*> intervals;
     struct Interval {
         const char* caption;
         const char* name;
@@ -196,10 +200,13 @@ void OrvanHOR::BuildMenus()
         QAction* item = AddItem(aspects, i.caption, i.name, true);
         item->setToolTip(QStringLiteral("Lines join bodies whose aspect becomes exact %1").arg(QLatin1String(i.tip)));
         connect(item, &QAction::triggered, this, [this, value = i.value] { SetInterval(value); });
+        intervals << item;
     }
+    MakeRadioItems(aspects, intervals);
     connect(AddItem(aspects, "Show &Aspects List", "HShalist", false, Qt::CTRL | Qt::Key_L), &QAction::triggered,
             this, &OrvanHOR::HShalist_Click);
     new TimelineController(*this);
+    new HoursController(*this);
 
     m_chartsControl = new ChartsController(*this);
 

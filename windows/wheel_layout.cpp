@@ -261,9 +261,10 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
     out.withTable = style.tableAlways || data.chart.windowState == 2;
     out.tableTwips = TableFontTwips(g0, style);
     out.columns = TableColumnsOf(g0, style, out.tableTwips);
-    out.headerLines = HeaderLines(data.chart, data.heliocentric, style.headerModeLast);
+    out.headerLines = HeaderLines(data.chart, data.heliocentric, style.headerModeLast, data.placeName);
     if (data.natal)
-        out.headerLines.push_back(QStringLiteral("Natal: ") + QString::fromStdString(data.natal->name));
+        out.headerLines.push_back(QStringLiteral("Natal: ") + QString::fromStdString(data.natal->name)
+                                  + (data.natal->timeUnknown ? QStringLiteral(", time unknown") : QString()));
     if (!data.houseLine.isEmpty())
         out.headerLines.push_back(data.houseLine);
     int tableRows = 0;
