@@ -170,7 +170,7 @@ Atlas::Atlas(std::vector<AtlasMatch> places)
 namespace {
 
 /// How many letters `typed` has wrong against `name` or the start of it
-/// (one in a name of up to seven letters, two in a longer one), when it is
+/// (one in a text of up to eight letters, two in a longer one), when it is
 /// near enough to be a misspelling of it: "lisbn" and "lisbon" are one
 /// apart, "sao pualo" and "sao paulo" two. A misspelt first letter is not
 /// looked for, nor a text of fewer than four letters.
@@ -178,7 +178,7 @@ std::optional<std::size_t> TyposFrom(std::string_view typed, std::string_view na
 {
     if (typed.size() < 4 || name.empty() || name.front() != typed.front())
         return std::nullopt;
-    const std::size_t allowed = typed.size() <= 7 ? 1 : 2;
+    const std::size_t allowed = typed.size() <= 8 ? 1 : 2;
     if (name.size() + allowed < typed.size())
         return std::nullopt;
     const std::size_t whole = core::EditDistance(typed, name);
@@ -236,6 +236,9 @@ std::vector<AtlasMatch> Atlas::Search(std::string_view text, std::size_t maxMatc
             return a.entry->place.population > b.entry->place.population;
         return DisplayText(a.entry->place) < DisplayText(b.entry->place);
     };
+    // Guesses at a misspelling only where the text matches no name as typed.
+    if (std::any_of(found.begin(), found.end(), [](const Found& f) { return f.rank <= 2; }))
+        std::erase_if(found, [](const Found& f) { return f.rank > 2; });
     const std::size_t count = std::min(maxMatches, found.size());
     std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count), found.end(), better);
 

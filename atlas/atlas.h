@@ -43,9 +43,9 @@ struct AtlasMatch {
 ///   2. or the name begins with it ("spring" finds "Springfield Gardens"),
 ///   3. or each of its words begins a word of the name, in any order
 ///      ("paulo" finds "São Paulo", "york" finds "New York"),
-///   4. or it is the name, or its start, with a letter or two wrong, missing
-///      or added ("lisbn" finds "Lisbon", "sao pualo" "São Paulo"), one wrong
-///      letter before two.
+///   4. or, only where no name matches by 1 to 3, it is the name, or its
+///      start, with a letter or two wrong, missing or added ("lisbn" finds
+///      "Lisbon", "sao pualo" "São Paulo"), one wrong letter before two.
 /// Each further part after a comma must, word by word, begin words of the
 /// state or the country ("Springfield, Ill" finds only the one in Illinois;
 /// "Portland, Oregon, United" too).

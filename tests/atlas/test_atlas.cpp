@@ -106,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(Atlas, SearchRows, ::testing::Values(
     SearchCase{"   ", {}},
     SearchCase{" - ' ", {}},
     SearchCase{", Illinois", {}},
-    // A letter or two wrong, missing or added, after the exact and the
-    // prefix matches; one wrong before two, then by population.
+    // A letter or two wrong, missing or added, where nothing matches as
+    // typed; one wrong before two, then by population.
     SearchCase{"Lisbn", {"Lisbon, Lisbon, Portugal", "Lisburn, Northern Ireland, United Kingdom"}},
-    SearchCase{"Lisbo", {"Lisbon, Lisbon, Portugal", "Lisburn, Northern Ireland, United Kingdom"}},
+    SearchCase{"Lisbo", {"Lisbon, Lisbon, Portugal"}},
     SearchCase{"Lisburm", {"Lisburn, Northern Ireland, United Kingdom"}},
     SearchCase{"Sao Pualo", {"São Paulo, São Paulo, Brazil"}},
     SearchCase{"Springfieldx", {"Springfield, Missouri, United States", "Springfield, Illinois, United States",

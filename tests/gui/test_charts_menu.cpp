@@ -207,9 +207,11 @@ TEST(ChartsMenu, AnUnknownBirthTimeIsANoonChartWithoutAngles)
     EXPECT_EQ(c.window->ChartData().natal->asc, -1);
     EXPECT_EQ(c.window->ChartData().natal->mc, -1);
     EXPECT_TRUE(c.HasTransits());
-    for (const auto& e : c.model->DayEvents().events)
-        if (e.kind == sarvelo::aspects::EventKind::Transit)
+    for (const auto& e : c.model->DayEvents().events) {
+        if (e.kind == sarvelo::aspects::EventKind::Transit) {
             EXPECT_TRUE(e.second != sarvelo::aspects::kNatalAsc && e.second != sarvelo::aspects::kNatalMc);
+        }
+    }
     const auto& items = c.window->Picture().items;
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const sarvelo::windows::WheelItem& item) {
         return item.text == QStringLiteral("Natal: Nell Noon, time unknown");

@@ -431,7 +431,7 @@ TEST(SetupDialog, ACityTextWithoutAChoiceChangesNothing)
                                "[NC]\nTimeZone=Europe/Lisbon\nPlace=Lisbon, Lisbon, Portugal\n";
     // No city matches; a city is typed but never chosen and the text is
     // then changed to one that matches nothing.
-    for (const char* typed : {"Xqzvwy", "springf\bx"}) {
+    for (const char* typed : {"Xqzvwy", "springf\bxqz"}) {
         SCOPED_TRACE(typed);
         ClockTree tree;
         tree.WriteSettings(SettingsText(tree.ephem, stored));

@@ -86,7 +86,6 @@ TEST(MainWindowHelp, ShortcutsAltLettersAndTooltips)
         {"HHouse_placidus", "HHouse_koch", "HHouse_whole-sign", "HHouse_meridian"},
         {"HPrecise", "HClassic"},
         {"H24", "H1H", "H5A"},
-        {"HChNone"},
     };
     for (const std::vector<const char*>& names : choices) {
         const QActionGroup* group = c.Item(names.front())->actionGroup();

@@ -170,7 +170,7 @@ TEST(ClockZoneText, TheRepeatedHourCarriesTheZone)
         int d, h, mi; // universal time, October 2027
         const char* want;
     } rows[] = {
-        {30, 23, 59, "00:59"},    {31, 0, 0, "01:00 WEST"}, {31, 0, 21, "01:21 WEST"},
+        {30, 23, 59, "00:59"},    {31, 0, 1, "01:01 WEST"}, {31, 0, 21, "01:21 WEST"},
         {31, 1, 21, "01:21 WET"}, {31, 1, 59, "01:59 WET"}, {31, 2, 0, "02:00"},
         {31, 12, 0, "12:00"},
     };

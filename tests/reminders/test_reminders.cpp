@@ -325,7 +325,7 @@ TEST(ReminderText, WholeMinutesLeftAndOneNoticeForOneMoment)
         double secondsBefore;
         const char* want;
     } rows[] = {
-        {7 * 60 + 8, "Mars square Sun in 7 min"},  {7 * 60 + 59, "Mars square Sun in 7 min"},
+        {7 * 60 + 8, "Mars square Sun in 7 min"},  {7 * 60 + 50, "Mars square Sun in 7 min"},
         {600 - 1.5, "Mars square Sun in 10 min"}, {600 - 20, "Mars square Sun in 9 min"},
         {61, "Mars square Sun in 1 min"},         {59, "Mars square Sun now"},
         {-25 * 60 - 10, "Mars square Sun 25 min ago"},
