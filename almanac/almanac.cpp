@@ -138,8 +138,8 @@ std::vector<std::string> AlmanacLines(const AlmanacView& v, const aspects::Searc
     lines.push_back("Moon in " + std::string(ephemeris::kSignName[static_cast<size_t>(v.moonSign)]) + " until " +
                     LocalDayAndTime(request, v.nextIngressUtc));
     if (v.hour) {
-        lines.push_back("Hour of " + std::string(ephemeris::kBodyList[static_cast<size_t>(v.hour->ruler)].glyph) +
-                        " " + RulerName(v.hour->ruler) + " until " + aspects::LocalClockText(request, v.hour->endUtc));
+        lines.push_back("Hour of " + RulerText(v.hour->ruler) + " until " +
+                        aspects::LocalClockText(request, v.hour->endUtc));
     } else if (v.sun.riseUtc && v.utc < *v.sun.riseUtc) {
         lines.emplace_back("No planetary hours before sunrise"); // the first sunrise after a polar night
     } else if (v.sun.setUtc && v.utc >= *v.sun.setUtc) {
@@ -154,11 +154,14 @@ std::vector<std::string> AlmanacLines(const AlmanacView& v, const aspects::Searc
     } else {
         // A time of another day than the shown one carries its date.
         const double shownDay = std::floor(request.zone.LocalOf(v.utc));
-        const auto sunTime = [&](const std::optional<double>& utc) {
-            if (!utc)
+        // Sunrise and sunset to the nearest minute, as almanacs print them
+        // (07:45:54 is 07:46).
+        const auto sunTime = [&](const std::optional<double>& exact) {
+            if (!exact)
                 return std::string("none");
-            return std::floor(request.zone.LocalOf(*utc)) == shownDay ? aspects::LocalClockText(request, *utc)
-                                                                      : LocalDayAndTime(request, *utc);
+            const double utc = std::round(*exact * 1440.0) / 1440.0;
+            return std::floor(request.zone.LocalOf(utc)) == shownDay ? aspects::LocalClockText(request, utc)
+                                                                     : LocalDayAndTime(request, utc);
         };
         lines.push_back("Sunrise " + sunTime(v.sun.riseUtc) + ", sunset " + sunTime(v.sun.setUtc));
     }
@@ -173,6 +176,65 @@ std::vector<std::string> AlmanacLines(const AlmanacView& v, const aspects::Searc
         lines.push_back("Karana " + std::string(KaranaName(p.karana)) + until(p.karanaEnd));
     }
     return lines;
+}
+
+std::vector<HourRow> HourRows(const PlanetaryDay& day, double utc)
+{
+    std::vector<HourRow> rows;
+    for (int k = 0; k < day.hours; ++k) {
+        HourRow row;
+        row.number = k + 1;
+        row.ruler = HourRuler(day.ruler, k + 1);
+        row.startUtc = day.boundaryUtc[static_cast<size_t>(k)];
+        row.endUtc = day.boundaryUtc[static_cast<size_t>(k + 1)];
+        row.current = row.startUtc <= utc && utc < row.endUtc;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string RulerText(int16_t ruler)
+{
+    return std::string(ephemeris::kBodyList[static_cast<size_t>(ruler)].glyph) + " " + RulerName(ruler);
+}
+
+std::vector<std::string> HourTableLines(const std::optional<PlanetaryDay>& day, double utc,
+                                        const aspects::SearchRequest& request)
+{
+    if (!day)
+        return {"No planetary hours: the Sun does not rise and set here that day"};
+    const core::CivilDateTime c = core::CivilFromValue(request.zone.LocalOf(day->riseUtc));
+    char text[160];
+    std::snprintf(text, sizeof text, "Planetary hours of %s %02d, %04d, day of %s", core::MonthAbbrev(c.month), c.day,
+                  static_cast<int>(c.year), RulerText(day->ruler).c_str());
+    std::vector<std::string> lines{text};
+    for (const HourRow& row : HourRows(*day, utc)) {
+        // The rulers' names padded by letters, not by the glyph's bytes.
+        std::string ruler = RulerText(row.ruler);
+        ruler.append(std::size_t(8) - std::min<std::size_t>(8, RulerName(row.ruler).size()), ' ');
+        std::snprintf(text, sizeof text, "%s %2d  %s  %s  %s", row.current ? "\u25b6" : " ", row.number,
+                      ruler.c_str(), aspects::LocalClockText(request, row.startUtc).c_str(),
+                      aspects::LocalClockText(request, row.endUtc).c_str());
+        lines.emplace_back(text);
+    }
+    return lines;
+}
+
+std::string HourTableJson(const std::optional<PlanetaryDay>& day, double utc)
+{
+    if (!day)
+        return "{\"day_ruler\": null, \"hours\": []}\n";
+    std::string out = "{\"day_ruler\": " + ephemeris::JsonString(ephemeris::ListedName(day->ruler, false)) +
+                      ", \"hours\": [";
+    bool first = true;
+    for (const HourRow& row : HourRows(*day, utc)) {
+        out += std::string(first ? "" : ", ") + "{\"number\": " + std::to_string(row.number) +
+               ", \"ruler\": " + ephemeris::JsonString(ephemeris::ListedName(row.ruler, false)) +
+               ", \"start_utc\": " + Json(row.startUtc) + ", \"end_utc\": " + Json(row.endUtc) +
+               ", \"current\": " + (row.current ? "true" : "false") + "}";
+        first = false;
+    }
+    return out + "]}\n";
 }
 
 std::string AlmanacJson(const AlmanacView& v)

@@ -56,6 +56,33 @@ constexpr int kPanchangLines = 4;
 /// sidereal zodiac), clock times in the search request's zone.
 [[nodiscard]] std::vector<std::string> AlmanacLines(const AlmanacView& view, const aspects::SearchRequest& request);
 
+/// One row of the day's planetary hours.
+struct HourRow {
+    int number = 0;     ///< 1 to 24 (13 to 24 the night hours)
+    int16_t ruler = 0;  ///< a body-list row
+    double startUtc = 0;
+    double endUtc = 0;
+    bool current = false; ///< holds the instant the table was made for
+};
+
+/// The hours of `day` (24, or 12 where no sunrise ends its night), the one
+/// holding `utc` marked.
+[[nodiscard]] std::vector<HourRow> HourRows(const PlanetaryDay& day, double utc);
+
+/// "♄ Saturn": a ruler as the almanac names it.
+[[nodiscard]] std::string RulerText(int16_t ruler);
+
+/// The table as text: a heading naming the day and its ruler, then one line
+/// per hour ("▶  3  ♂ Mars       09:05  10:01", the present hour marked),
+/// clock times in the request's zone. Where there are no planetary hours,
+/// one line saying so.
+[[nodiscard]] std::vector<std::string> HourTableLines(const std::optional<PlanetaryDay>& day, double utc,
+                                                      const aspects::SearchRequest& request);
+
+/// The same as JSON (one line): {"day_ruler", "hours": [{"number", "ruler",
+/// "start_utc", "end_utc", "current"}]}, or {"day_ruler": null, "hours": []}.
+[[nodiscard]] std::string HourTableJson(const std::optional<PlanetaryDay>& day, double utc);
+
 /// --almanac's JSON object (one line), with the zodiac's members
 /// (ephemeris::ZodiacJsonMembers) and "panchang" (tithi, paksha,
 /// nakshatra, yoga, karana, vara, each with its end).

@@ -50,7 +50,7 @@ std::string LocalDateTimeText(const core::ClockZone& zone, double universal)
     const core::CivilDateTime c = core::CivilFromValue(local);
     char buf[24];
     std::snprintf(buf, sizeof buf, "%s %02d ", core::MonthAbbrev(c.month), c.day);
-    return buf + core::FormatHhMm(local);
+    return buf + core::ClockTimeText(zone, universal);
 }
 
 std::string_view EventKindName(EventKind kind)
@@ -169,6 +169,7 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
             item.time = LocalClockText(request, e.utc);
             item.firstName = name(kMoonPosition);
             item.text = item.time + " " + std::string(MoonPhaseName(e.phase)) + " in " + std::string(kSignName[e.sign]);
+            item.time.resize(std::min<std::size_t>(item.time.size(), 5)); // see below
             items.push_back(std::move(item));
             continue;
         }
@@ -237,6 +238,9 @@ std::vector<ListItem> BuildAspectListItems(const DayEvents& day, const settings:
         case EventKind::Phase:
             continue;
         }
+        // The line names the zone in the repeated hour; the exports' time
+        // column keeps the clock time alone (they carry the offset).
+        item.time.resize(std::min<std::size_t>(item.time.size(), 5));
         items.push_back(std::move(item));
     }
 

@@ -13,7 +13,7 @@ std::string_view NatalPointName(int point)
     return ephemeris::ListedName(point, false);
 }
 
-NatalPoints NatalPointsOf(const ephemeris::Chart& chart, std::string name)
+NatalPoints NatalPointsOf(const ephemeris::Chart& chart, std::string name, bool timeKnown)
 {
     NatalPoints n;
     n.name = std::move(name);
@@ -24,7 +24,7 @@ NatalPoints NatalPointsOf(const ephemeris::Chart& chart, std::string name)
     }
     n.lon[kNatalAsc] = chart.Body(ephemeris::body::kAscendant).lon;
     n.lon[kNatalMc] = chart.Body(ephemeris::body::kMidheaven).lon;
-    n.present[kNatalAsc] = n.present[kNatalMc] = true;
+    n.present[kNatalAsc] = n.present[kNatalMc] = timeKnown;
     return n;
 }
 

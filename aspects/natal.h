@@ -31,7 +31,8 @@ struct NatalPoints {
 
 /// The birth points of a computed chart (its apparent geocentric longitudes,
 /// whatever mode it is shown in): every classic body that has a position, the
-/// Ascendant and the Midheaven.
-[[nodiscard]] NatalPoints NatalPointsOf(const ephemeris::Chart& chart, std::string name);
+/// Ascendant and the Midheaven (not when the birth time is unknown: a noon
+/// chart has no angles to transit).
+[[nodiscard]] NatalPoints NatalPointsOf(const ephemeris::Chart& chart, std::string name, bool timeKnown = true);
 
 } // namespace sarvelo::aspects

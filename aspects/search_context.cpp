@@ -33,7 +33,7 @@ TimeWindow LineWindow(const SearchRequest& request, double moment, double utc, c
 
 std::string LocalClockText(const SearchRequest& request, double universal)
 {
-    return core::FormatHhMm(request.zone.LocalOf(universal));
+    return core::ClockTimeText(request.zone, universal);
 }
 
 int64_t MinuteCount(double value)

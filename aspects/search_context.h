@@ -208,7 +208,8 @@ struct SearchContext {
 [[nodiscard]] TimeWindow LineWindow(const SearchRequest& request, double moment, double utc,
                                     const std::string& interval);
 
-/// Local clock time "HH:MM" of a universal date-time value.
+/// Local clock time "HH:MM" of a universal date-time value ("01:21 WET" in
+/// an hour the clock shows twice).
 [[nodiscard]] std::string LocalClockText(const SearchRequest& request, double universal);
 
 /// Whole-minute count of an instant: whole days * 1440 + hour * 60 + minute.

@@ -1,8 +1,11 @@
 #include "atlas/atlas.h"
 
+#include "core/text.h"
+
 #include <glib.h>
 
 #include <algorithm>
+#include <optional>
 #include <memory>
 #include <utility>
 
@@ -164,6 +167,30 @@ Atlas::Atlas(std::vector<AtlasMatch> places)
     }
 }
 
+namespace {
+
+/// How many letters `typed` has wrong against `name` or the start of it
+/// (one in a text of up to eight letters, two in a longer one), when it is
+/// near enough to be a misspelling of it: "lisbn" and "lisbon" are one
+/// apart, "sao pualo" and "sao paulo" two. A misspelt first letter is not
+/// looked for, nor a text of fewer than four letters.
+std::optional<std::size_t> TyposFrom(std::string_view typed, std::string_view name)
+{
+    if (typed.size() < 4 || name.empty() || name.front() != typed.front())
+        return std::nullopt;
+    const std::size_t allowed = typed.size() <= 8 ? 1 : 2;
+    if (name.size() + allowed < typed.size())
+        return std::nullopt;
+    const std::size_t whole = core::EditDistance(typed, name);
+    const std::size_t start = core::EditDistance(typed, name.substr(0, typed.size()));
+    const std::size_t typos = std::min(whole, start);
+    if (typos == 0 || typos > allowed)
+        return std::nullopt;
+    return typos;
+}
+
+} // namespace
+
 std::vector<AtlasMatch> Atlas::Search(std::string_view text, std::size_t maxMatches) const
 {
     const std::vector<std::string_view> parts = SplitAtCommas(text);
@@ -191,6 +218,8 @@ std::vector<AtlasMatch> Atlas::Search(std::string_view text, std::size_t maxMatc
             rank = 1;
         else if (EachWordBeginsOne(nameWords, entry.nameWords))
             rank = 2;
+        else if (const std::optional<std::size_t> typos = TyposFrom(name, entry.foldedName))
+            rank = 2 + static_cast<int>(*typos);
         else
             continue;
         const bool inRegion = std::all_of(regions.begin(), regions.end(), [&](const std::vector<std::string>& region) {
@@ -207,6 +236,9 @@ std::vector<AtlasMatch> Atlas::Search(std::string_view text, std::size_t maxMatc
             return a.entry->place.population > b.entry->place.population;
         return DisplayText(a.entry->place) < DisplayText(b.entry->place);
     };
+    // Guesses at a misspelling only where the text matches no name as typed.
+    if (std::any_of(found.begin(), found.end(), [](const Found& f) { return f.rank <= 2; }))
+        std::erase_if(found, [](const Found& f) { return f.rank > 2; });
     const std::size_t count = std::min(maxMatches, found.size());
     std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count), found.end(), better);
 

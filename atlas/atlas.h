@@ -42,11 +42,14 @@ struct AtlasMatch {
 ///   1. the whole name equals it ("springfield" finds "Springfield"),
 ///   2. or the name begins with it ("spring" finds "Springfield Gardens"),
 ///   3. or each of its words begins a word of the name, in any order
-///      ("paulo" finds "São Paulo", "york" finds "New York").
+///      ("paulo" finds "São Paulo", "york" finds "New York"),
+///   4. or, only where no name matches by 1 to 3, it is the name, or its
+///      start, with a letter or two wrong, missing or added ("lisbn" finds
+///      "Lisbon", "sao pualo" "São Paulo"), one wrong letter before two.
 /// Each further part after a comma must, word by word, begin words of the
 /// state or the country ("Springfield, Ill" finds only the one in Illinois;
 /// "Portland, Oregon, United" too).
-/// Matches come best first: by the rule above (1 before 2 before 3), then the
+/// Matches come best first: by the rule above (1 before 2 before 3 before 4), then the
 /// most populous first, then by their display text. A text with no letters
 /// or digits before its first comma, or not valid UTF-8, matches nothing
 /// (never every place).

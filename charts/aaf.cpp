@@ -395,8 +395,14 @@ std::variant<BirthChart, Failure> ReadRecord(const std::vector<Chunk>& chunks)
         }
     }
 
-    if (!chart.julianDayUt && (!dateKnown || !timeKnown))
-        return Failure{a93.line, dateKnown ? "no birth time" : "no birth date"};
+    if (!chart.julianDayUt && !dateKnown)
+        return Failure{a93.line, "no birth date"};
+    if (!chart.julianDayUt && !timeKnown) {
+        // An unknown birth time: the chart of noon, without houses and angles.
+        chart.timeUnknown = true;
+        chart.hour = 12;
+        chart.minute = chart.second = 0;
+    }
     if (chart.julianDayUt) {
         const double utc = *chart.julianDayUt - core::kJdOfDateTimeZero;
         if (!zoneKnown && dateKnown && timeKnown) {
@@ -511,7 +517,9 @@ std::string AafRecord(const BirthChart& chart)
     std::snprintf(date, sizeof date, "%d.%d.%d,%02d:%02d", chart.day, chart.month, static_cast<int>(chart.year),
                   chart.hour, chart.minute);
     std::string time = date;
-    if (chart.second != 0) {
+    if (chart.timeUnknown)
+        time = time.substr(0, time.rfind(',')) + ",*";
+    else if (chart.second != 0) {
         char seconds[8];
         std::snprintf(seconds, sizeof seconds, ":%02d", chart.second);
         time += seconds;
@@ -524,7 +532,8 @@ std::string AafRecord(const BirthChart& chart)
     // A date at the far edges of the years (1 January 4713 BC before noon UT)
     // has a Julian day no reader takes: the date alone then says it.
     std::string jd = "*";
-    if (moment.ok && IsChartJulianDay(AsWrittenJulianDay(moment.julianDayUt))) {
+    // A chart whose time is unknown has no instant to give: its noon is ours.
+    if (moment.ok && !chart.timeUnknown && IsChartJulianDay(AsWrittenJulianDay(moment.julianDayUt))) {
         char text[32];
         std::snprintf(text, sizeof text, "%.6f", moment.julianDayUt);
         jd = text;

@@ -45,6 +45,10 @@ struct BirthChart {
     int hour = 12;
     int minute = 0;
     int second = 0;
+    /// The birth time is not known: the chart stands at noon of the birth
+    /// day at the birth place (hour 12:00) and has no houses, no angles and
+    /// no transits to them.
+    bool timeUnknown = false;
 
     std::string place;   ///< place name as written
     std::string country; ///< country text ("D", "USA", "United Kingdom")

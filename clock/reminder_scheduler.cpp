@@ -305,10 +305,20 @@ void ReminderScheduler::Pass()
                 && n.reminder.identity != keep.reminder.identity;
         });
     }
-    for (const ReminderNotice& notice : due) {
+    // Events at one moment come as one notification listing them.
+    std::vector<Reminder> dueReminders;
+    for (const ReminderNotice& notice : due)
+        dueReminders.push_back(notice.reminder);
+    std::size_t first = 0;
+    for (const std::vector<Reminder>& group : SameMomentGroups(dueReminders)) {
+        ReminderNotice notice = due[first];
+        if (group.size() > 1)
+            notice.summary = ReminderSummary(JoinedReminder(group), now);
         if (m_deliver)
             m_deliver(notice);
-        m_sent.Remember(notice.reminder);
+        for (const Reminder& r : group)
+            m_sent.Remember(r);
+        first += group.size();
     }
     const bool forgot = m_sent.ForgetPast(now);
     if (!due.empty() || forgot)

@@ -20,6 +20,7 @@ namespace sarvelo::clock {
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
+constexpr double kLateGraceSeconds = 3;
 
 std::string Lowered(std::string_view text)
 {
@@ -155,7 +156,10 @@ std::string ReminderSummary(const Reminder& reminder, double nowUtc)
 {
     const double seconds = (reminder.eventUtc - nowUtc) * kSecondsPerDay;
     if (seconds >= 60.0) {
-        const auto minutes = static_cast<long long>(std::ceil(seconds / 60.0 - 1e-9));
+        // Whole minutes left, with a few seconds' grace for a timer that
+        // fires a little late (9 min 58 s after a 10 minutes' lead is "in
+        // 10 min"; 7 min 8 s is "in 7 min").
+        const auto minutes = static_cast<long long>(std::floor((seconds + kLateGraceSeconds) / 60.0));
         return reminder.what + " in " + std::to_string(minutes) + " min";
     }
     if (seconds > -60.0)
@@ -164,16 +168,37 @@ std::string ReminderSummary(const Reminder& reminder, double nowUtc)
     return reminder.what + " " + std::to_string(minutes) + " min ago";
 }
 
+std::vector<std::vector<Reminder>> SameMomentGroups(const std::vector<Reminder>& reminders)
+{
+    std::vector<std::vector<Reminder>> groups;
+    for (const Reminder& r : reminders) {
+        if (!groups.empty() && std::fabs(r.eventUtc - groups.back().front().eventUtc) * kSecondsPerDay < 60.0)
+            groups.back().push_back(r);
+        else
+            groups.push_back({r});
+    }
+    return groups;
+}
+
+Reminder JoinedReminder(const std::vector<Reminder>& group)
+{
+    Reminder joined = group.front();
+    for (std::size_t i = 1; i < group.size(); ++i)
+        joined.what += (i + 1 == group.size() ? " and " : ", ") + group[i].what;
+    return joined;
+}
+
 std::string ReminderBody(const Reminder& reminder, const core::ClockZone& zone, double missedAtUtc)
 {
     const double local = zone.LocalOf(reminder.eventUtc);
     const core::CivilDateTime c = core::CivilFromValue(local);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "Exact at %02d:%02d:%02d on %s %02d", c.hour, c.minute, c.second,
-                  core::MonthAbbrev(c.month), c.day);
+    // In the hour the clock shows twice the time carries the zone ("01:21:37 WET").
+    std::snprintf(buf, sizeof buf, "Exact at %02d:%02d:%02d%s on %s %02d", c.hour, c.minute, c.second,
+                  core::RepeatedHourMark(zone, reminder.eventUtc).c_str(), core::MonthAbbrev(c.month), c.day);
     std::string body = buf;
     if (missedAtUtc != 0)
-        body += " (missed at " + core::FormatHhMm(zone.LocalOf(missedAtUtc)) + ")";
+        body += " (missed at " + core::ClockTimeText(zone, missedAtUtc) + ")";
     return body;
 }
 

@@ -48,10 +48,21 @@ struct Reminder {
 
 /// The notification's summary at universal instant `nowUtc`: "Mars square
 /// Sun (natal) in 10 min", "... now" within the event's minute, "... 25 min
-/// ago" once past (a missed reminder delivered late). Minutes are whole
-/// minutes to the event, rounded up before it (an event 9 min 20 s away is
-/// "in 10 min") and down after it.
+/// ago" once past (a missed reminder delivered late). Minutes are the whole
+/// minutes left before it (an event 7 min 8 s away is "in 7 min"; a timer
+/// a second or two late still says the lead's minutes) and the whole
+/// minutes gone after it.
 [[nodiscard]] std::string ReminderSummary(const Reminder& reminder, double nowUtc);
+
+/// Reminders in instant order gathered by moment: those whose events fall
+/// within a minute of a group's first join it, so that events at one
+/// moment (the Moon's last aspect and the void it begins) come as one.
+[[nodiscard]] std::vector<std::vector<Reminder>> SameMomentGroups(const std::vector<Reminder>& reminders);
+
+/// A group's reminders as one: the first's instant and identity, the words
+/// of all listed ("Moon square Saturn, Moon trine Venus and Moon void of
+/// course").
+[[nodiscard]] Reminder JoinedReminder(const std::vector<Reminder>& group);
 
 /// The notification's body: the event's exact clock time in `zone` and its
 /// date, "Exact at 14:15:37 on Dec 13"; with "(missed at 14:05)" after it

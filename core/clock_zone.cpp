@@ -23,6 +23,18 @@ int64_t UnixSecondsOf(double utc)
     return static_cast<int64_t>(std::floor(millis / 1000.0));
 }
 
+std::string RepeatedHourMark(const ClockZone& zone, double utc)
+{
+    if (!zone.IsNamed() || zone.UtcOf(zone.LocalOf(utc)).kind != ClockTimeKind::Repeated)
+        return "";
+    return " " + zone.AbbreviationAt(utc);
+}
+
+std::string ClockTimeText(const ClockZone& zone, double utc)
+{
+    return FormatHhMm(zone.LocalOf(utc)) + RepeatedHourMark(zone, utc);
+}
+
 std::string ClockTimeNote(const ClockZone& zone, double local)
 {
     const ClockTimeInstant instant = zone.UtcOf(local);

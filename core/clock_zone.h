@@ -83,6 +83,16 @@ private:
 /// (the clocks skip 60 minutes); using 03:30"); "" for a time shown once.
 [[nodiscard]] std::string ClockTimeNote(const ClockZone& zone, double local);
 
+/// " WET" (a blank and the zone's abbreviation) while the clock time of the
+/// universal instant `utc` is one the clock shows twice (the night the
+/// clocks go back), so the first 01:21 and the second are told apart; ""
+/// for a time shown once.
+[[nodiscard]] std::string RepeatedHourMark(const ClockZone& zone, double utc);
+
+/// The clock time of `utc` as the lists show it: "01:21", or "01:21 WET" in
+/// the repeated hour.
+[[nodiscard]] std::string ClockTimeText(const ClockZone& zone, double utc);
+
 /// An offset in hours as a clock shows it: "+05:30", "-04:00", "+00:00".
 [[nodiscard]] std::string OffsetText(double hours);
 

@@ -181,7 +181,8 @@ std::string FormatPositionsText(const ChartTextInput& in)
     if (in.natal && in.natal->chart) {
         // The birth chart: its places as seen from the Earth, its angles.
         const Chart& n = *in.natal->chart;
-        out += std::string(in.natal->progressed ? "\nPROGRESSED " : "\nNATAL ") + in.natal->name + "\n" + in.natal->utc + "\n\n";
+        out += std::string(in.natal->progressed ? "\nPROGRESSED " : "\nNATAL ") + in.natal->name + "\n" + in.natal->utc
+             + (in.natal->timeUnknown ? ", time unknown" : "") + "\n\n";
         for (int i = 1; i <= kListedBodies; ++i) {
             if (!n.request.shown[static_cast<size_t>(i)])
                 continue;
@@ -189,8 +190,10 @@ std::string FormatPositionsText(const ChartTextInput& in)
             out += TableLine(std::string(ListedName(i, false)), place.lon, true,
                              TableMark(place.speed < 0.0, n.zodiac.Sidereal() ? place.lon : -1.0).c_str());
         }
-        out += TableLine("ASC", n.Body(body::kAscendant).lon, true, "");
-        out += TableLine("MC", n.Body(body::kMidheaven).lon, true, "");
+        if (!in.natal->timeUnknown) {
+            out += TableLine("ASC", n.Body(body::kAscendant).lon, true, "");
+            out += TableLine("MC", n.Body(body::kMidheaven).lon, true, "");
+        }
     }
     return out;
 }
@@ -254,7 +257,7 @@ std::string FormatPositionsJson(const ChartTextInput& in)
     out += ", \"nutation\": " + Number(g.nutationLon);
     // The bodies, cusps and angles of a chart, in one shape for the live
     // chart and a birth chart.
-    const auto places = [&](const Chart& chart, bool heliocentric) {
+    const auto places = [&](const Chart& chart, bool heliocentric, bool houses) {
         const auto place = valueOf(chart);
         std::string text = "\"bodies\": [";
         bool first = true;
@@ -294,6 +297,8 @@ std::string FormatPositionsJson(const ChartTextInput& in)
                 text += std::string(", \"retrograde\": ") + (p.speed < 0.0 ? "true" : "false");
             text += "}";
         }
+        if (!houses)
+            return text + "], \"cusps\": null, \"house_system\": null, \"asc\": null, \"mc\": null";
         text += "], \"cusps\": [";
         for (int house = 1; house <= 12; ++house)
             text += (house > 1 ? ", " : "") + Number(chart.cusps[house]);
@@ -302,14 +307,16 @@ std::string FormatPositionsJson(const ChartTextInput& in)
         text += ", \"mc\": " + single(chart.Body(body::kMidheaven).lon);
         return text;
     };
-    out += ", " + places(g, in.heliocentric);
+    out += ", " + places(g, in.heliocentric, true);
     out += ", \"vertex\": " + single(g.Body(body::kVertex).lon);
     out += ", \"east_point\": " + single(g.Body(body::kEastPoint).lon);
     if (in.natal && in.natal->chart) {
         out += std::string(in.natal->progressed ? ", \"progressed\"" : ", \"natal\"") + ": {\"name\": "
              + JsonString(in.natal->name);
         out += ", \"utc\": " + JsonString(in.natal->utc);
-        out += ", " + places(*in.natal->chart, false) + "}";
+        if (in.natal->timeUnknown)
+            out += ", \"time_unknown\": true";
+        out += ", " + places(*in.natal->chart, false, !in.natal->timeUnknown) + "}";
     }
     out += "}\n";
     return out;

@@ -24,6 +24,7 @@ struct NatalText {
     /// The chart is the birth's progressed to the moment (its instant the
     /// progressed one): "PROGRESSED" and "progressed" instead of "NATAL".
     bool progressed = false;
+    bool timeUnknown = false; ///< a noon chart: no houses and no angles are given
 };
 
 struct ChartTextInput {

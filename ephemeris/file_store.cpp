@@ -362,11 +362,10 @@ FileStore::Answer FileStore::AskDirectory(DataFileProblem problem, const std::st
     // A folder is taken only when it holds the file looked for; one that
     // does not is named in the question once more, and then the file is
     // given up.
-    std::string lookedIn = AsDirectory(ephemDir);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::optional<std::string> answer =
-            Ask("Was looking for ephemerides in " + lookedIn + "\r\n" + PlainProblem(problem)
-                    + "\r\nEnter Drive\\path to use now (type Q to Quit)\r\nCancel goes on without "
+            // The problem names the file with its folder: the folder once.
+            Ask(PlainProblem(problem) + "\r\nEnter the folder to use now (type Q to Quit)\r\nCancel goes on without "
                     + fileName + ".",
                 problem);
         const std::string dir = answer ? Trimmed(*answer) : std::string();
@@ -374,7 +373,7 @@ FileStore::Answer FileStore::AskDirectory(DataFileProblem problem, const std::st
             return Answer::Quit;
         if (dir.empty())
             return Answer::Skip;
-        lookedIn = AbsoluteDirectory(dir);
+        const std::string lookedIn = AbsoluteDirectory(dir);
         const std::string candidate = lookedIn + fileName;
         std::string why;
         if (ReadServedDays(candidate, why)) {

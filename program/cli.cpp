@@ -60,6 +60,10 @@ const OptionSpec kOptions[] = {
      nullptr,
      "Print the Moon's phase, sign and void of course, the planetary hour, sunrise and sunset for the present "
      "moment (or --at) and exit, without a window."},
+    {{"hours"},
+     nullptr,
+     "With --almanac: print the day's planetary hours instead, one line each (ruler, start, end; the present one "
+     "marked)."},
     {{"next"},
      "KINDS",
      "Print the next event after the present moment (or --at) of the kinds given, joined by commas: aspect, "
@@ -228,6 +232,7 @@ const OptionModes kOptionModes[] = {
     {"format", {CliMode::Events, CliMode::Find, CliMode::Returns, CliMode::Eclipses}},
     {"min-length", {CliMode::Find}},
     {"progressed", {CliMode::Positions}},
+    {"hours", {CliMode::Almanac}},
     {"heliocentric", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek}},
     {"houses", {CliMode::Positions, CliMode::Render, CliMode::Find}},
     {"bodies", {CliMode::Positions, CliMode::Events, CliMode::Render, CliMode::Seek, CliMode::Timeline}},
@@ -377,6 +382,7 @@ CliArgs ParseArgs(const std::vector<std::string>& arguments)
     args.day = parsed.Value("day");
     args.days = parsed.Value("days");
     args.json = parsed.IsSet("json");
+    args.hours = parsed.IsSet("hours");
     args.format = parsed.Value("format");
     args.render = parsed.Value("render");
     args.size = parsed.Value("size");
@@ -750,6 +756,11 @@ ephemeris::Chart ComputeRunNatal(const RunNatal& natal, session::ClockContext& c
     return ephemeris::ComputeChart(context.ephemeris, RunNatalRequest(natal, context), context.settings.EphemDirectory);
 }
 
+aspects::NatalPoints RunNatalPoints(const RunNatal& natal, session::ClockContext& context)
+{
+    return aspects::NatalPointsOf(ComputeRunNatal(natal, context), natal.name, !natal.timeUnknown);
+}
+
 std::optional<int> LoadRunNatalPoints(const CliArgs& args, session::ClockContext& context,
                                       std::optional<aspects::NatalPoints>& points)
 {
@@ -760,7 +771,7 @@ std::optional<int> LoadRunNatalPoints(const CliArgs& args, session::ClockContext
     if (!natal)
         return std::nullopt;
     try {
-        points = aspects::NatalPointsOf(ComputeRunNatal(*natal, context), natal->name);
+        points = RunNatalPoints(*natal, context);
     } catch (const core::ArithmeticError& e) {
         Print(std::string("sarvelo: the birth chart could not be computed: ") + e.what() + "\n", stderr);
         return 1;
@@ -834,7 +845,7 @@ std::optional<int> LoadRunNatal(const CliArgs& args, const session::ClockContext
     if (!moment.ok)
         return fail(ephemeris::JsonString(charts::FullName(chart)) + ": " + moment.error);
     natal = RunNatal{charts::FullName(chart), moment.utc, static_cast<float>(chart.latitudeDeg),
-                     static_cast<float>(charts::WestLongitudeDeg(chart.eastLongitudeDeg))};
+                     static_cast<float>(charts::WestLongitudeDeg(chart.eastLongitudeDeg)), chart.timeUnknown};
     return std::nullopt;
 }
 

@@ -49,6 +49,7 @@ struct CliArgs {
     std::optional<std::string> day;      ///< --day YYYY-MM-DD
     std::optional<std::string> days;     ///< --days N
     bool json = false;                   ///< --json
+    bool hours = false;                  ///< --hours (--almanac): the day's planetary hours as a table
     std::optional<std::string> format;   ///< --format text|json|csv|ics (--events)
     std::optional<std::string> render;   ///< --render FILE (.png, .svg, .pdf)
     std::optional<std::string> size;     ///< --size WxH (--render)
@@ -175,6 +176,7 @@ struct RunNatal {
     double utc = 0;
     float latitudeDeg = 0;
     float longitudeDeg = 0;
+    bool timeUnknown = false; ///< a noon chart: no angles, no transits to them
 };
 
 /// The chart --natal names: NAME in the charts file beside the settings,
@@ -192,6 +194,8 @@ struct RunNatal {
 /// The chart of a --natal birth (its places seen from the Earth, its houses
 /// and angles at its place).
 [[nodiscard]] ephemeris::Chart ComputeRunNatal(const RunNatal& natal, session::ClockContext& context);
+/// The birth points the transit searches take of `natal` (throws as ComputeRunNatal).
+[[nodiscard]] aspects::NatalPoints RunNatalPoints(const RunNatal& natal, session::ClockContext& context);
 
 /// The points of the --natal birth chart that the searches add transits to,
 /// into `points` (left empty without --natal). The exit status to end with

@@ -30,6 +30,19 @@ int RunAlmanacCommand(const CliArgs& args)
     almanac::SunContext sun{context.ephemeris, context.settings.EphemWorkPath};
     const almanac::Place place{settings::SignedLatitude(context.settings), settings::SignedLongitude(context.settings)};
     try {
+        if (args.hours) {
+            const std::optional<almanac::PlanetaryDay> day =
+                almanac::PlanetaryDayAt(sun, place, request.zone, when.utc);
+            if (args.json) {
+                Print(almanac::HourTableJson(day, when.utc), stdout);
+            } else {
+                std::string text;
+                for (const std::string& line : almanac::HourTableLines(day, when.utc, request))
+                    text += line + "\n";
+                Print(text, stdout);
+            }
+            return 0;
+        }
         const almanac::AlmanacView view = almanac::ComputeAlmanac(search, sun, place, when.utc);
         if (args.json) {
             Print(almanac::AlmanacJson(view), stdout);

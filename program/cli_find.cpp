@@ -104,7 +104,7 @@ int RunFindCommand(const CliArgs& args, PeriodsCalendarMaker calendars)
     aspects::NatalPoints points;
     if (natal) {
         try {
-            points = aspects::NatalPointsOf(ComputeRunNatal(*natal, context), natal->name);
+            points = RunNatalPoints(*natal, context);
         } catch (const core::ArithmeticError& e) {
             Print(std::string("sarvelo: the birth chart could not be computed: ") + e.what() + "\n", stderr);
             return 1;

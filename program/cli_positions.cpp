@@ -76,7 +76,7 @@ int RunPositionsCommand(const CliArgs& args, const std::optional<std::string>& i
     if (natal)
         input.natal = ephemeris::NatalText{natal->name,
                                            aspects::FormatUtcInstant(args.progressed ? birth.request.utc : natal->utc),
-                                           &birth, args.progressed};
+                                           &birth, args.progressed, natal->timeUnknown};
     Print(args.json ? ephemeris::FormatPositionsJson(input) : ephemeris::FormatPositionsText(input), stdout);
     return 0;
 }

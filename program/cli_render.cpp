@@ -141,7 +141,8 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
         return *status;
     windows::WheelChart chart;
     if (natal)
-        chart.SetNatal(windows::NatalInput{natal->name, natal->utc, natal->latitudeDeg, natal->longitudeDeg});
+        chart.SetNatal(
+            windows::NatalInput{natal->name, natal->utc, natal->latitudeDeg, natal->longitudeDeg, natal->timeUnknown});
     try {
         chart.Compute(context, moment, args.maximized ? 2 : 0, windows::kBodyColour, windows::kBodySize);
     } catch (const core::ArithmeticError& e) {

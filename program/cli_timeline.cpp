@@ -105,7 +105,7 @@ int RunTimelineCommand(int& argc, char** argv, const CliArgs& args)
     aspects::Timeline timeline;
     try {
         if (natal) {
-            points = aspects::NatalPointsOf(ComputeRunNatal(*natal, context), natal->name);
+            points = RunNatalPoints(*natal, context);
             request.natal = &points;
         }
         aspects::EphemerisSource source(context.ephemeris, context.settings.EphemWorkPath);

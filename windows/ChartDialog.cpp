@@ -3,6 +3,7 @@
 #include "platform/qt/placement.h"
 #include "windows/city_atlas.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -167,7 +168,10 @@ ChartDialog::ChartDialog(const charts::BirthChart& chart, const QString& title, 
     DateS->setMaximumWidth(DateS->fontMetrics().horizontalAdvance(QStringLiteral("-0000-00-00")) + 24);
     TimeS->setMaximumWidth(DateS->maximumWidth());
     form->addRow(QStringLiteral("Date"), row({DateS, CalendarL}));
-    form->addRow(QStringLiteral("Time"), row({TimeS}));
+    TimeUnknownC = new QCheckBox(QStringLiteral("Time &unknown"), this);
+    TimeUnknownC->setObjectName(QStringLiteral("TimeUnknownC"));
+    TimeUnknownC->setToolTip(QStringLiteral("The chart of noon at the birth place, without houses and angles"));
+    form->addRow(QStringLiteral("Time"), row({TimeS, TimeUnknownC}));
     form->addRow(QStringLiteral("City"), CityS);
     for (QLineEdit* number : {LatS, LonS, HoursS, SummerS})
         number->setMaximumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("-000.000000")) + 16);
@@ -175,7 +179,9 @@ ChartDialog::ChartDialog(const charts::BirthChart& chart, const QString& title, 
     form->addRow(QStringLiteral("Longitude"), row({LonS, LonDirS}));
     form->addRow(QStringLiteral("Zone"), ZoneS);
     auto* hoursLabel = new QLabel(QStringLiteral("Summer time"), this);
-    form->addRow(QStringLiteral("Hours from UTC"), row({HoursS, hoursLabel, SummerS}));
+    OffsetL = new QLabel(this);
+    OffsetL->setObjectName(QStringLiteral("OffsetL"));
+    form->addRow(QStringLiteral("Hours from UTC"), row({HoursS, hoursLabel, SummerS, OffsetL}));
     form->addRow(QStringLiteral("Note"), NoteS);
     form->addRow(QStringLiteral("Universal time"), InstantL);
     auto* layout = new QVBoxLayout(this);
@@ -189,6 +195,8 @@ ChartDialog::ChartDialog(const charts::BirthChart& chart, const QString& title, 
     DateS->setText(QStringLiteral("%1-%2-%3").arg(chart.year).arg(TwoDigits(chart.month), TwoDigits(chart.day)));
     TimeS->setText(
         QStringLiteral("%1:%2:%3").arg(TwoDigits(chart.hour), TwoDigits(chart.minute), TwoDigits(chart.second)));
+    TimeUnknownC->setChecked(chart.timeUnknown);
+    TimeS->setEnabled(!chart.timeUnknown);
     m_shownCity = QString::fromStdString(chart.place);
     if (!chart.country.empty())
         m_shownCity += QStringLiteral(", ") + QString::fromStdString(chart.country);
@@ -222,6 +230,10 @@ ChartDialog::ChartDialog(const charts::BirthChart& chart, const QString& title, 
     for (QComboBox* box : {LatDirS, LonDirS})
         connect(box, &QComboBox::currentIndexChanged, this, &ChartDialog::Update);
     connect(ZoneS, &QComboBox::editTextChanged, this, &ChartDialog::Update);
+    connect(TimeUnknownC, &QCheckBox::toggled, this, [this](bool unknown) {
+        TimeS->setEnabled(!unknown);
+        Update();
+    });
     connect(NoteS, &QPlainTextEdit::textChanged, this, &ChartDialog::Update);
     connect(OkB, &QPushButton::clicked, this, &ChartDialog::OkClicked);
     connect(CancelB, &QPushButton::clicked, this, &QDialog::reject);
@@ -254,13 +266,20 @@ std::string ChartDialog::Read(charts::BirthChart& chart) const
     chart.year = d.captured(1).toInt();
     chart.month = d.captured(2).toInt();
     chart.day = d.captured(3).toInt();
-    static const QRegularExpression time(QStringLiteral(R"(^\s*(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*$)"));
-    const QRegularExpressionMatch t = time.match(TimeS->text());
-    if (!t.hasMatch())
-        return "type the time as hours:minutes:seconds, as 14:30:00";
-    chart.hour = t.captured(1).toInt();
-    chart.minute = t.captured(2).toInt();
-    chart.second = t.captured(3).isEmpty() ? 0 : t.captured(3).toInt();
+    chart.timeUnknown = TimeUnknownC->isChecked();
+    if (chart.timeUnknown) {
+        // Noon of the birth day at the birth place.
+        chart.hour = 12;
+        chart.minute = chart.second = 0;
+    } else {
+        static const QRegularExpression time(QStringLiteral(R"(^\s*(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*$)"));
+        const QRegularExpressionMatch t = time.match(TimeS->text());
+        if (!t.hasMatch())
+            return "type the time as hours:minutes:seconds, as 14:30:00";
+        chart.hour = t.captured(1).toInt();
+        chart.minute = t.captured(2).toInt();
+        chart.second = t.captured(3).isEmpty() ? 0 : t.captured(3).toInt();
+    }
 
     // The place: as shown, the city chosen, or the text typed.
     const QString city = CityS->text().trimmed();
@@ -320,6 +339,7 @@ std::string ChartDialog::Read(charts::BirthChart& chart) const
     const charts::BirthChart& o = m_original;
     const bool sameMoment = chart.year == o.year && chart.month == o.month && chart.day == o.day
                          && chart.hour == o.hour && chart.minute == o.minute && chart.second == o.second
+                         && chart.timeUnknown == o.timeUnknown
                          && chart.zoneKind == o.zoneKind && chart.zoneName == o.zoneName
                          && chart.zoneHours == o.zoneHours && chart.summerHours == o.summerHours
                          && chart.latitudeDeg == o.latitudeDeg && chart.eastLongitudeDeg == o.eastLongitudeDeg;
@@ -362,6 +382,7 @@ void ChartDialog::Update()
     charts::BirthChart chart;
     const std::string unread = Read(chart);
     const charts::BirthMoment moment = unread.empty() ? charts::BirthInstant(chart) : charts::BirthMoment{};
+    OffsetL->setText(unread.empty() && moment.ok ? UtcOffsetText(moment.offsetHours) : QString());
     if (!unread.empty() || !moment.ok) {
         InstantL->setStyleSheet(QString::fromLatin1(kProblemStyle));
         InstantL->setText(QString::fromStdString(unread.empty() ? moment.error : unread));
@@ -370,6 +391,8 @@ void ChartDialog::Update()
                            .arg(UniversalText(moment.julianDayUt), QString::fromStdString(moment.zoneText));
         if (moment.fromJulianDay)
             text += QStringLiteral(" (the universal time given with the chart)");
+        else if (chart.timeUnknown)
+            text += QStringLiteral(" (noon: time unknown)");
         if (!moment.note.empty())
             text += QStringLiteral("\n") + QString::fromStdString(moment.note);
         InstantL->setStyleSheet(QString());

@@ -12,6 +12,7 @@
 
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,9 @@ public:
     QLineEdit* DateS = nullptr;     ///< year-month-day, the year astronomical (1 BC is 0)
     QLabel* CalendarL = nullptr;    ///< "Gregorian calendar" or "Julian calendar"
     QLineEdit* TimeS = nullptr;     ///< hh:mm:ss on the clock of the place
+    /// "Time unknown": the chart of noon, without houses and angles (the
+    /// time field is then set aside).
+    QCheckBox* TimeUnknownC = nullptr;
     QLineEdit* CityS = nullptr;
     QLineEdit* LatS = nullptr;      ///< degrees
     QComboBox* LatDirS = nullptr;   ///< "N" or "S"
@@ -53,6 +57,9 @@ public:
     QComboBox* ZoneS = nullptr;     ///< a zone name, kFixedOffset or kLocalMeanTime
     QLineEdit* HoursS = nullptr;    ///< a fixed offset: hours from UTC, east positive (New York -5)
     QLineEdit* SummerS = nullptr;   ///< a fixed offset: summer time in force, hours
+    /// The offset in force at birth the usual way ("UTC−04:00"), as Setup
+    /// shows it beside its hours west.
+    QLabel* OffsetL = nullptr;
     QPlainTextEdit* NoteS = nullptr;
     QLabel* InstantL = nullptr;     ///< "UTC 1965-07-04 18:30:00 · America/New_York EDT UTC-04:00", or why none
     QLabel* ProblemL = nullptr;     ///< why OK was refused; hidden until it is

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@ namespace sarvelo::windows {
 namespace {
 
 constexpr char kInvalidTimeMessage[] = "Invalid time. Time must be in the format HH:MM";
+constexpr char kInvalidDateMessage[] = "Invalid date. Date must be in the format YYYY-MM-DD";
 
 // Reads exactly `count` digits at `pos`.
 std::optional<int> Digits(std::string_view text, std::size_t& pos, std::size_t count)
@@ -120,6 +122,15 @@ std::optional<double> ParseClockTime(std::string_view text)
     return (hour * 3600.0 + *minutes * 60.0 + *seconds) / 86400.0;
 }
 
+QDate ParseTypedDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    QDate date = QDate::fromString(trimmed, QStringLiteral("yyyy-M-d"));
+    if (!date.isValid())
+        date = QLocale().toDate(trimmed, QLocale::ShortFormat);
+    return date;
+}
+
 QString FormatClockTime(double moment)
 {
     const double fraction = moment - std::floor(moment);
@@ -140,6 +151,11 @@ GetDate::GetDate(clock::ClockModel& clock, QWidget* parent, bool fromRealTime)
     Calendar->setObjectName(QStringLiteral("Calendar"));
     Calendar->setGridVisible(true);
     Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    Fecha = new QLineEdit(this);
+    Fecha->setObjectName(QStringLiteral("Fecha"));
+    Fecha->setMaxLength(24);
+    Fecha->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    Fecha->setMaximumWidth(Fecha->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00")) + 16);
     Hora = new QLineEdit(this);
     Hora->setObjectName(QStringLiteral("Hora"));
     Hora->setMaxLength(16);
@@ -162,6 +178,7 @@ GetDate::GetDate(clock::ClockModel& clock, QWidget* parent, bool fromRealTime)
     Message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* time = new QFormLayout;
+    time->addRow(QStringLiteral("&Date"), Fecha);
     time->addRow(QStringLiteral("&Time"), Hora);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -175,7 +192,8 @@ GetDate::GetDate(clock::ClockModel& clock, QWidget* parent, bool fromRealTime)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    setTabOrder(Calendar, Hora);
+    setTabOrder(Calendar, Fecha);
+    setTabOrder(Fecha, Hora);
     setTabOrder(Hora, Command1);
     setTabOrder(Command1, Command2);
 
@@ -227,7 +245,10 @@ void GetDate::Form_Load()
         const QSignalBlocker quiet(Calendar);
         Calendar->setSelectedDate(opening);
     }
+    ShowTypedDate();
     connect(Calendar, &QCalendarWidget::selectionChanged, this, &GetDate::Calendar_Change);
+    connect(Calendar, &QCalendarWidget::selectionChanged, this, &GetDate::ShowTypedDate);
+    connect(Fecha, &QLineEdit::textEdited, this, &GetDate::Fecha_Change);
     connect(&m_clock, &clock::ClockModel::momentMoved, this, &GetDate::FollowClock);
 }
 
@@ -245,7 +266,21 @@ void GetDate::FollowClock()
     }
     m_pickedMoment = shown;
     m_lastValidTime = ParseClockTime(Hora->text().toStdString()).value_or(0);
+    ShowTypedDate();
     ShowMessage(QString());
+}
+
+void GetDate::ShowTypedDate()
+{
+    if (ParseTypedDate(Fecha->text()) != Calendar->selectedDate())
+        Fecha->setText(Calendar->selectedDate().toString(Qt::ISODate));
+}
+
+void GetDate::Fecha_Change()
+{
+    const QDate typed = ParseTypedDate(Fecha->text());
+    if (typed.isValid() && typed != Calendar->selectedDate())
+        Calendar->setSelectedDate(typed);
 }
 
 bool GetDate::ValidTime(const QString& text, const QString& message)
@@ -310,6 +345,14 @@ void GetDate::Hora_Change()
 
 void GetDate::accept()
 {
+    const QDate typed = ParseTypedDate(Fecha->text());
+    if (!typed.isValid() || typed != Calendar->selectedDate()) {
+        // A date the calendar cannot show (before its first day) is refused too.
+        ShowMessage(QString::fromUtf8(kInvalidDateMessage));
+        Fecha->setFocus();
+        Fecha->selectAll();
+        return;
+    }
     const std::optional<double> time = ParseClockTime(Hora->text().toStdString());
     if (!time) {
         ShowMessage(QString::fromUtf8(kInvalidTimeMessage));

@@ -4,6 +4,7 @@
 
 #include "ephemeris/data_coverage.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 
@@ -34,6 +35,10 @@ namespace sarvelo::windows {
 /// seconds dropped: 0.75 -> "18:00".
 [[nodiscard]] QString FormatClockTime(double moment);
 
+/// The date of a typed date, or an invalid date when the text is none:
+/// "2027-03-14" (blanks around it ignored) or the locale's short form.
+[[nodiscard]] QDate ParseTypedDate(const QString& text);
+
 class GetDate : public QDialog {
     Q_OBJECT
 public:
@@ -52,6 +57,9 @@ public:
     void Unload();
 
     QCalendarWidget* Calendar = nullptr;
+    /// The date typed ("2027-03-14"), beside the calendar; each valid date
+    /// typed selects its day there.
+    QLineEdit* Fecha = nullptr;
     QLineEdit* Hora = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
@@ -71,7 +79,7 @@ signals:
 
 public slots:
     /// "OK": applies the date and time the fields show and leaves real time
-    /// off; when the time is not a time or the date lies beyond the data,
+    /// off; when the date or the time is not one, or the date lies beyond the data,
     /// says so in the message line and stays open.
     void accept() override;
     /// "Cancel", Escape and the close box: back to SavedMoment, and to real
@@ -85,6 +93,9 @@ private:
     void Form_Load();
     void Calendar_Change();
     void Hora_Change();
+    void Fecha_Change();
+    /// The calendar's day in the date field, unless the field already says it.
+    void ShowTypedDate();
     /// Shows the moment the clock moved to (a step, a jump) in the fields.
     void FollowClock();
     void Calendar_PageChange(int year, int month);

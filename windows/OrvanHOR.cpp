@@ -26,6 +26,7 @@
 #include "windows/progressed_menu.h"
 #include "windows/returns_controller.h"
 #include "windows/zodiac_menu.h"
+#include "windows/hours_window.h"
 #include "windows/timeline_controller.h"
 #include "windows/find_controller.h"
 #include "windows/tray_hookup.h"
@@ -164,6 +165,7 @@ void OrvanHOR::BuildMenus()
         connect(AddItem(houses, kHouseCaptions[i], name.c_str(), true), &QAction::triggered, this,
                 [this, system = info.system] { SetHouseSystem(system); });
     }
+    MakeRadioItems(houses, houses->actions());
     QMenu* precision = options->addMenu(QStringLiteral("&Precision"));
     precision->setObjectName(QStringLiteral("HPrecisions"));
     precision->menuAction()->setObjectName(QStringLiteral("HPrecision"));
@@ -173,6 +175,7 @@ void OrvanHOR::BuildMenus()
             [this] { SetPrecision(ephemeris::Precision::Classic); });
     new ChartStyleMenu(*this, *options); // the window owns it
     new ZodiacMenu(*this, *options); // beside Precision; the window owns it
+    MakeRadioItems(precision, precision->actions());
     connect(AddItem(options, "Bod&ies...", "HBodies", false), &QAction::triggered, this,
             &OrvanHOR::HBodies_Click);
     connect(AddItem(options, "&Real Time", "HRealTime", true), &QAction::triggered, this,
@@ -189,6 +192,7 @@ void OrvanHOR::BuildMenus()
     connect(AddItem(aspects, "&Options", "HASPO", false), &QAction::triggered, this, &OrvanHOR::HASPO_Click);
     connect(AddItem(aspects, "Show &Lines", "HShLines", true), &QAction::triggered, this,
             &OrvanHOR::HShLines_Click);
+    QList<QAction*> intervals;
     struct Interval {
         const char* caption;
         const char* name;
@@ -203,11 +207,14 @@ void OrvanHOR::BuildMenus()
         QAction* item = AddItem(aspects, i.caption, i.name, true);
         item->setToolTip(QStringLiteral("Lines join bodies whose aspect becomes exact %1").arg(QLatin1String(i.tip)));
         connect(item, &QAction::triggered, this, [this, value = i.value] { SetInterval(value); });
+        intervals << item;
     }
+    MakeRadioItems(aspects, intervals);
     connect(AddItem(aspects, "Show &Aspects List", "HShalist", false, Qt::CTRL | Qt::Key_L), &QAction::triggered,
             this, &OrvanHOR::HShalist_Click);
     new TimelineController(*this);
     new FindController(*this); // Time > Find...
+    new HoursController(*this);
 
     m_chartsControl = new ChartsController(*this);
     new ReturnsController(*this);

@@ -126,6 +126,9 @@ OrvanHo1::OrvanHo1(session::ClockContext& context, QWidget* parent)
     Command3D1 = new QPushButton(QStringLiteral("OK"), this);
     Command3D1->setObjectName(QStringLiteral("Command3D1"));
     Command3D1->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setAutoDefault(false);
 
     auto* right = new QVBoxLayout;
     right->addWidget(Frame1);
@@ -145,12 +148,14 @@ OrvanHo1::OrvanHo1(session::ClockContext& context, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ProblemL, 1);
     buttons->addWidget(Command3D1, 0, Qt::AlignBottom);
+    buttons->addWidget(CancelButton, 0, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Command3D1, &QPushButton::clicked, this, &OrvanHo1::Command3D1_Click);
+    connect(CancelButton, &QPushButton::clicked, this, &OrvanHo1::reject);
     Form_Load();
 }
 

@@ -27,7 +27,7 @@ public:
     /// Filled from the context's settings. Run it modally: "OK" stores the
     /// choices, saves them and accepts, or while a special angle is outside
     /// 0 to 180 degrees says so and waits; the close box and Escape reject
-    /// and change nothing.
+    /// and change nothing, as Cancel does.
     explicit OrvanHo1(session::ClockContext& context, QWidget* parent = nullptr);
 
     /// Bit k of AspectMask: the nine aspects, then "Show Moon Aspects".
@@ -48,6 +48,8 @@ public:
     /// outside 0 to 15); hidden until it is.
     QLabel* ProblemL = nullptr;
     QPushButton* Command3D1 = nullptr;
+    /// "Cancel": closes the dialog and changes nothing, as Escape does.
+    QPushButton* CancelButton = nullptr;
 
 private:
     void Form_Load();

@@ -15,8 +15,15 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
 
 namespace sarvelo::windows {
 
@@ -71,10 +78,23 @@ void OrvanHoA::Form_Load()
     resize(sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 40,
                                        fontMetrics().height() * 22)));
     platform::CenterOnTop(*this);
+    // Where the user last left it, and its size, from the placement file.
+    platform::WidgetPlacement placement(*this);
+    platform::RestoreWindowPlacement(PlacementFile(), placement, kPlacementSection);
     m_ctx.ShowAspectList = -1;
 }
 
-void OrvanHoA::Form_Unload() { m_ctx.ShowAspectList = 0; }
+void OrvanHoA::Form_Unload()
+{
+    m_ctx.ShowAspectList = 0;
+    platform::WidgetPlacement placement(*this);
+    platform::SaveWindowPlacement(PlacementFile(), placement, kPlacementSection);
+}
+
+std::string OrvanHoA::PlacementFile() const
+{
+    return platform::PlacementFilePath(m_ctx.settings.EphemDirectory, m_ctx.settingsPath);
+}
 
 void OrvanHoA::ShowListing(const aspects::DayListing& listing)
 {
@@ -84,6 +104,27 @@ void OrvanHoA::ShowListing(const aspects::DayListing& listing)
     ListFileStem = QString::fromStdString(aspects::AspectListFileStem(listing.year, listing.month, listing.day));
     for (const aspects::ListItem& item : listing.items)
         Lista->addItem(QString::fromStdString(item.text));
+    FitLongestLine();
+}
+
+void OrvanHoA::FitLongestLine()
+{
+    int longest = 0;
+    for (int i = 0; i < Lista->count(); ++i)
+        longest = std::max(longest, Lista->fontMetrics().horizontalAdvance(Lista->item(i)->text()));
+    // The items' margins around the text, and room for the scroll bar when
+    // the lines are more than the list shows.
+    const int needed = longest + 4 * Lista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Lista) + 8 +
+                       (Lista->verticalScrollBar()->isVisible() ? 0 : Lista->verticalScrollBar()->sizeHint().width());
+    layout()->activate();
+    const int grow = needed - Lista->viewport()->width();
+    if (grow <= 0)
+        return;
+    int width = this->width() + grow;
+    if (const QScreen* screen = this->screen())
+        width = std::min(width, screen->availableGeometry().width() - 40);
+    if (width > this->width())
+        resize(width, height());
 }
 
 void OrvanHoA::Lista_ContextMenu(const QPoint& pos)

@@ -30,7 +30,9 @@ public:
     /// is -1; closing it (OK, Escape, the close box) sets it to 0.
     explicit OrvanHoA(session::ClockContext& context, QWidget* parent = nullptr);
 
-    /// Replaces the heading, `ListFileStem` and the lines with those of `listing`.
+    /// Replaces the heading, `ListFileStem` and the lines with those of
+    /// `listing`; the window grows (within the screen) until its longest
+    /// line shows whole.
     void ShowListing(const aspects::DayListing& listing);
 
     /// The listing last shown (its day and items).
@@ -67,6 +69,12 @@ private:
     void Form_Unload();
     void Lista_ContextMenu(const QPoint& pos);
     void MenuSaveListAs_Click();
+    /// Widens the window so that the longest line shows without scrolling.
+    void FitLongestLine();
+    /// The placement file, whose section kPlacementSection keeps this
+    /// window's place and size.
+    [[nodiscard]] std::string PlacementFile() const;
+    static constexpr char kPlacementSection[] = "AspectList";
 
     session::ClockContext& m_ctx;
     aspects::DayListing m_listing;

@@ -83,8 +83,10 @@ OrvanSetup::OrvanSetup(session::ClockContext& context, QWidget* parent)
     Command2->setObjectName(QStringLiteral("Command2"));
 
     // A field's row, then its message's row (hidden until there is one).
-    const auto addField = [this](QFormLayout* form, const QString& caption, QWidget* field) {
-        form->addRow(caption, field);
+    // `shown`: the field with what stands beside it, when something does.
+    const auto addField = [this](QFormLayout* form, const QString& caption, QWidget* field,
+                                 QWidget* shown = nullptr) {
+        form->addRow(caption, shown != nullptr ? shown : field);
         auto* label = new QLabel(this);
         label->setObjectName(field->objectName() + QStringLiteral("Message"));
         label->setStyleSheet(QStringLiteral("color: #b00020;"));
@@ -111,7 +113,16 @@ OrvanSetup::OrvanSetup(session::ClockContext& context, QWidget* parent)
     zone->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     zone->addRow(QStringLiteral("City"), CityS);
     addField(zone, QStringLiteral("Zone"), TimeZoneS);
-    addField(zone, QStringLiteral("Time zone GMT. New York = 5"), ZoneS);
+    ZoneUtcL = new QLabel(this);
+    ZoneUtcL->setObjectName(QStringLiteral("ZoneUtcL"));
+    auto* zoneRow = new QWidget(this);
+    auto* zoneLine = new QHBoxLayout(zoneRow);
+    zoneLine->setContentsMargins(0, 0, 0, 0);
+    zoneLine->addWidget(ZoneS);
+    zoneLine->addWidget(ZoneUtcL);
+    zoneLine->addStretch();
+    zoneRow->setObjectName(QStringLiteral("ZoneRow"));
+    addField(zone, QStringLiteral("Time zone GMT. New York = 5"), ZoneS, zoneRow);
     zone->addRow(QString(), DLS);
     auto* places = new QHBoxLayout;
     places->addWidget(coordinateFrame("Longitude", LonDegS, LonMinS, LonDirS), 0, Qt::AlignTop);
@@ -141,6 +152,8 @@ OrvanSetup::OrvanSetup(session::ClockContext& context, QWidget* parent)
             connect(box, &QComboBox::editTextChanged, this, clear);
     }
     connect(TimeZoneS, &QComboBox::editTextChanged, this, &OrvanSetup::TimeZoneS_Changed);
+    connect(ZoneS, &QLineEdit::textChanged, this, &OrvanSetup::ShowUtcOffset);
+    connect(DLS, &QCheckBox::toggled, this, &OrvanSetup::ShowUtcOffset);
     connect(Command1, &QPushButton::clicked, this, &OrvanSetup::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
@@ -164,6 +177,20 @@ void OrvanSetup::ChooseCity(const atlas::AtlasMatch& place)
     // A city without a known zone leaves the zone as it is.
     if (!place.zone.empty() && IsDatabaseZone(*TimeZoneS, place.zone))
         TimeZoneS->setEditText(QString::fromStdString(place.zone));
+}
+
+void OrvanSetup::ShowUtcOffset()
+{
+    // The field counts hours west; the usual label counts them east.
+    const std::optional<double> west = settings::ParseDecimal(ZoneS->text().toStdString());
+    if (!west) {
+        ZoneUtcL->clear();
+        return;
+    }
+    QString text = UtcOffsetText(-*west + 0.0);
+    if (DLS->isChecked())
+        text += QStringLiteral(", summer time %1").arg(UtcOffsetText(-*west + 1.0));
+    ZoneUtcL->setText(text);
 }
 
 QString OrvanSetup::ZoneNameShown() const
@@ -321,10 +348,9 @@ void OrvanSetup::Command1_Click()
     }
 
     settings::ClockSettings& s = m_ctx.settings;
+    const settings::ClockSettings before = s;
     // A named zone's GMT and summer time follow it when the settings are saved.
     s.TimeZoneName = zoneName;
-    if (m_cities->ChosenText())
-        s.PlaceName = *m_cities->ChosenText();
     if (!named) {
         s.GmtOffset = settings::ToSingleField(-*zone) + 0.0f; // + 0: a zone of 0 stays 0, not -0
         s.DaylightSaving = DLS->isChecked() ? 1 : 0;
@@ -335,6 +361,16 @@ void OrvanSetup::Command1_Click()
     s.LatitudeDegrees = settings::ToSingleField(latDeg);
     s.LatitudeMinutes = settings::ToSingleField(latMin);
     s.LatitudeDirection = LatDirS->currentText().toStdString();
+    // The place keeps the atlas's name while it is the city's: one typed by
+    // hand, or an emptied City field, has none.
+    const bool moved = s.LongitudeDegrees != before.LongitudeDegrees || s.LongitudeMinutes != before.LongitudeMinutes
+                    || s.LongitudeDirection != before.LongitudeDirection
+                    || s.LatitudeDegrees != before.LatitudeDegrees || s.LatitudeMinutes != before.LatitudeMinutes
+                    || s.LatitudeDirection != before.LatitudeDirection;
+    if (m_cities->ChosenText())
+        s.PlaceName = *m_cities->ChosenText();
+    else if (moved || CityS->text().trimmed().isEmpty())
+        s.PlaceName.clear();
     m_ctx.SaveSettings();
     accept();
 }

@@ -50,6 +50,9 @@ public:
     QLineEdit* CityS = nullptr;
     QComboBox* TimeZoneS = nullptr;
     QLineEdit* ZoneS = nullptr;
+    /// Beside the hours west: the same offset the usual way ("UTC−05:00"),
+    /// with summer time's when the box is ticked.
+    QLabel* ZoneUtcL = nullptr;
     QCheckBox* DLS = nullptr;
     QLineEdit* LonDegS = nullptr;
     QLineEdit* LonMinS = nullptr;
@@ -83,6 +86,8 @@ private:
     /// Enables the GMT and summer-time fields for a fixed offset, or shows
     /// in them what the named zone has in force now.
     void TimeZoneS_Changed();
+    /// ZoneUtcL for what the zone fields now say.
+    void ShowUtcOffset();
 
     session::ClockContext& m_ctx;
     std::vector<FieldMessage> m_messages;

@@ -125,7 +125,8 @@ void ChartsController::ShowChosen(bool redraw)
                          .arg(Quoted(name), QString::fromStdString(moment.error)));
         } else {
             natal = NatalInput{charts::FullName(chart), moment.utc, static_cast<float>(chart.latitudeDeg),
-                               static_cast<float>(charts::WestLongitudeDeg(chart.eastLongitudeDeg))};
+                               static_cast<float>(charts::WestLongitudeDeg(chart.eastLongitudeDeg)),
+                               chart.timeUnknown};
             ephemeris::ChartRequest request;
             request.utc = natal->utc;
             request.latitudeDeg = natal->latitudeDeg;
@@ -133,7 +134,7 @@ void ChartsController::ShowChosen(bool redraw)
             try {
                 const ephemeris::Chart birth =
                     ephemeris::ComputeChart(m_ctx.ephemeris, request, m_ctx.settings.EphemDirectory);
-                m_ctx.natal = aspects::NatalPointsOf(birth, natal->name);
+                m_ctx.natal = aspects::NatalPointsOf(birth, natal->name, !chart.timeUnknown);
             } catch (const core::ArithmeticError& e) {
                 m_model.ReportComputeFailure(e.what());
                 natal.reset();

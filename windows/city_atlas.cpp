@@ -1,6 +1,7 @@
 #include "windows/city_atlas.h"
 
 #include "atlas/geonames_places.h"
+#include "core/clock_zone.h"
 #include "platform/zone_rules.h"
 
 #include <QAbstractItemView>
@@ -14,6 +15,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sarvelo::windows {
 
@@ -146,6 +148,15 @@ QString ZoneNameIn(const QComboBox& box, const std::vector<QString>& otherItems)
             return {};
     const int listed = box.findText(text, Qt::MatchFixedString); // case-insensitive
     return listed >= 0 ? box.itemText(listed) : text;
+}
+
+QString UtcOffsetText(double hoursEast)
+{
+    if (!std::isfinite(hoursEast))
+        return {};
+    // The clock's own text of the offset, with a true minus sign.
+    QString text = QStringLiteral("UTC") + QString::fromStdString(core::OffsetText(hoursEast));
+    return text.replace(QLatin1Char('-'), QChar(0x2212));
 }
 
 } // namespace sarvelo::windows

@@ -76,4 +76,9 @@ void SetUpZoneBox(QComboBox& box, const std::vector<QString>& firstItems);
 /// (compared without regard to case).
 [[nodiscard]] QString ZoneNameIn(const QComboBox& box, const std::vector<QString>& otherItems);
 
+/// An offset from universal time as clocks are usually labelled, east
+/// positive: "UTC−05:00" for New York, "UTC+05:30"; "" when `hoursEast` is
+/// not a number.
+[[nodiscard]] QString UtcOffsetText(double hoursEast);
+
 } // namespace sarvelo::windows

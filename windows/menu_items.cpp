@@ -1,6 +1,7 @@
 #include "windows/menu_items.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -30,6 +31,15 @@ QAction* AddItem(QMenu* menu, const char* caption, const char* name, bool checka
                          [action](bool checked) { action->setChecked(!checked); });
     }
     return action;
+}
+
+QActionGroup* MakeRadioItems(QObject* owner, const QList<QAction*>& items)
+{
+    auto* group = new QActionGroup(owner);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (QAction* item : items)
+        group->addAction(item);
+    return group;
 }
 
 } // namespace sarvelo::windows

@@ -3,10 +3,13 @@
 // the object name its handler, the tests and the shortcuts list know it by.
 
 #include <QKeySequence>
+#include <QList>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QMenuBar;
+class QObject;
 
 namespace sarvelo::windows {
 
@@ -18,5 +21,9 @@ QMenu* AddMenu(QMenuBar& bar, const char* caption, const char* name, QAction* be
 /// handler alone: a click by itself changes none.
 QAction* AddItem(QMenu* menu, const char* caption, const char* name, bool checkable,
                  const QKeySequence& shortcut = {});
+
+/// Makes `items` one exclusive choice, shown as radio items. Their
+/// handlers still place the mark (one of them checked).
+QActionGroup* MakeRadioItems(QObject* owner, const QList<QAction*>& items);
 
 } // namespace sarvelo::windows

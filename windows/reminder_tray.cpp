@@ -123,7 +123,7 @@ QStringList ReminderTray::NextEventLines(double nowUtc) const
         if (static_cast<std::size_t>(lines.size()) >= kMenuEvents)
             break;
         if (r.eventUtc > nowUtc && listed(r))
-            lines << QStringLiteral("%1 %2").arg(QString::fromStdString(core::FormatHhMm(zone.LocalOf(r.eventUtc))),
+            lines << QStringLiteral("%1 %2").arg(QString::fromStdString(core::ClockTimeText(zone, r.eventUtc)),
                                                  QString::fromStdString(r.what));
     }
     return lines;
@@ -165,7 +165,7 @@ void ReminderTray::Refresh()
                 if (const auto hour = almanac::PlanetaryHourAt(sun, place, zone, now)) {
                     hourText = QStringLiteral("Planetary hour of %1 until %2")
                                    .arg(QString::fromStdString(clock::SentenceName(ephemeris::ListedName(hour->ruler, false))),
-                                        QString::fromStdString(core::FormatHhMm(zone.LocalOf(hour->endUtc))));
+                                        QString::fromStdString(core::ClockTimeText(zone, hour->endUtc)));
                     wakeUtc = hour->endUtc;
                 }
             } catch (const core::ArithmeticError&) {

@@ -132,7 +132,8 @@ CuspLabel MakeCuspLabel(int cusp, double lonDeg)
     return label;
 }
 
-std::vector<QString> HeaderLines(const ephemeris::ChartRecord& chart, bool heliocentric, bool modeLast)
+std::vector<QString> HeaderLines(const ephemeris::ChartRecord& chart, bool heliocentric, bool modeLast,
+                                 const QString& placeName)
 {
     const QString mode = heliocentric ? QStringLiteral("HELIOCENTRIC") : QStringLiteral("GEOCENTRIC");
     const QString date = QStringLiteral("%1 %2, %3")
@@ -150,9 +151,11 @@ std::vector<QString> HeaderLines(const ephemeris::ChartRecord& chart, bool helio
     const QString lat = QString::fromStdString(ephemeris::FormatPlaceLatitude(chart.latitude, chart.latitudeSide));
     const QString brand1 = QStringLiteral("Pelmar's");
     const QString brand2 = QStringLiteral("Vortane Trader");
-    if (modeLast)
-        return {brand1, brand2, QString(), date, time, lon, lat, mode};
-    return {brand1, brand2, mode, date, time, lon, lat};
+    std::vector<QString> lines = modeLast ? std::vector<QString>{brand1, brand2, QString(), date, time, lon, lat, mode}
+                                          : std::vector<QString>{brand1, brand2, mode, date, time, lon, lat};
+    if (!placeName.isEmpty())
+        lines.insert(lines.begin() + 7, placeName);
+    return lines;
 }
 
 WheelPicture BuildWheel(double widthTwips, double heightTwips, const WheelData& data,

@@ -63,9 +63,10 @@ struct CuspLabel {
 };
 [[nodiscard]] CuspLabel MakeCuspLabel(int cusp, double lonDeg);
 
-/// The header lines in the window's order (the printed order puts the mode last).
+/// The header lines in the window's order (the printed order puts the mode
+/// last), with `placeName` under the coordinates when it is not empty.
 [[nodiscard]] std::vector<QString> HeaderLines(const ephemeris::ChartRecord& chart, bool heliocentric,
-                                               bool modeLast);
+                                               bool modeLast, const QString& placeName = {});
 
 /// Builds the wheel for a surface of the given size (twips), storing each
 /// shown mark's X, Y, HitRadius, Longitude (and Speed, geocentric) in `marks`.

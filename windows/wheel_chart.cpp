@@ -124,6 +124,7 @@ void WheelChart::Compute(session::ClockContext& ctx, const settings::ClockMoment
     data.chart.windowState = windowState;
     data.chart.colour = colours;
     TakePositions(m_chart, data);
+    data.placeName = QString::fromStdString(s.PlaceName);
     data.sizes = sizes;
     data.heliocentric = s.Heliocentric != 0;
     data.showLines = s.ShowAspectLines == -1;
@@ -175,10 +176,14 @@ void WheelChart::Compute(session::ClockContext& ctx, const settings::ClockMoment
             ring.lon[i] = static_cast<float>(place.lon);
             ring.speed[i] = place.speed;
         }
-        ring.asc = static_cast<float>(birth.Body(ephemeris::body::kAscendant).lon);
-        ring.mc = static_cast<float>(birth.Body(ephemeris::body::kMidheaven).lon);
+        ring.timeUnknown = m_natalInput->timeUnknown;
+        if (!ring.timeUnknown) {
+            ring.asc = static_cast<float>(birth.Body(ephemeris::body::kAscendant).lon);
+            ring.mc = static_cast<float>(birth.Body(ephemeris::body::kMidheaven).lon);
+            ring.cusps = birth.cusps;
+        }
         m_natalRing = std::move(ring);
-        m_natalPoints = aspects::NatalPointsOf(birth, m_natalInput->name);
+        m_natalPoints = aspects::NatalPointsOf(birth, m_natalInput->name, !m_natalInput->timeUnknown);
         m_natalDirectory = s.EphemDirectory;
         m_natalZodiac = ctx.ephemeris.zodiac;
         m_natalLinesKey.reset();

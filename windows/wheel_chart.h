@@ -27,6 +27,7 @@ struct NatalInput {
     double utc = 0;
     float latitudeDeg = 0;  ///< north positive
     float longitudeDeg = 0; ///< west positive, as the clock's own place
+    bool timeUnknown = false; ///< a noon chart: no angles, no transits to them
     friend bool operator==(const NatalInput&, const NatalInput&) = default;
 };
 

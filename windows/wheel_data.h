@@ -72,8 +72,10 @@ struct NatalRing {
     bool progressed = false; ///< the birth chart progressed to the moment, not the birth chart
     std::array<float, kMarkRows + 1> lon{};    ///< by body-list row; -1 without a position
     std::array<double, kMarkRows + 1> speed{}; ///< degrees per day, negative while retrograde
-    float asc = -1;
+    float asc = -1; ///< -1: none (the birth time is unknown)
     float mc = -1;
+    std::array<float, 13> cusps{}; ///< house cusps, index 1 to 12 (none while asc is -1)
+    bool timeUnknown = false; ///< a noon chart, said in the header
 };
 
 /// What one drawing needs: the shown bodies' places from a chart, the
@@ -94,6 +96,9 @@ struct WheelData {
     /// 24°13′)"); empty in the tropical one.
     QString zodiacLine;
     bool sidereal = false; ///< the longitudes are sidereal: the table adds each body's nakshatra
+    /// The place's name from the atlas ("Lisbon, Lisbon District, Portugal"),
+    /// a header line under the coordinates; empty when the place has none.
+    QString placeName;
     std::array<float, kMarkRows + 1> geoLon{};   ///< by mark index 1 to 11
     std::array<float, kMarkRows + 1> helLon{};
     std::array<double, kMarkRows + 1> geoSpeed{};

@@ -265,9 +265,10 @@ WheelLayout LayOut(double widthTwips, double heightTwips, const WheelData& data,
     out.withTable = style.tableAlways || data.chart.windowState == 2;
     out.tableTwips = TableFontTwips(g0, style);
     out.columns = TableColumnsOf(g0, style, out.tableTwips, data.sidereal);
-    out.headerLines = HeaderLines(data.chart, data.heliocentric, style.headerModeLast);
+    out.headerLines = HeaderLines(data.chart, data.heliocentric, style.headerModeLast, data.placeName);
     if (data.natal)
-        out.headerLines.push_back(QStringLiteral("Natal: ") + QString::fromStdString(data.natal->name));
+        out.headerLines.push_back(QStringLiteral("Natal: ") + QString::fromStdString(data.natal->name)
+                                  + (data.natal->timeUnknown ? QStringLiteral(", time unknown") : QString()));
     if (!data.zodiacLine.isEmpty())
         out.headerLines.push_back(data.zodiacLine);
     if (!data.houseLine.isEmpty())

@@ -30,6 +30,10 @@ inline constexpr double kLabelShift = 150;
 /// this share of the ring's width out, drawn at this share of their size.
 inline constexpr double kNatalRingFactor = 0.45;
 inline constexpr double kNatalTrackShare = 0.3;
+/// The birth chart's cusps and angles: ticks out of the inner circle, these
+/// shares of the birth ring's depth (short of its marks' track).
+inline constexpr double kNatalCuspTick = 0.1;
+inline constexpr double kNatalAngleTick = 0.2;
 inline constexpr double kNatalMarkShare = 0.6;
 /// Mark radius drawn: the screen size x k x this.
 inline constexpr double kMarkDrawFactor = 1.7;

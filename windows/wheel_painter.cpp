@@ -164,6 +164,19 @@ void ClassicWheelPainter::Paint(const WheelScene& scene, WheelPicture& picture) 
     if (placed.biWheel) {
         items.push_back(Circle(centre, placed.natalOuter, style.minorCuspPen * penUnit));
         items.back().colour = inks.ink;
+        // Its houses as short ticks out of the inner circle, under its marks'
+        // track, and its Ascendant and Midheaven as heavier, longer ones.
+        if (data.natal->asc >= 0) {
+            const double band = placed.natalOuter - inner;
+            const auto tick = [&](double lon, double length, double pen) {
+                items.push_back(Line(PointAt(g, lon, inner), PointAt(g, lon, inner + length), pen * penUnit));
+                items.back().colour = inks.ink;
+            };
+            for (int i = 1; i <= 12; ++i)
+                tick(data.natal->cusps[static_cast<size_t>(i)], kNatalCuspTick * band, style.minorCuspPen);
+            for (const float angle : {data.natal->asc, data.natal->mc})
+                tick(angle, kNatalAngleTick * band, style.majorCuspPen);
+        }
     }
 
     // Each mark's fill, outline and glyph colours.

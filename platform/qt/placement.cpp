@@ -46,19 +46,19 @@ void CenterWindow(PlacementWindow& window)
     window.SetTop(window.ScreenHeight() / 2 - window.Height() / 2);
 }
 
-void RestoreWindowPlacement(const std::string& file, PlacementWindow& window)
+void RestoreWindowPlacement(const std::string& file, PlacementWindow& window, const char* section)
 {
     const bool fixed = IsFixedBorder(window.Border());
     const platform::IniFile ini = LoadForReading(file);
 
-    const std::string height = Read(ini, "Size", "Height", " 0");
+    const std::string height = Read(ini, section, "Height", " 0");
     if (!height.empty() && !fixed && settings::LeadingNumber(height) > 0)
         window.SetHeight(settings::LeadingNumber(height));
-    const std::string width = Read(ini, "Size", "Width", " 0");
+    const std::string width = Read(ini, section, "Width", " 0");
     if (!width.empty() && !fixed && settings::LeadingNumber(width) > 0)
         window.SetWidth(settings::LeadingNumber(width));
 
-    const std::string left = Read(ini, "Size", "Left", " 0");
+    const std::string left = Read(ini, section, "Left", " 0");
     if (left.empty()) {
         CenterWindow(window);
     } else {
@@ -70,7 +70,7 @@ void RestoreWindowPlacement(const std::string& file, PlacementWindow& window)
         }
     }
 
-    const std::string top = Read(ini, "Size", "Top", " 0");
+    const std::string top = Read(ini, section, "Top", " 0");
     if (!top.empty() && settings::LeadingNumber(top) > 0)
         window.SetTop(settings::LeadingNumber(top));
 }
@@ -92,7 +92,7 @@ bool SaveWindowState(const std::string& file, const PlacementWindow& window)
                                         file);
 }
 
-bool SaveWindowPlacement(const std::string& file, PlacementWindow& window)
+bool SaveWindowPlacement(const std::string& file, PlacementWindow& window, const char* section)
 {
     if (window.State() == kStateMinimized)
         window.SetState(kStateNormal);
@@ -108,7 +108,7 @@ bool SaveWindowPlacement(const std::string& file, PlacementWindow& window)
     }};
     for (const auto& [key, twips] : values) {
         if (twips >= 0)
-            ini->SetValue("Size", key,
+            ini->SetValue(section, key,
                           settings::FormatClassicNumber(settings::ToSingleField(twips)));
     }
     return ini->Save(file);

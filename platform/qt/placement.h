@@ -63,7 +63,8 @@ public:
 /// empty value centres the window; a left edge past the screen width less the
 /// window's width centres it and leaves Top unread. A missing file or key
 /// changes nothing on that axis.
-void RestoreWindowPlacement(const std::string& file, PlacementWindow& window);
+/// `section`: another window's own section in place of [Size].
+void RestoreWindowPlacement(const std::string& file, PlacementWindow& window, const char* section = "Size");
 
 /// Reads [Window] State (default "2": a missing key maximizes) and sets it.
 void RestoreWindowState(const std::string& file, PlacementWindow& window);
@@ -74,7 +75,7 @@ bool SaveWindowState(const std::string& file, const PlacementWindow& window);
 /// Sets a minimized window to normal, then writes [Size] Height, Width, Left
 /// and Top, each only when it is 0 or more (a negative value keeps the old
 /// key). Returns false when the file could not be written.
-bool SaveWindowPlacement(const std::string& file, PlacementWindow& window);
+bool SaveWindowPlacement(const std::string& file, PlacementWindow& window, const char* section = "Size");
 
 /// Puts the window in the middle of the screen.
 void CenterWindow(PlacementWindow& window);

@@ -91,13 +91,14 @@ TEST_F(AlmanacAtAnInstant, SunLinesNearThePolarCircles)
         // 22nd: that setting, not the one of the night before (00:03).
         {"Reykjavik at midsummer", {64.1466, 21.9426}, 0, DateTimeValue(2026, 6, 21, 12, 0, 0), 5,
          "Sunrise 02:55, sunset Jun 22 00:04"},
-        // The last day before the polar night: up from 11:20 to 11:42, twelve
+        // The last day before the polar night: up from 11:20:35 to 11:42, twelve
         // hours of 1 min 48 s (the sixth of Friday's, Mars's, at 11:30), and
         // no night hours after it, as no sunrise ends that night.
         {"Tromso, day hours", {69.6492, -18.9553}, 1, DateTimeValue(2026, 11, 27, 10, 30, 0), 4,
          "Hour of \u2642 Mars until 11:31"},
+        // To the nearest minute: 11:20:35 is 11:21, 11:42:14 is 11:42.
         {"Tromso, its Sun", {69.6492, -18.9553}, 1, DateTimeValue(2026, 11, 27, 10, 30, 0), 5,
-         "Sunrise 11:20, sunset 11:42"},
+         "Sunrise 11:21, sunset 11:42"},
         {"Tromso, the night after", {69.6492, -18.9553}, 1, DateTimeValue(2026, 11, 27, 12, 0, 0), 4,
          "No planetary hours tonight"},
     };

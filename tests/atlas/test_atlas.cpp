@@ -37,6 +37,8 @@ const Atlas& Sample()
         Place("Saint-Étienne", "Auvergne-Rhône-Alpes", "France", 172565),
         Place("Tromsø", "Troms og Finnmark", "Norway", 77544),
         Place("Khor'fakkan", "Sharjah Emirate", "United Arab Emirates", 40677),
+        Place("Lisbon", "Lisbon", "Portugal", 544851),
+        Place("Lisburn", "Northern Ireland", "United Kingdom", 71465),
     });
     return atlas;
 }
@@ -104,7 +106,20 @@ INSTANTIATE_TEST_SUITE_P(Atlas, SearchRows, ::testing::Values(
     SearchCase{"   ", {}},
     SearchCase{" - ' ", {}},
     SearchCase{", Illinois", {}},
-    SearchCase{"Springfieldx", {}},
+    // A letter or two wrong, missing or added, where nothing matches as
+    // typed; one wrong before two, then by population.
+    SearchCase{"Lisbn", {"Lisbon, Lisbon, Portugal", "Lisburn, Northern Ireland, United Kingdom"}},
+    SearchCase{"Lisbo", {"Lisbon, Lisbon, Portugal"}},
+    SearchCase{"Lisburm", {"Lisburn, Northern Ireland, United Kingdom"}},
+    SearchCase{"Sao Pualo", {"São Paulo, São Paulo, Brazil"}},
+    SearchCase{"Springfieldx", {"Springfield, Missouri, United States", "Springfield, Illinois, United States",
+                                "Springfield Gardens, New York, United States"}},
+    SearchCase{"Sprinfield", {"Springfield, Missouri, United States", "Springfield, Illinois, United States",
+                              "Springfield Gardens, New York, United States"}},
+    // Too short, too far, or the first letter wrong: no guess.
+    SearchCase{"Yrok", {}},
+    SearchCase{"Zurihc", {}},
+    SearchCase{"Oisbon", {}},
     SearchCase{"field", {}},
     SearchCase{"\xff\xfe", {}}));
 

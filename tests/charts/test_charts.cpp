@@ -194,6 +194,30 @@ TEST(Aaf, TheJulianDayIsKeptOnlyWhenItDisagreesWithTheDate)
     EXPECT_NEAR(BirthInstant(onlyJd).utc, core::DateTimeValue(1970, 9, 27, 9, 30), 0.1 * kSecond);
 }
 
+// A record without its time is a chart of unknown time: noon of the day at
+// the birth place, written back without a time or a Julian day. Without a
+// date (and a Julian day) it is still refused.
+TEST(Aaf, AnUnknownTimeIsNoonAndComesBackUnknown)
+{
+    const AafContents contents = ParseAaf("#A93:Noon,*,*,27.9.1970,*,Mainz,D\n#B93:*,50n00,8e16,1he00,0\n"
+                                          "#A93:Nothing,*,*,*,*,*,*\n#B93:*,50n00,8e16,1he00,0\n");
+    ASSERT_EQ(contents.charts.size(), 1u);
+    ASSERT_EQ(contents.problems.size(), 1u);
+    EXPECT_NE(contents.problems[0].reason.find("no birth date"), std::string::npos);
+    const BirthChart& chart = contents.charts[0];
+    EXPECT_TRUE(chart.timeUnknown);
+    EXPECT_EQ(chart.hour, 12);
+    EXPECT_EQ(chart.minute, 0);
+    EXPECT_NEAR(BirthInstant(chart).utc, core::DateTimeValue(1970, 9, 27, 11, 0), 0.1 * kSecond);
+
+    const std::string written = AafRecord(chart);
+    EXPECT_NE(written.find("#A93:Noon,*,*,27.9.1970,*,Mainz,D\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("#B93:*,"), std::string::npos) << written;
+    const AafContents again = ParseAaf(written);
+    ASSERT_EQ(again.charts.size(), 1u);
+    EXPECT_EQ(again.charts[0], chart);
+}
+
 TEST(Aaf, KeepsWhatItDoesNotUnderstandAndWritesItsOwnOutputBackExactly)
 {
     const std::string text = "#: charts of the study group\n"

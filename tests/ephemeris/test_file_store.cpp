@@ -59,12 +59,13 @@ public:
     std::function<void()> duringQuestion;
 };
 
-// `problem`: the file and what is wrong with it, as the command line says it;
+// `problem`: the file (with its folder, named once) and what is wrong with it, as the
+// command line says it;
 // `name`: the file's name without its folder.
-std::string DirQuestion(const std::string& dir, const std::string& problem, const std::string& name)
+std::string DirQuestion(const std::string& problem, const std::string& name)
 {
-    return "ASK Was looking for ephemerides in " + dir + "\r\n" + problem
-           + "\r\nEnter Drive\\path to use now (type Q to Quit)\r\nCancel goes on without " + name + ".";
+    return "ASK " + problem + "\r\nEnter the folder to use now (type Q to Quit)\r\nCancel goes on without " + name
+           + ".";
 }
 
 std::string Invalid(const std::string& file, const std::string& what)
@@ -309,7 +310,7 @@ TEST_P(InvalidFileTest, IsReportedAndNeverRead)
     EXPECT_EQ(prompts.problems[0].rfind(dir + "CERES: " + c.what, 0), 0u) << prompts.problems[0];
     EXPECT_EQ(prompts.shown,
               (std::vector<std::string>{"MSG INVALID EPHEMERIS:  " + dir + "CERES\r\n" + prompts.problems[0],
-                                        DirQuestion(dir, prompts.problems[0], "CERES")}));
+                                        DirQuestion(prompts.problems[0], "CERES")}));
 }
 
 std::string WithNanRecord()
@@ -395,9 +396,9 @@ TEST_P(OutOfRangeTest, AnswerDecidesForTheDay)
     EXPECT_EQ(store.ReadBodyBlock(body::kCeres, kJd0 + 250, dir, pos, rate), c.served);
     std::vector<std::string> expected{OutOfRange(before + "CERES")};
     if (c.questions >= 2)
-        expected.push_back(DirQuestion(before, before + "CERES: does not cover the date asked for", "CERES"));
+        expected.push_back(DirQuestion(before + "CERES: does not cover the date asked for", "CERES"));
     if (c.questions >= 3)
-        expected.push_back(DirQuestion(noFile, noFile + "CERES: missing", "CERES"));
+        expected.push_back(DirQuestion(noFile + "CERES: missing", "CERES"));
     EXPECT_EQ(prompts.shown, expected);
     EXPECT_EQ(store.QuitAnswered(), c.quit);
     EXPECT_EQ(quits, c.quit ? 1 : 0);
@@ -475,9 +476,9 @@ TEST_P(DamagedFileTest, IsAskedAboutOnce)
     EXPECT_FALSE(store.ReadBodyBlock(body::kJupiter, kJd0 + 20, dir, pos, rate));
     const std::string what = "too short (100 bytes for the 23 records its header announces)";
     std::vector<std::string> expected{Invalid(before + "JUPITER", what),
-                                      DirQuestion(before, before + "JUPITER: " + what, "JUPITER")};
+                                      DirQuestion(before + "JUPITER: " + what, "JUPITER")};
     if (c.questions == 2)
-        expected.push_back(DirQuestion(otherDir, otherDir + "JUPITER: missing", "JUPITER"));
+        expected.push_back(DirQuestion(otherDir + "JUPITER: missing", "JUPITER"));
     EXPECT_EQ(prompts.shown, expected);
     EXPECT_EQ(dir, before);
     EXPECT_EQ(store.QuitAnswered(), c.quit);
@@ -514,7 +515,7 @@ TEST_F(FileStoreTest, InvalidFileThenNewDirectoryRetriesSameSpan)
     EXPECT_EQ(dir, otherDir);
     EXPECT_EQ(prompts.shown,
               (std::vector<std::string>{Invalid(before + "JUPITER.M1", "missing"),
-                                        DirQuestion(before, before + "JUPITER.M1: missing", "JUPITER.M1")}));
+                                        DirQuestion(before + "JUPITER.M1: missing", "JUPITER.M1")}));
 }
 
 TEST_F(FileStoreTest, QuitResetsTheSpanSoOtherDatesStillWork)

@@ -3,6 +3,7 @@
 // name, what a saved text holds, and saves that fail.
 
 #include "windows/OrvanHoA.h"
+#include "platform/qt/placement.h"
 
 #include "session/clock_context.h"
 #include "core/datetime.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -116,6 +118,55 @@ TEST(AspectListWindow, ListStretchesWithTheWindow)
     EXPECT_EQ(window.Lista->height(), before.height() + 90);
     EXPECT_LT(window.Label1->geometry().bottom(), window.Lista->geometry().top());
     EXPECT_GT(window.Command1->geometry().top(), window.Lista->geometry().bottom());
+}
+
+// A line longer than the window was opened for widens it until the line
+// shows whole, with no sideways scrolling; a short day never narrows it.
+TEST(AspectListWindow, WidensToItsLongestLine)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    OrvanHoA window(*context);
+    window.show();
+    const int opened = window.width();
+    DayListing listing = SampleListing();
+    ListItem longLine;
+    longLine.text = "00:00 Moon void of course since Dec 03 19:12 until Dec 05 16:05, a long line";
+    listing.items.push_back(longLine);
+    window.ShowListing(listing);
+    QCoreApplication::processEvents();
+    EXPECT_GT(window.width(), opened);
+    EXPECT_FALSE(window.Lista->horizontalScrollBar()->isVisible());
+    EXPECT_GE(window.Lista->viewport()->width(),
+              window.Lista->fontMetrics().horizontalAdvance(QString::fromStdString(longLine.text)));
+    const int widened = window.width();
+    window.ShowListing(DayListing{2027, 1, 9, {}});
+    EXPECT_EQ(window.width(), widened);
+}
+
+// The size the user gave the window comes back the next time it opens,
+// from a section of its own in the placement file.
+TEST(AspectListWindow, KeepsItsSizeInThePlacementFile)
+{
+    ClockTree tree;
+    auto context = tree.DefaultContext();
+    QSize resized;
+    {
+        OrvanHoA window(*context);
+        window.show();
+        window.resize(window.width() + 150, window.height() + 60);
+        QCoreApplication::processEvents();
+        resized = window.size();
+        window.close();
+    }
+    const std::string file =
+        sarvelo::platform::PlacementFilePath(context->settings.EphemDirectory, context->settingsPath);
+    EXPECT_NE(ReadAll(file).find("[AspectList]"), std::string::npos);
+    OrvanHoA again(*context);
+    again.show();
+    // Within the window frame's few pixels, which the file counts in.
+    EXPECT_NEAR(again.width(), resized.width(), 8);
+    EXPECT_NEAR(again.height(), resized.height(), 8);
 }
 
 TEST(AspectListWindow, RightClickAndMenuKeyOpenThePopup)

@@ -235,9 +235,10 @@ TEST(AspectOptions, KeyboardTogglesAndEnterConfirms)
     EXPECT_EQ(context->settings.AspectMask & (1 << 9), 0);
 }
 
-TEST(AspectOptions, EscapeAndTheCloseBoxDiscardTheEdits)
+TEST(AspectOptions, CancelEscapeAndTheCloseBoxDiscardTheEdits)
 {
-    for (bool escape : {true, false}) {
+    enum class Way { Cancel, Escape, CloseBox };
+    for (Way way : {Way::Cancel, Way::Escape, Way::CloseBox}) {
         ClockTree tree;
         auto context = tree.DefaultContext();
         const std::string before = ReadAll(tree.settings);
@@ -245,7 +246,9 @@ TEST(AspectOptions, EscapeAndTheCloseBoxDiscardTheEdits)
         ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
         dialog.Check1[3]->setChecked(false);
         dialog.EspecialAngulo[0]->setText(QStringLiteral("72"));
-        if (escape)
+        if (way == Way::Cancel)
+            QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+        else if (way == Way::Escape)
             QTest::keyClick(&dialog, Qt::Key_Escape);
         else
             dialog.close();

@@ -10,6 +10,7 @@
 #include "charts/chart_store.h"
 #include "core/datetime.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QTreeWidget>
@@ -224,6 +225,46 @@ TEST(ChartsMenu, DashasListThePeriodsOfTheChartShown)
     dialog->close();
 }
 
+// A chart whose birth time is unknown, from the charts file or the dialog:
+// noon of its day at its place, no angles, no transits to them, and the
+// header says so.
+TEST(ChartsMenu, AnUnknownBirthTimeIsANoonChartWithoutAngles)
+{
+    ChartsClock c("#A93:Noon,Nell,f,15.7.1965,*,New York,USA\n#B93:*,40n42:51,74w00:21,5hw00,1\n"
+                  "#ZNAM:America/New_York\n");
+    c.Item("HChart0")->trigger();
+    ASSERT_TRUE(c.window->ChartData().natal.has_value());
+    EXPECT_TRUE(c.window->Chart().Natal()->timeUnknown);
+    EXPECT_NEAR(c.window->Chart().Natal()->utc, DateTimeValue(1965, 7, 15, 16, 0, 0), 1e-6); // noon EDT
+    EXPECT_EQ(c.window->ChartData().natal->asc, -1);
+    EXPECT_EQ(c.window->ChartData().natal->mc, -1);
+    EXPECT_TRUE(c.HasTransits());
+    for (const auto& e : c.model->DayEvents().events) {
+        if (e.kind == sarvelo::aspects::EventKind::Transit) {
+            EXPECT_TRUE(e.second != sarvelo::aspects::kNatalAsc && e.second != sarvelo::aspects::kNatalMc);
+        }
+    }
+    const auto& items = c.window->Picture().items;
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const sarvelo::windows::WheelItem& item) {
+        return item.text == QStringLiteral("Natal: Nell Noon, time unknown");
+    }));
+
+    // The dialog's check box sets the time aside and keeps the chart so.
+    ChartDialog dialog(c.OnDisk().at(0), QStringLiteral("Edit Chart"));
+    EXPECT_TRUE(dialog.TimeUnknownC->isChecked());
+    EXPECT_FALSE(dialog.TimeS->isEnabled());
+    EXPECT_TRUE(dialog.InstantL->text().contains(QStringLiteral("time unknown"))) << dialog.InstantL->text().toStdString();
+    dialog.TimeUnknownC->setChecked(false);
+    EXPECT_TRUE(dialog.TimeS->isEnabled());
+    dialog.TimeS->setText(QStringLiteral("08:15:00"));
+    EXPECT_FALSE(dialog.Chart().timeUnknown);
+    EXPECT_EQ(dialog.Chart().hour, 8);
+    dialog.TimeUnknownC->setChecked(true);
+    EXPECT_TRUE(dialog.Chart().timeUnknown);
+    EXPECT_EQ(dialog.Chart().hour, 12);
+    EXPECT_EQ(dialog.Problem(), "");
+}
+
 TEST(ChartDialog, ShowsTheInstantAndRefusesABadZone)
 {
     ChartDialog dialog(sarvelo::charts::BirthChart{}, QStringLiteral("New Chart"));
@@ -238,6 +279,7 @@ TEST(ChartDialog, ShowsTheInstantAndRefusesABadZone)
     dialog.ZoneS->setEditText(QStringLiteral("America/New_York"));
     EXPECT_EQ(dialog.CalendarL->text(), "Gregorian calendar");
     EXPECT_EQ(dialog.InstantL->text(), QString::fromUtf8("UTC 1965-07-15 14:00:30 \u00b7 America/New_York EDT UTC-04:00"));
+    EXPECT_EQ(dialog.OffsetL->text(), QString::fromUtf8("UTC\u221204:00"));
 
     // A birth before the reform is read, and shown, in the Julian calendar.
     dialog.DateS->setText(QStringLiteral("1500-03-01"));

@@ -7,6 +7,7 @@
 #include "tests/aspects/lunar_reference.h"
 #include "tests/almanac/sun_reference.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -195,10 +196,58 @@ TEST_F(AlmanacOnTheCommandLine, TextLines)
                                                           "Moon void of course until Dec 12 11:05\n"
                                                           "Moon in Capricorn until Dec 12 11:05\n"
                                                           "Hour of \u2609 Sun until 12:35\n"
-                                                          "Sunrise 07:09, sunset 16:28\n"));
+                                                          // 07:09:56 and 16:28:38 to the nearest minute
+                                                          "Sunrise 07:10, sunset 16:29\n"));
     const ProgramResult notVoid = Run({"--almanac", "--at", "2026-12-16 12:00"});
     ASSERT_EQ(notVoid.status, 0) << notVoid.err.toStdString();
     EXPECT_TRUE(notVoid.out.contains("\nNext void at Dec 17 00:42\n")) << notVoid.out.toStdString();
+}
+
+// --almanac --hours: the day's 24 hours as the almanac's own hour gives
+// them (the marked one is its hour, with its bounds), each ruler the next of
+// the Chaldean order, each hour starting where the last ended.
+TEST_F(AlmanacOnTheCommandLine, HoursTableAgreesWithTheAlmanacsHour)
+{
+    for (const Moment& m : kMoments) {
+        SCOPED_TRACE(m.name);
+        const QJsonObject hour = Json(m.at)["planetary_hour"].toObject();
+        const ProgramResult r = Run({"--almanac", "--hours", "--json", "--at", m.at});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QJsonObject table = QJsonDocument::fromJson(r.out).object();
+        EXPECT_EQ(table["day_ruler"].toString(), QString::fromLatin1(m.dayRuler));
+        const QJsonArray hours = table["hours"].toArray();
+        ASSERT_EQ(hours.size(), 24);
+        int marked = 0;
+        for (int i = 0; i < 24; ++i) {
+            const QJsonObject row = hours[i].toObject();
+            EXPECT_EQ(row["number"].toInt(), i + 1);
+            if (i > 0) {
+                EXPECT_EQ(row["start_utc"], hours[i - 1].toObject()["end_utc"]);
+                int previous = 0;
+                while (hours[i - 1].toObject()["ruler"].toString() != QLatin1String(kChaldean[static_cast<size_t>(previous)]))
+                    ++previous;
+                EXPECT_EQ(row["ruler"].toString(), QLatin1String(kChaldean[static_cast<size_t>((previous + 1) % 7)]));
+            }
+            if (row["current"].toBool()) {
+                ++marked;
+                EXPECT_EQ(row["number"], hour["number"]);
+                EXPECT_EQ(row["ruler"], hour["ruler"]);
+                EXPECT_EQ(row["start_utc"], hour["start_utc"]);
+                EXPECT_EQ(row["end_utc"], hour["end_utc"]);
+            }
+        }
+        EXPECT_EQ(marked, 1);
+    }
+
+    const ProgramResult text = Run({"--almanac", "--hours", "--at", "2026-12-11 12:00"});
+    ASSERT_EQ(text.status, 0) << text.err.toStdString();
+    const QStringList lines = QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 25);
+    EXPECT_EQ(lines[0], QString::fromUtf8("Planetary hours of Dec 11, 2026, day of \u2640 Venus"));
+    EXPECT_EQ(lines[1], QString::fromUtf8("   1  \u2640 Venus     07:09  07:56"));
+    EXPECT_EQ(lines.filter(QString::fromUtf8("\u25b6")),
+              QStringList{QString::fromUtf8("\u25b6  7  \u2609 Sun       11:49  12:35")});
+    EXPECT_EQ(Run({"--hours"}).status, 2); // only with --almanac
 }
 
 // Tromso (69 39' N) at the June solstice: the Sun does not set, so there

@@ -180,8 +180,10 @@ TEST(DataFileQuestions, EscapeGoesOnWithoutTheDamagedFileUntilTheEnd)
     const QString file = QString::fromStdString(c.tree.ephem + "JUPITER");
     EXPECT_TRUE(seen[0].startsWith("INVALID EPHEMERIS:  " + file + "\r\n" + file + ": too short (1000 bytes"))
         << seen[0].toStdString();
-    EXPECT_TRUE(seen[1].startsWith("Was looking for ephemerides in " + QString::fromStdString(c.tree.ephem)))
-        << seen[1].toStdString();
+    // The question names the folder once, in the file's name.
+    EXPECT_TRUE(seen[1].startsWith(file + ": too short")) << seen[1].toStdString();
+    EXPECT_TRUE(seen[1].contains("\r\nEnter the folder to use now (type Q to Quit)\r\n")) << seen[1].toStdString();
+    EXPECT_EQ(seen[1].count(QString::fromStdString(c.tree.ephem)), 1) << seen[1].toStdString();
     EXPECT_TRUE(seen[1].contains(kTooShort)) << seen[1].toStdString();
     EXPECT_TRUE(warning);
 
@@ -221,8 +223,7 @@ TEST(DataFileQuestions, AFolderWithoutTheFileIsAskedAboutOnceMoreAndAWorkingOneI
     c.Open();
     ASSERT_TRUE(WaitUntil([&] { return c.window->Chart().HasData() && seen.size() == 3; }))
         << seen.join('|').toStdString();
-    EXPECT_TRUE(seen[2].startsWith("Was looking for ephemerides in " + nowhere + "/\r\n" + nowhere
-                                   + "/JUPITER: missing"))
+    EXPECT_TRUE(seen[2].startsWith(nowhere + "/JUPITER: missing\r\n"))
         << seen[2].toStdString();
     EXPECT_NE(c.Mark(kJupiterMark), -1.0f);
     // The folder that served is the data folder from now on, and at the next start.

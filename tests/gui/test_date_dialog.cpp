@@ -253,6 +253,36 @@ TEST_F(DateDialogTest, OkWithABadTimeNamesItAndStaysOpen)
     }
 }
 
+// A date typed beside the calendar selects its day and is applied with the
+// time; one that is not a date holds OK with a message until mended.
+TEST_F(DateDialogTest, TypedDateSelectsTheDayAndABadOneHoldsOk)
+{
+    GetDate dialog(*clock);
+    ASSERT_TRUE(sarvelo::testing::ShowActive(dialog));
+    EXPECT_EQ(dialog.Fecha->text(), "2026-12-04");
+    dialog.Fecha->setFocus();
+    dialog.Fecha->selectAll();
+    QTest::keyClicks(dialog.Fecha, QStringLiteral("2027-03-14"));
+    EXPECT_EQ(dialog.Calendar->selectedDate(), QDate(2027, 3, 14));
+    EXPECT_DOUBLE_EQ(clock->ChartMoment(), DateTimeValue(2027, 3, 14, 14, 5));
+    // A pick in the calendar shows its day in the field.
+    dialog.Calendar->setSelectedDate(QDate(2027, 3, 20));
+    EXPECT_EQ(dialog.Fecha->text(), "2027-03-20");
+
+    dialog.Fecha->selectAll();
+    QTest::keyClicks(dialog.Fecha, QStringLiteral("2027-02-30"));
+    QTest::keyClick(dialog.Fecha, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(MessageLine(dialog), "Invalid date. Date must be in the format YYYY-MM-DD");
+    EXPECT_NE(dialog.Calendar->selectedDate().day(), 30);
+
+    dialog.Fecha->selectAll();
+    QTest::keyClicks(dialog.Fecha, QStringLiteral(" 2027-2-28 "));
+    QTest::keyClick(dialog.Fecha, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_DOUBLE_EQ(clock->ChartMoment(), DateTimeValue(2027, 2, 28, 14, 5));
+}
+
 TEST_F(DateDialogTest, OkTakesTheYearAndMonthTheCalendarShows)
 {
     struct Row {
@@ -351,7 +381,7 @@ TEST_F(DateDialogTest, BoxesRaisedWhileItIsOpenStandAboveIt)
             box->close();
         });
         if (question)
-            (void)boxes.Input("Enter Drive\\path to use now");
+            (void)boxes.Input("Enter the folder to use now");
         else
             boxes.Message("INVALID EPHEMERIS:  JUPITER");
         EXPECT_EQ(owner, &dialog) << question;

@@ -53,6 +53,14 @@ TEST(SetupDialog, ShowsTheStoredValues)
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(dialog.ZoneS->text(), " 5");
     EXPECT_TRUE(dialog.DLS->isChecked());
+    // Beside the hours west, the offset as clocks are labelled, which the
+    // chart dialog shows too.
+    EXPECT_EQ(dialog.ZoneUtcL->text(), QString::fromUtf8("UTC\u221205:00, summer time UTC\u221204:00"));
+    dialog.DLS->setChecked(false);
+    dialog.ZoneS->setText(QStringLiteral("-5.5"));
+    EXPECT_EQ(dialog.ZoneUtcL->text(), QStringLiteral("UTC+05:30"));
+    dialog.ZoneS->setText(QStringLiteral(" 5"));
+    dialog.DLS->setChecked(true);
     EXPECT_EQ(dialog.LonDegS->text(), " 73");
     EXPECT_EQ(dialog.LonMinS->text(), "58'30\"");
     EXPECT_EQ(dialog.LonDirS->currentText(), "W");
@@ -423,7 +431,7 @@ TEST(SetupDialog, ACityTextWithoutAChoiceChangesNothing)
                                "[NC]\nTimeZone=Europe/Lisbon\nPlace=Lisbon, Lisbon, Portugal\n";
     // No city matches; a city is typed but never chosen and the text is
     // then changed to one that matches nothing.
-    for (const char* typed : {"Xqzvwy", "springf\bx"}) {
+    for (const char* typed : {"Xqzvwy", "springf\bxqz"}) {
         SCOPED_TRACE(typed);
         ClockTree tree;
         tree.WriteSettings(SettingsText(tree.ephem, stored));

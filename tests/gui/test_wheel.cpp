@@ -141,6 +141,18 @@ TEST(Wheel, HeaderLines)
     const auto place = HeaderLines(east.chart, false, false);
     EXPECT_EQ(place[5], "151E59");
     EXPECT_EQ(place[6], "33S52");
+
+    // The atlas's name of the place, under the coordinates on screen and
+    // on paper (before the mode there).
+    const QString sydney = QStringLiteral("Sydney, New South Wales, Australia");
+    const auto named = HeaderLines(east.chart, false, false, sydney);
+    ASSERT_EQ(named.size(), 8u);
+    EXPECT_EQ(named[7], sydney);
+    const auto namedPrinted = HeaderLines(east.chart, false, true, sydney);
+    ASSERT_EQ(namedPrinted.size(), 9u);
+    EXPECT_EQ(namedPrinted[6], "33S52");
+    EXPECT_EQ(namedPrinted[7], sydney);
+    EXPECT_EQ(namedPrinted[8], "GEOCENTRIC");
 }
 
 // Heliocentric: nine marks from the inner circle outwards, the Moon's and
@@ -500,6 +512,32 @@ TEST(WheelGlyphs, BirthChartStandsOnItsOwnRingInside)
     EXPECT_TRUE(chordTo(d.geoLon[5], d.natal->mc));
 
     EXPECT_TRUE(HasText(p, "Natal: Ada")); // the header names the birth chart
+
+    // The birth chart's houses as ticks out of the inner circle, its angles
+    // longer: each radial, starting on the inner circle, short of the ring.
+    {
+        const WheelGeometry g = ComputeGeometry(21000, 15000, d.cusps[1], ScreenStyle(), kScreen);
+        const QPointF shift = centre - QPointF(g.cx, g.cy);
+        const auto tickAt = [&](double lon) {
+            const auto lines = ItemsOf(p, WheelItem::Kind::Line);
+            double longest = 0;
+            for (const WheelItem& l : lines)
+                if (Near(l.a, PointAt(g, lon, inner) + shift)) {
+                    const QPointF out = PointAt(g, lon, inner + 1000) + shift;
+                    const double along = std::hypot(l.b.x() - l.a.x(), l.b.y() - l.a.y());
+                    const QPointF dir = (out - l.a) / 1000.0;
+                    if (Near(l.b, l.a + dir * along))
+                        longest = std::max(longest, along);
+                }
+            return longest;
+        };
+        const double cuspTick = tickAt(d.natal->cusps[2]);
+        const double ascTick = tickAt(d.natal->asc);
+        EXPECT_GT(cuspTick, 0);
+        EXPECT_GT(ascTick, cuspTick);
+        EXPECT_GT(tickAt(d.natal->mc), cuspTick);
+        EXPECT_LT(inner + ascTick, 0.45 * g.R);
+    }
 
     // Without a birth chart: no natal ring, no natal marks.
     const WheelPicture plain = BuildWheel(21000, 15000, CrowdedData(), ScreenStyle(), kScreen, marks);

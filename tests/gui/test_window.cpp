@@ -73,6 +73,7 @@ TEST(MainWindow, MenusCaptionsAndNames)
           {"&Color Print", "HColorPRT"},
           {"&Body Glyphs", "HGlyphs"},
           {"&Almanac", "HAlmanac"},
+          {"Planetary Ho&urs...", "HHours"},
           {"H&ouse System", "HHouseSystem"},
           {"&Precision", "HPrecision"},
           {"Chart St&yle", "HChartStyle"},

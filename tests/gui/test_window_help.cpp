@@ -4,6 +4,7 @@
 
 #include "windows/OrvanHoA.h"
 #include "windows/help_windows.h"
+#include "windows/hours_window.h"
 #include "windows/print_controller.h"
 #include "program/settings_start.h"
 #include "running_clock.h"
@@ -12,6 +13,7 @@
 #include "core/datetime.h"
 #include "ephemeris/data_coverage.h"
 
+#include <QActionGroup>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -78,12 +81,74 @@ TEST(MainWindowHelp, ShortcutsAltLettersAndTooltips)
     }
     EXPECT_EQ(c.Item("HTipo")->text(), "&Heliocentric");
 
+    // Exclusive choices are radio items: one group each, one item checked,
+    // and a click on the checked item keeps it checked.
+    const std::vector<std::vector<const char*>> choices = {
+        {"HHouse_placidus", "HHouse_koch", "HHouse_whole-sign", "HHouse_meridian"},
+        {"HPrecise", "HClassic"},
+        {"H24", "H1H", "H5A"},
+    };
+    for (const std::vector<const char*>& names : choices) {
+        const QActionGroup* group = c.Item(names.front())->actionGroup();
+        ASSERT_NE(group, nullptr) << names.front();
+        EXPECT_TRUE(group->isExclusive()) << names.front();
+        for (const char* name : names)
+            EXPECT_EQ(c.Item(name)->actionGroup(), group) << name;
+        for (const char* name : {names.back(), names.back(), names.front()}) {
+            c.Item(name)->trigger();
+            EXPECT_EQ(group->checkedAction(), c.Item(name)) << name;
+            int checked = 0;
+            for (const QAction* item : group->actions())
+                checked += item->isChecked() ? 1 : 0;
+            EXPECT_EQ(checked, 1) << name;
+        }
+    }
+
     QMenu* aspects = c.window->findChild<QMenu*>(QStringLiteral("HASP"));
     EXPECT_TRUE(aspects->toolTipsVisible());
     EXPECT_EQ(c.Item("H24")->toolTip(), "Lines join bodies whose aspect becomes exact within the whole day");
     EXPECT_EQ(c.Item("H1H")->toolTip(), "Lines join bodies whose aspect becomes exact within one hour either side");
     EXPECT_EQ(c.Item("H5A")->toolTip(),
               "Lines join bodies whose aspect becomes exact within five minutes either side");
+}
+
+// Options > Planetary Hours... shows the day's 24 hours with the present one
+// marked: the almanac panel's own hour, ending when the panel says; the
+// window follows the clock to the next hour.
+TEST(MainWindowHelp, PlanetaryHoursWindowMarksTheAlmanacsHour)
+{
+    RunningClock c(DateTimeValue(2026, 12, 13, 15, 0, 0));
+    c.Item("HHours")->trigger();
+    auto* hours = c.window->findChild<sarvelo::windows::HoursWindow*>();
+    ASSERT_NE(hours, nullptr);
+    EXPECT_TRUE(hours->isVisible());
+    ASSERT_EQ(hours->Table->rowCount(), 24);
+    const auto markedLine = [&] {
+        const QList<QTableWidgetItem*> selected = hours->Table->selectedItems();
+        EXPECT_EQ(selected.size(), 4);
+        if (selected.size() != 4)
+            return QString();
+        const int row = selected.front()->row();
+        EXPECT_TRUE(hours->Table->item(row, 0)->font().bold());
+        return QStringLiteral("Hour of %1 until %2").arg(hours->Table->item(row, 1)->text(), hours->Table->item(row, 3)->text());
+    };
+    const auto panelHour = [&] {
+        for (const QString& line : c.window->ChartData().almanac)
+            if (line.startsWith(QStringLiteral("Hour of ")))
+                return line;
+        return QString();
+    };
+    ASSERT_FALSE(panelHour().isEmpty());
+    EXPECT_EQ(markedLine(), panelHour());
+    // Opened again, the same window comes forward.
+    c.Item("HHours")->trigger();
+    EXPECT_EQ(c.window->findChildren<sarvelo::windows::HoursWindow*>().size(), 1);
+
+    const int before = hours->Table->selectedItems().front()->row();
+    c.now += 1.5 / 24;
+    c.window->CalcAllChart();
+    EXPECT_NE(hours->Table->selectedItems().front()->row(), before);
+    EXPECT_EQ(markedLine(), panelHour());
 }
 
 // The keys work on the window as a user presses them.

@@ -110,6 +110,10 @@ inline WheelData WithNatal(WheelData d)
     natal.speed[7] = -0.05;
     natal.asc = 17.5f;
     natal.mc = 281;
+    for (int i = 1; i <= 12; ++i) // Porphyry-like: three houses in each quadrant
+        natal.cusps[static_cast<size_t>(i)] = static_cast<float>(
+            i <= 3 ? 17.5 + (i - 1) * (101 - 17.5) / 3 : i <= 6 ? 101 + (i - 4) * (197.5 - 101) / 3
+            : i <= 9 ? 197.5 + (i - 7) * (281 - 197.5) / 3 : 281 + (i - 10) * (377.5 - 281) / 3);
     d.natal = natal;
     d.showLines = true;
     d.natalLines[1][1] = 5;               // Sun square natal Sun

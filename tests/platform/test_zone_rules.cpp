@@ -160,4 +160,25 @@ TEST(ClockZoneText, OffsetsReadAsAClockShowsThem)
     EXPECT_EQ(sarvelo::core::OffsetText(0), "+00:00");
 }
 
+// The night Lisbon's clocks go back (02:00 WEST becomes 01:00 WET) the hour
+// from 01:00 is shown twice: its times carry the zone's abbreviation, the
+// times around it do not, nor does a fixed offset ever.
+TEST(ClockZoneText, TheRepeatedHourCarriesTheZone)
+{
+    const ClockZone lisbon = Zone("Europe/Lisbon");
+    const struct {
+        int d, h, mi; // universal time, October 2027
+        const char* want;
+    } rows[] = {
+        {30, 23, 59, "00:59"},    {31, 0, 1, "01:01 WEST"}, {31, 0, 21, "01:21 WEST"},
+        {31, 1, 21, "01:21 WET"}, {31, 1, 59, "01:59 WET"}, {31, 2, 0, "02:00"},
+        {31, 12, 0, "12:00"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(sarvelo::core::ClockTimeText(lisbon, DateTimeValue(2027, 10, r.d, r.h, r.mi, 0)), r.want)
+            << r.d << " " << r.h << ":" << r.mi;
+    EXPECT_EQ(sarvelo::core::ClockTimeText(ClockZone::Fixed(0, 1), DateTimeValue(2027, 10, 31, 0, 21, 0)),
+              "01:21");
+}
+
 } // namespace

@@ -315,6 +315,79 @@ TEST_F(Reminders, ADueMomentSleptThroughComesOnceLateSayingWhen)
 
 // Only the kinds chosen are announced: the aspect's reminder moment passes
 // in silence under other kinds, though the other kinds' own come.
+// The minutes a summary counts are the whole minutes left; reminders within
+// a minute of each other are one, listing each event.
+TEST(ReminderText, WholeMinutesLeftAndOneNoticeForOneMoment)
+{
+    const double at = DateTimeValue(2026, 12, 12, 19, 0, 0);
+    const Reminder mars{sarvelo::settings::kRemindAspect, at, "aspect 5 5 1", "Mars square Sun"};
+    const struct {
+        double secondsBefore;
+        const char* want;
+    } rows[] = {
+        {7 * 60 + 8, "Mars square Sun in 7 min"},  {7 * 60 + 50, "Mars square Sun in 7 min"},
+        {600 - 1.5, "Mars square Sun in 10 min"}, {600 - 20, "Mars square Sun in 9 min"},
+        {61, "Mars square Sun in 1 min"},         {59, "Mars square Sun now"},
+        {-25 * 60 - 10, "Mars square Sun 25 min ago"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(sarvelo::clock::ReminderSummary(mars, at - row.secondsBefore * kSecond), row.want)
+            << row.secondsBefore;
+
+    const std::vector<Reminder> day = {
+        {sarvelo::settings::kRemindAspect, at, "aspect 5 2 7", "Moon square Saturn"},
+        {sarvelo::settings::kRemindVoid, at + 0.3 * kSecond, "void-start 1", "Moon void of course"},
+        {sarvelo::settings::kRemindHour, at + 40 * kSecond, "hour 5 3", "Planetary hour of Mars"},
+        {sarvelo::settings::kRemindIngress, at + 2 * kMinute, "ingress 2 5", "Moon enters Leo"},
+    };
+    const auto groups = sarvelo::clock::SameMomentGroups(day);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].size(), 3u);
+    const Reminder joined = sarvelo::clock::JoinedReminder(groups[0]);
+    EXPECT_EQ(joined.what, "Moon square Saturn, Moon void of course and Planetary hour of Mars");
+    EXPECT_EQ(joined.eventUtc, at);
+    EXPECT_EQ(sarvelo::clock::JoinedReminder(groups[1]).what, "Moon enters Leo");
+}
+
+// The Moon's last aspect and the void it begins are one moment: one
+// notification names both, and neither comes again.
+TEST_F(Reminders, EventsOfOneMomentComeAsOneNotification)
+{
+    Serve();
+    RemindingClock clock(settingsPath, kDayStartUtc + kMinute, "RemindKinds=aspect,void\nRemindMinutes=10\n");
+    auto scheduler = clock.Scheduler(*notifier);
+    const auto& known = scheduler->Known();
+    const auto start = std::find_if(known.begin(), known.end(), [](const Reminder& r) {
+        return r.kind == sarvelo::settings::kRemindVoid && r.identity.rfind("void-start", 0) == 0
+            && r.eventUtc > kDayStartUtc + kMinute * 20;
+    });
+    if (start == known.end())
+        GTEST_SKIP() << "no void of course begins that day";
+    const Reminder voidStart = *start;
+    const auto aspect = std::find_if(known.begin(), known.end(), [&](const Reminder& r) {
+        return r.kind == sarvelo::settings::kRemindAspect && std::fabs(r.eventUtc - voidStart.eventUtc) < kSecond;
+    });
+    ASSERT_NE(aspect, known.end()) << "the void's start is the Moon's last aspect";
+    const std::string aspectWhat = aspect->what;
+
+    const std::size_t before = server.calls.size();
+    clock.Set(voidStart.eventUtc - 10 * kMinute - kSecond);
+    scheduler->Reschedule();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls.size() > before; }, 5000));
+    QTest::qWait(300);
+    int naming = 0;
+    for (std::size_t i = before; i < server.calls.size(); ++i) {
+        const QString summary = server.calls[i].summary;
+        if (summary.contains(QString::fromStdString(voidStart.what)) || summary.contains(QString::fromStdString(aspectWhat))) {
+            ++naming;
+            EXPECT_TRUE(summary.contains(QString::fromStdString(voidStart.what))) << summary.toStdString();
+            EXPECT_TRUE(summary.contains(QString::fromStdString(aspectWhat))) << summary.toStdString();
+            EXPECT_TRUE(summary.endsWith(QStringLiteral(" in 10 min"))) << summary.toStdString();
+        }
+    }
+    EXPECT_EQ(naming, 1);
+}
+
 TEST_F(Reminders, KindsNotChosenStaySilent)
 {
     Serve();
