@@ -270,7 +270,9 @@ private:
     Intervals Aspect(const Condition& c, const Intervals& within)
     {
         const double angle = aspects::kAspectAngle[static_cast<size_t>(c.aspect)];
-        const double orb = c.orb ? *c.orb : m_request.orbs[static_cast<size_t>(c.aspect)];
+        const double orb = c.orb         ? *c.orb
+                           : c.natal     ? m_request.transitOrb
+                                         : m_request.orbs[static_cast<size_t>(c.aspect)];
         const double point = c.natal ? m_request.natal->lon[static_cast<size_t>(c.other)] : 0.0;
         std::unordered_map<double, CrossingValue> seen;
         // The first body's longitude less the second's, and its rate.
@@ -498,6 +500,9 @@ ElectionRequest ElectionRequestFor(const settings::ClockSettings& settings, cons
     request.longitudeDeg = settings::SignedLongitude(settings);
     request.zone = settings::ClockZoneOf(settings);
     request.houses = settings.Houses;
+    for (size_t a = 1; a < request.orbs.size(); ++a)
+        request.orbs[a] = settings.Orbs.For(static_cast<int>(a));
+    request.transitOrb = settings.Orbs.Transit();
     return request;
 }
 

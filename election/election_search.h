@@ -58,8 +58,11 @@ struct ElectionRequest {
     /// The birth chart of the "natal" points, or null. Not owned.
     const aspects::NatalPoints* natal = nullptr;
     /// The orb of each classic aspect (index 1 to 9), degrees, for a
-    /// condition that names none.
+    /// condition between two bodies that names none; ElectionRequestFor
+    /// takes the options' orbs.
     std::array<double, 10> orbs{0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    /// The orb of an aspect to a birth chart's point that names none.
+    double transitOrb = 1;
     double leastSeconds = 60; ///< shorter intervals are dropped
 };
 

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 
 namespace {
@@ -182,8 +185,14 @@ TEST(ChartCycle, PointerReadout)
     EXPECT_TRUE(w.Posicao->text().startsWith(QStringLiteral(" JUPITER")));
     EXPECT_TRUE(w.Posicao->text().contains(QStringLiteral(" Geo=")));
 
-    w.HOR_MouseMove(w.BodyMarks[6].X + w.BodyMarks[6].HitRadius, w.BodyMarks[6].Y); // the rim
-    EXPECT_FALSE(w.Posicao->isVisible());
+    { // just past the rim, on the side away from the mark's glyph (which also shows it)
+        const auto& m = w.BodyMarks[6];
+        const double tx = (m.TagLeft + m.TagRight) / 2.0 - m.X, ty = (m.TagTop + m.TagBottom) / 2.0 - m.Y;
+        const double away = std::max(std::hypot(tx, ty), 1e-9);
+        w.HOR_MouseMove(static_cast<int>(std::lround(m.X - tx / away * (m.HitRadius + 1))),
+                        static_cast<int>(std::lround(m.Y - ty / away * (m.HitRadius + 1))));
+    }
+    EXPECT_FALSE(w.Posicao->isVisible()) << w.Posicao->text().toStdString();
 
     // Overlapping marks: the last one hit shows.
     w.BodyMarks[8].X = w.BodyMarks[3].X;

@@ -106,7 +106,10 @@ TEST(WheelChartAlmanac, KeptUntilItsLinesChange)
 
     const double back = start - 3.25;
     chart.Compute(*context, back, 0, kBodyColour, kBodySize);
-    EXPECT_EQ(chart.Data().almanac, FreshAlmanac(*context, back));
+    std::vector<QString> atBack = chart.Data().almanac;
+    ASSERT_FALSE(atBack.empty());
+    atBack.pop_back(); // the next eclipse's line
+    EXPECT_EQ(atBack, FreshAlmanac(*context, back));
 }
 
 } // namespace
