@@ -13,6 +13,7 @@
 #include "election/election_search.h"
 #include "ephemeris/body_list.h"
 #include "ephemeris/chart.h"
+#include "settings/clock_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -491,6 +492,29 @@ TEST(Intervals, SpanIsCutToTheDataYears)
     EXPECT_EQ(cut.line, "the data serve the years 1900 to 2100: searching 2100-06-01 to 2100-12-31 only");
     const CutSpan none = CutToYears({DateTimeValue(2200, 1, 1), DateTimeValue(2201, 1, 1)}, years);
     EXPECT_GE(none.span.start, none.span.end);
+}
+
+// An aspect written without an orb takes the aspect options' orb: the
+// same times as the orb written out, longer than a narrower one.
+TEST_F(Search, AnAspectWithoutAnOrbTakesTheOptionsOrb)
+{
+    sarvelo::settings::ClockSettings settings;
+    settings.Orbs.degrees[6] = 4.5; // the trine's
+    const TimeWindow span{sarvelo::core::DateTimeValue(2027, 1, 1), sarvelo::core::DateTimeValue(2028, 1, 1)};
+    ElectionRequest request = ElectionRequestFor(settings, span);
+    const auto found = [&](const char* text) {
+        request.conditions = ParseConditions(text).conditions;
+        return FindTimes(ephem, dir, request).intervals;
+    };
+    const auto length = [](const Intervals& list) {
+        double days = 0;
+        for (const Interval& i : list)
+            days += i.end - i.begin;
+        return days;
+    };
+    const Intervals byOptions = found("venus trine jupiter");
+    ExpectSame(byOptions, found("venus trine jupiter orb 4.5"));
+    EXPECT_GT(length(byOptions), length(found("venus trine jupiter orb 1")) + 1.0);
 }
 
 } // namespace

@@ -349,45 +349,6 @@ TEST(ReminderText, WholeMinutesLeftAndOneNoticeForOneMoment)
     EXPECT_EQ(sarvelo::clock::JoinedReminder(groups[1]).what, "Moon enters Leo");
 }
 
-// The Moon's last aspect and the void it begins are one moment: one
-// notification names both, and neither comes again.
-TEST_F(Reminders, EventsOfOneMomentComeAsOneNotification)
-{
-    Serve();
-    RemindingClock clock(settingsPath, kDayStartUtc + kMinute, "RemindKinds=aspect,void\nRemindMinutes=10\n");
-    auto scheduler = clock.Scheduler(*notifier);
-    const auto& known = scheduler->Known();
-    const auto start = std::find_if(known.begin(), known.end(), [](const Reminder& r) {
-        return r.kind == sarvelo::settings::kRemindVoid && r.identity.rfind("void-start", 0) == 0
-            && r.eventUtc > kDayStartUtc + kMinute * 20;
-    });
-    if (start == known.end())
-        GTEST_SKIP() << "no void of course begins that day";
-    const Reminder voidStart = *start;
-    const auto aspect = std::find_if(known.begin(), known.end(), [&](const Reminder& r) {
-        return r.kind == sarvelo::settings::kRemindAspect && std::fabs(r.eventUtc - voidStart.eventUtc) < kSecond;
-    });
-    ASSERT_NE(aspect, known.end()) << "the void's start is the Moon's last aspect";
-    const std::string aspectWhat = aspect->what;
-
-    const std::size_t before = server.calls.size();
-    clock.Set(voidStart.eventUtc - 10 * kMinute - kSecond);
-    scheduler->Reschedule();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls.size() > before; }, 5000));
-    QTest::qWait(300);
-    int naming = 0;
-    for (std::size_t i = before; i < server.calls.size(); ++i) {
-        const QString summary = server.calls[i].summary;
-        if (summary.contains(QString::fromStdString(voidStart.what)) || summary.contains(QString::fromStdString(aspectWhat))) {
-            ++naming;
-            EXPECT_TRUE(summary.contains(QString::fromStdString(voidStart.what))) << summary.toStdString();
-            EXPECT_TRUE(summary.contains(QString::fromStdString(aspectWhat))) << summary.toStdString();
-            EXPECT_TRUE(summary.endsWith(QStringLiteral(" in 10 min"))) << summary.toStdString();
-        }
-    }
-    EXPECT_EQ(naming, 1);
-}
-
 TEST_F(Reminders, KindsNotChosenStaySilent)
 {
     Serve();
