@@ -3,6 +3,7 @@
 
 #include "program/app.h"
 #include "program/cli.h"
+#include "program/picture_size.h"
 #include "session/clock_context.h"
 #include "windows/print_chart.h"
 #include "program/settings_start.h"
@@ -69,6 +70,17 @@ QPageSize::PageSizeId LocalePaper()
 
 } // namespace
 
+std::optional<QSize> ReadSizeText(const std::string& text, int minSide, int maxSide)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+    const QRegularExpressionMatch m = form.match(QString::fromLocal8Bit(text));
+    const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
+    const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (w < minSide || h < minSide || w > maxSide || h > maxSide)
+        return std::nullopt;
+    return QSize(w, h);
+}
+
 int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
 {
     const QString file = QFile::decodeName(args.render->c_str());
@@ -104,16 +116,13 @@ int RunRenderCommand(int& argc, char** argv, const CliArgs& args)
             return Fail(QStringLiteral("--page, --landscape and --color belong to a PDF; a picture "
                                        "takes --size, --maximized and --dark"));
         if (args.size) {
-            static const QRegularExpression form(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
-            const QRegularExpressionMatch m = form.match(QString::fromLocal8Bit(*args.size));
-            const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
-            const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
-            if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide)
+            const std::optional<QSize> wh = ReadSizeText(*args.size, kMinSide, kMaxSide);
+            if (!wh)
                 return Fail(QStringLiteral("--size: expected WxH, each from %1 to %2 pixels, got \"%3\"")
                                 .arg(kMinSide)
                                 .arg(kMaxSide)
                                 .arg(QString::fromLocal8Bit(*args.size)));
-            size = QSize(w, h);
+            size = *wh;
         }
     }
     std::optional<AtMoment> at;

@@ -7,6 +7,7 @@
 #include "core/datetime.h"
 #include "program/app.h"
 #include "program/cli.h"
+#include "program/picture_size.h"
 #include "session/cli_prompts.h"
 #include "session/clock_context.h"
 #include "windows/timeline_chart.h"
@@ -17,7 +18,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -56,16 +56,13 @@ int RunTimelineCommand(int& argc, char** argv, const CliArgs& args)
         return Fail(QStringLiteral("--timeline: the file must end in .png, .svg or .pdf, got \"%1\"").arg(file));
     QSize size = kDefaultSize;
     if (args.size) {
-        static const QRegularExpression form(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
-        const QRegularExpressionMatch m = form.match(QString::fromLocal8Bit(*args.size));
-        const int w = m.hasMatch() ? m.captured(1).toInt() : 0;
-        const int h = m.hasMatch() ? m.captured(2).toInt() : 0;
-        if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide)
+        const std::optional<QSize> wh = ReadSizeText(*args.size, kMinSide, kMaxSide);
+        if (!wh)
             return Fail(QStringLiteral("--size: expected WxH, each from %1 to %2 pixels, got \"%3\"")
                             .arg(kMinSide)
                             .arg(kMaxSide)
                             .arg(QString::fromLocal8Bit(*args.size)));
-        size = QSize(w, h);
+        size = *wh;
     }
     std::optional<double> first;
     if (args.day) {
