@@ -16,23 +16,7 @@
 namespace sarvelo::aspects {
 namespace {
 
-struct PreciseReferenceRow {
-    double jd;
-    int16_t body;
-    double lon, lat;
-};
-struct PreciseStationRow {
-    double jd;
-    int16_t body;
-    int direction;
-};
-struct NodeCrossingRow {
-    double lon;
-    size_t count;
-    double at[3];
-};
-
-#include "../ephemeris/precise_reference.inc"
+#include "../ephemeris/precise_reference_rows.h"
 
 bool HavePreciseFile()
 {

@@ -26,23 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PreciseReferenceRow {
-    double jd;
-    int16_t body;
-    double lon, lat;
-};
-struct PreciseStationRow {
-    double jd;
-    int16_t body;
-    int direction;
-};
-struct NodeCrossingRow {
-    double lon;
-    size_t count;
-    double at[3];
-};
-
-#include "precise_reference.inc"
+#include "precise_reference_rows.h"
 
 const std::string kDir = SARVELO_BUILD_EPHEM_DIR;
 
